@@ -1,0 +1,46 @@
+// CD-TEXT: the 13 keyword fields a disc or a track may carry, and the one
+// entry line form both sheet formats share: KEYWORD "value".
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sheet {
+
+/// Number of CD-TEXT keywords; a table has one more, closing entry.
+inline constexpr int CDTEXT_KEYWORDS = 13;
+
+/// One keyword with its value. The keyword points at the shared fixed text
+/// and is null only in the closing entry.
+struct CdTextEntry {
+  const char* keyword = nullptr;
+  std::optional<std::string> value;
+};
+
+/// The CD-TEXT of one disc or one track: the 13 keywords in fixed order, then
+/// the closing entry. Only the values ever change.
+struct CdTextTable {
+  std::array<CdTextEntry, CDTEXT_KEYWORDS + 1> entries;
+};
+
+/// A new table with every keyword and no values.
+CdTextTable cdtext_create();
+
+/// 0 when `text` is exactly one of the 13 keywords (case counts), -1 otherwise.
+int cdtext_is_keyword(std::string_view text);
+
+/// Stores a copy of `value` under `keyword`; the last value stored wins.
+/// No value, an unknown keyword or no table changes nothing.
+void cdtext_set(std::string_view keyword, std::optional<std::string_view> value,
+                CdTextTable* table);
+
+/// The value stored under `keyword`, or null (no table, no such keyword, no value).
+const std::string* cdtext_get(std::string_view keyword, const CdTextTable* table);
+
+/// Writes one line KEYWORD "value" per entry with a value, in table order.
+void cdtext_print(std::FILE* out, const CdTextTable* table);
+
+}  // namespace sheet

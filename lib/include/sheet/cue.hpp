@@ -1,0 +1,15 @@
+// The CUE sheet line reader and writer.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "sheet/disc.hpp"
+
+namespace sheet {
+
+/// Applies one CUE sheet line (line end included or not) to the disc;
+/// problems are reported on stderr, numbered with `line_number`.
+void cue_read_line(Disc& disc, std::string_view line, int line_number);
+
+}  // namespace sheet

@@ -1,0 +1,82 @@
+// Time codes: the text forms of a frame count and its split into
+// minutes, seconds and frames.
+#include <cstdint>
+#include <limits>
+
+#include "sheet/disc.hpp"
+
+namespace sheet {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+/// Reads one or two digits at `pos` followed by `end_char` ('\0' meaning the
+/// end of the text). Gives -1 when the field does not have that shape.
+int small_field(std::string_view text, std::size_t& pos, char end_char) {
+  int value = 0;
+  std::size_t digits = 0;
+  while (pos < text.size() && is_digit(text[pos])) {
+    if (++digits > 2) return -1;
+    value = value * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  if (digits == 0) return -1;
+  if (end_char == '\0') return pos == text.size() ? value : -1;
+  if (pos >= text.size() || text[pos] != end_char) return -1;
+  ++pos;
+  return value;
+}
+
+}  // namespace
+
+frames time_parse(std::string_view text) {
+  if (text == "0") return 0;
+  constexpr std::int64_t limit = std::numeric_limits<frames>::max();
+  std::size_t pos = 0;
+  if (text.empty() || !is_digit(text[0])) return -1;
+  // Minutes have no digit limit; once the value alone is past what `frames`
+  // holds the total cannot fit, but the shape must still be checked.
+  std::int64_t minutes = 0;
+  while (pos < text.size() && is_digit(text[pos])) {
+    if (minutes <= limit) minutes = minutes * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  if (pos >= text.size() || text[pos] != ':') return -1;
+  ++pos;
+  const int seconds = small_field(text, pos, ':');
+  if (seconds < 0 || seconds > 59) return -1;
+  const int frame = small_field(text, pos, '\0');
+  if (frame < 0 || frame > 74) return -1;
+  if (minutes > limit) return -1;
+  const std::int64_t total = minutes * 4500 + seconds * 75 + frame;
+  if (total > limit) return -1;
+  return static_cast<frames>(total);
+}
+
+frames time_from_msf(int minutes, int seconds, int frame) {
+  const std::int64_t total = std::int64_t{minutes} * 4500 + std::int64_t{seconds} * 75 + frame;
+  return static_cast<frames>(static_cast<std::uint32_t>(total));
+}
+
+void time_to_msf(frames time, int& minutes, int& seconds, int& frame) {
+  const frames q = time / 75;
+  minutes = q / 60;
+  seconds = q % 60;
+  frame = time % 75;
+}
+
+void time_print(std::FILE* out, frames time) {
+  int m = 0, s = 0, f = 0;
+  time_to_msf(time, m, s, f);
+  std::fprintf(out, "%02d:%02d:%02d", m, s, f);
+}
+
+frames frames_difference(frames a, frames b) {
+  const std::int64_t d = std::int64_t{a} - b;
+  if (d > std::numeric_limits<frames>::max()) return std::numeric_limits<frames>::max();
+  if (d < std::numeric_limits<frames>::min()) return std::numeric_limits<frames>::min();
+  return static_cast<frames>(d);
+}
+
+}  // namespace sheet

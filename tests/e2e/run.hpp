@@ -1,0 +1,51 @@
+// Runs a built program as a user would: arguments, standard input, a
+// working directory and environment, and what it wrote and returned.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+  int status = -1;  ///< exit status; 128 + signal when killed by one
+  std::string out;
+  std::string err;
+};
+
+struct Options {
+  std::string input;                 ///< standard input
+  std::string cwd;                   ///< working directory, if not the test's
+  std::map<std::string, std::optional<std::string>> env;  ///< set (or unset) on top of ours
+  std::string stdout_path;           ///< send stdout to this file instead (e.g. /dev/full)
+};
+
+Result run(const std::vector<std::string>& argv, const Options& options = {});
+
+/// Options with just a standard input.
+inline Options input(std::string text) {
+  Options options;
+  options.input = std::move(text);
+  return options;
+}
+
+/// Whole content of a file ("" when missing).
+std::string slurp(const std::string& path);
+
+/// A fresh directory, removed with its content when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "run.hpp"
+
+namespace {
+
+using e2e::run;
+
+const std::string tool = SPLITMARKS;
+const std::string fixtures = FIXTURES;
+
+const char* const USAGE_ERROR =
+    SPLITMARKS ": syntax error\nrun `" SPLITMARKS "' for usage\n";
+
+TEST(Splitmarks, PrintsTrackStartsAfterTheFirst) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"-f", fixtures + "/single.cue"}, "3:10.20\n7:45.74\n"},
+      {{"-v", "-f", fixtures + "/single.cue"}, "3:10.20\n7:45.74\n"},
+      // INDEX 00 is the start; 100 minutes keep all digits; a malformed time
+      // is -1; a track without index points gives no line. CRLF line ends.
+      {{"-f", fixtures + "/pregaps.cue"}, "0:00.32\n3:08.00\n100:00.00\n0:00.-1\n"},
+      {{"-f", fixtures + "/per-track.cue"}, ""},
+      {{"-f", fixtures + "/disc.toc"}, "2:14.51\n"},
+      {{"-ttoc", "-f", fixtures + "/single.cue", "-f", fixtures + "/disc.toc"}, "2:14.51\n"},
+      {{"-f", fixtures + "/single.cue", "-t", "wav"}, "3:10.20\n7:45.74\n"},
+      {{"-f", EXAMPLES "/album.cue"}, "4:11.40\n8:02.70\n12:40.00\n"},
+      {{"-f", EXAMPLES "/album.toc"}, "4:11.40\n8:02.70\n12:40.00\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = run(argv);
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+    EXPECT_EQ(r.err, "") << c.args.back();
+    EXPECT_EQ(r.status, 0) << c.args.back();
+  }
+}
+
+TEST(Splitmarks, ReadsStandardInputWithAFormat) {
+  const auto r = run({tool, "-f", "-", "-t", "toc"}, e2e::input(e2e::slurp(fixtures + "/disc.toc")));
+  EXPECT_EQ(r.out, "2:14.51\n");
+  EXPECT_EQ(r.status, 0);
+  const auto cue = run({tool, "-tcue", "-f-"}, e2e::input(e2e::slurp(fixtures + "/single.cue")));
+  EXPECT_EQ(cue.out, "3:10.20\n7:45.74\n");
+}
+
+TEST(Splitmarks, SheetWarningsKeepStatusZero) {
+  const auto r = run({tool, "-f", fixtures + "/warnings.cue"});
+  EXPECT_EQ(r.out, "1:00.00\n");
+  EXPECT_EQ(r.err, "1: warning: unrecognized keyword: POSTGAP\n6: format error: FLAGS\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Splitmarks, Usage) {
+  const auto r = run({tool});
+  EXPECT_EQ(r.out, "usage: " SPLITMARKS " [-v] [-t cue|toc] -f <file>\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Splitmarks, SyntaxErrors) {
+  const std::string sheet = fixtures + "/single.cue";
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v"},                      // no -f
+      {"-f", sheet, "extra"},      // an operand
+      {"--", "-f", sheet},         // "--" ends the options: -f is an operand
+      {"extra", "-f", sheet},      // no permutation: the operand stops parsing
+      {"-f", sheet, "-"},          // a lone "-" is an operand
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = run(argv);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, USAGE_ERROR) << args[0];
+    EXPECT_EQ(r.status, 1);
+  }
+  // Options the parser rejects are reported in its words first.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-x", "-f", sheet}, {"-f"}, {"-f", sheet, "-t"},
+                                             {"-o", "x", "-f", sheet}}) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = run(argv);
+    EXPECT_EQ(r.out, "");
+    ASSERT_GT(r.err.size(), std::string(USAGE_ERROR).size());
+    EXPECT_EQ(r.err.substr(r.err.size() - std::string(USAGE_ERROR).size()), USAGE_ERROR);
+    EXPECT_EQ(r.err.rfind(SPLITMARKS ": ", 0), 0u) << r.err;
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(Splitmarks, SheetFileErrors) {
+  e2e::TempDir dir;
+  const std::string wav = dir.file("a.wav", "FILE x\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-f", "/nonexistent/a.cue"}, "error: unable to open file for reading: /nonexistent/a.cue\n"},
+      {{"-t", "wav", "-f", wav}, "error: ambiguous file: " + wav + "\n"},
+      {{"-f", "-"}, "error: ambiguous file: -\n"},
+      {{"-f", dir.path(), "-t", "cue"}, "error: unable to read file: " + dir.path() + "\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = run(argv);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(Splitmarks, FullStandardOutputIsAnError) {
+  e2e::Options full;
+  full.stdout_path = "/dev/full";
+  const auto r = run({tool, "-f", fixtures + "/single.cue"}, full);
+  EXPECT_EQ(r.err, "error: unable to write file: -\n");
+  EXPECT_EQ(r.status, 1);
+  // The usage text is a product too.
+  const auto usage = run({tool}, full);
+  EXPECT_EQ(usage.status, 1);
+}
+
+}  // namespace

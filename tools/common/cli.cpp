@@ -1,0 +1,59 @@
+#include "cli.hpp"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace tool {
+
+const char* program_name = "";
+
+namespace {
+UsagePrinter usage_printer = nullptr;
+}
+
+void usage_exit(int status) {
+  if (status == 0) {
+    if (usage_printer != nullptr) usage_printer(stdout);
+  } else {
+    std::fprintf(stderr, "%s: syntax error\n", program_name);
+    std::fprintf(stderr, "run `%s' for usage\n", program_name);
+  }
+  throw sheet::SheetExit{status};
+}
+
+int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, char** argv)) {
+  program_name = argc > 0 ? argv[0] : "";
+  usage_printer = usage;
+  int status = 0;
+  try {
+    status = run(argc, argv);
+  } catch (const sheet::SheetExit& exit) {
+    status = exit.status;
+  }
+  // A fatal error has said all there is to say; otherwise a product that
+  // did not reach stdout is a failure, not a success.
+  if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    sheet::sheet_error("unable to write file", "-");
+    status = 1;
+  }
+  return status;
+}
+
+OptionReader::OptionReader(int argc, char** argv, const char* letters)
+    : argc_(argc), argv_(argv), letters_(std::string("+") + letters) {
+  optind = 1;
+}
+
+int OptionReader::next() { return getopt(argc_, argv_, letters_.c_str()); }
+
+const char* OptionReader::argument() const { return optarg; }
+
+int OptionReader::operands() const { return optind; }
+
+sheet::SheetFormat format_from_word(const char* word, sheet::SheetFormat current) {
+  if (std::strcmp(word, "cue") == 0) return sheet::FORMAT_CUE;
+  if (std::strcmp(word, "toc") == 0) return sheet::FORMAT_TOC;
+  return current;
+}
+
+}  // namespace tool

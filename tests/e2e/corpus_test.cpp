@@ -40,6 +40,21 @@ TEST(Corpus, SplitmarksReadsEverySheet) {
   }
 }
 
+TEST(Corpus, TrackmoveBuildsANameForEveryTrack) {
+  REQUIRE_CORPUS();
+  std::vector<std::string> args = {TRACKMOVE, "-o", "test,template=%n_%A_-_%t%.%F", "-f", ""};
+  for (int i = 1; i <= 99; ++i) args.push_back("track" + std::to_string(i) + ".wav");
+  for (const auto& sheet : corpus_sheets()) {
+    args[4] = sheet.string();
+    e2e::Options options;
+    options.env["HOME"] = "/nonexistent";
+    const auto r = e2e::run(args, options);
+    EXPECT_EQ(r.status, 0) << sheet << "\n" << r.err;
+    // One report line per track, and at least one track in every sheet.
+    EXPECT_EQ(r.out.rfind("track1.wav -> 01_", 0), 0u) << sheet << "\n" << r.out;
+  }
+}
+
 // Hand-checked against the sheets' own track starts.
 TEST(Corpus, SplitmarksMatchesTrackStarts) {
   REQUIRE_CORPUS();

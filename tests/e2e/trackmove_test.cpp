@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run;
+
+const std::string tool = TRACKMOVE;
+const std::string fixtures = FIXTURES;
+const std::string USAGE_ERROR = tool + ": syntax error\nrun `" + tool + "' for usage\n";
+
+/// A working folder with track files and a HOME of its own.
+class Trackmove : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(home_.path() + "/home");
+    options_.cwd = work_.path();
+    options_.env["HOME"] = home_.path() + "/home";
+  }
+
+  void make(std::initializer_list<std::string> names) const {
+    for (const auto& name : names) work_.file(name, "data of " + name);
+  }
+  void rc(const std::string& text) const { home_.file("home/.trackmoverc", text); }
+
+  /// The folder's entries with their content.
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(work_.path())) {
+      names.insert(e.path().filename().string() + "=" + e2e::slurp(e.path().string()));
+    }
+    return names;
+  }
+
+  e2e::Result trackmove(std::vector<std::string> args) const {
+    args.insert(args.begin(), tool);
+    return run(args, options_);
+  }
+
+  e2e::TempDir work_, home_;
+  e2e::Options options_;
+  const std::string three_ = fixtures + "/three.cue";
+};
+
+TEST_F(Trackmove, Usage) {
+  std::string expected = e2e::slurp(fixtures + "/trackmove-usage.txt");
+  expected.replace(0, 2, tool);
+  rc("template=%n\nbogus\n");  // the option file changes neither default shown
+  const auto r = trackmove({});
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "2: warning: error processing option file\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Trackmove, RenamesThroughTemplateAndFilters) {
+  make({"01.wav", "02.wav", "03.wav"});
+  const auto r = trackmove({"-v", "-o", "case=lower,underscore", "-o", "template=%n_%t%.%F", "-f",
+                            three_, "01.wav", "02.wav", "03.wav"});
+  EXPECT_EQ(r.out,
+            "01.wav -> 01_first_song.wav\n02.wav -> 02_left_right.wav\n"
+            "03.wav -> 03_third,_last!.wav\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(entries(), (std::set<std::string>{"01_first_song.wav=data of 01.wav",
+                                              "02_left_right.wav=data of 02.wav",
+                                              "03_third,_last!.wav=data of 03.wav"}));
+}
+
+TEST_F(Trackmove, DefaultTemplateStrictAndOptionFile) {
+  make({"01.wav", "02.wav", "03.wav", "04.wav"});
+  rc("# my settings\nstrict\n");
+  const auto r = trackmove({"-f", three_, "01.wav", "02.wav", "03.wav", "04.wav"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  // Strict removes blanks and punctuation; a fourth file keeps its name.
+  EXPECT_EQ(entries(), (std::set<std::string>{"TheBand-FirstSongwav=data of 01.wav",
+                                              "TheBand-LeftRightwav=data of 02.wav",
+                                              "Guest-ThirdLastwav=data of 03.wav",
+                                              "04.wav=data of 04.wav"}));
+}
+
+TEST_F(Trackmove, TestModeOnlyReports) {
+  make({"01.wav", "02.wav"});
+  const auto before = entries();
+  const auto r = trackmove({"-o", "test", "-f", three_, "01.wav", "02.wav"});
+  EXPECT_EQ(r.out, "01.wav -> The Band-First Songwav\n02.wav -> The Band-Left_Rightwav\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(entries(), before);
+
+  // The command line comes after the option file; test had set verbose.
+  rc("test\n");
+  const auto moved = trackmove({"-o", "notest", "-o", "template=%n", "-f", three_, "01.wav"});
+  EXPECT_EQ(moved.out, "01.wav -> 01\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of 01.wav", "02.wav=data of 02.wav"}));
+}
+
+TEST_F(Trackmove, OptionsStopAtTheFirstFileName) {
+  make({"x.wav", "-v"});
+  const auto r = trackmove({"-o", "template=%n", "-f", three_, "x.wav", "-v"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of x.wav", "02=data of -v"}));
+  make({"-o"});
+  const auto dashdash = trackmove({"-o", "template=%n%n", "-f", three_, "--", "-o"});
+  EXPECT_EQ(dashdash.status, 0);
+  EXPECT_TRUE(fs::exists(work_.path() + "/0101"));
+}
+
+TEST_F(Trackmove, NeverOverwritesAFile) {
+  // Two tracks that give one name, and a new name that is a later old name.
+  make({"a.wav", "b.wav"});
+  const auto same = trackmove({"-o", "template=%t%.%F", "-f", fixtures + "/same-titles.toc",
+                               "a.wav", "b.wav"});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err, "error: unable to rename \"b.wav\" to \"Same.wav\": File exists\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"Same.wav=data of a.wav", "b.wav=data of b.wav"}));
+
+  make({"b.wav", "01.wav"});
+  const auto chain = trackmove({"-o", "template=%n%.%F", "-f", three_, "b.wav", "01.wav"});
+  EXPECT_EQ(chain.status, 1);
+  EXPECT_EQ(chain.err, "error: unable to rename \"b.wav\" to \"01.wav\": File exists\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"Same.wav=data of a.wav", "b.wav=data of b.wav",
+                                              "02.wav=data of 01.wav"}));
+}
+
+TEST_F(Trackmove, FailedRenamesAreReportedAndTheRestGoOn) {
+  make({"02.wav"});
+  const auto r = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "02.wav",
+                            "03.wav", "04.wav"});
+  EXPECT_EQ(r.out, "01.wav -> 01\n02.wav -> 02\n03.wav -> 03\n");
+  EXPECT_EQ(r.err,
+            "error: unable to rename \"01.wav\" to \"01\": No such file or directory\n"
+            "error: unable to rename \"03.wav\" to \"03\": No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(entries(), (std::set<std::string>{"02=data of 02.wav"}));
+  // A new name equal to the old one is done already.
+  const auto same = trackmove({"-o", "template=%f", "-f", three_, "02"});
+  EXPECT_EQ(same.err, "");
+  EXPECT_EQ(same.status, 0);
+}
+
+TEST_F(Trackmove, SyntaxErrors) {
+  make({"01.wav"});
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v"}, {"-f", three_}, {"01.wav"}, {"-o", "case=wrong", "-f", three_, "01.wav"},
+      {"-o", "template=%n %t", "-f", three_, "01.wav"},
+  };
+  for (const auto& args : cases) {
+    const auto r = trackmove(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, USAGE_ERROR) << args[0];
+    EXPECT_EQ(r.status, 1);
+  }
+  const auto bad = trackmove({"-x", "-f", three_, "01.wav"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(USAGE_ERROR), std::string::npos);
+  EXPECT_EQ(entries(), (std::set<std::string>{"01.wav=data of 01.wav"}));
+}
+
+TEST_F(Trackmove, OptionFileWarningsAndHome) {
+  make({"01.wav"});
+  rc("case=wrong\n");  // only a warning here, unlike on the command line
+  const auto r = trackmove({"-o", "test,template=%n", "-f", three_, "01.wav"});
+  EXPECT_EQ(r.err, "1: warning: error processing option file\n");
+  EXPECT_EQ(r.out, "01.wav -> 01\n");
+  EXPECT_EQ(r.status, 0);
+
+  options_.env["HOME"] = std::nullopt;
+  const auto no_home = trackmove({"-o", "test", "-f", three_, "01.wav"});
+  EXPECT_EQ(no_home.err, "warning:  cannot determine home directory\n");
+  EXPECT_EQ(no_home.status, 0);
+  options_.env["HOME"] = work_.path() + "/nowhere";
+  EXPECT_EQ(trackmove({"-o", "test", "-f", three_, "01.wav"}).err, "");
+}
+
+TEST_F(Trackmove, SheetProblems) {
+  make({"01.wav"});
+  const auto missing = trackmove({"-f", "none.cue", "01.wav"});
+  EXPECT_EQ(missing.err, "error: unable to open file for reading: none.cue\n");
+  EXPECT_EQ(missing.status, 1);
+  const auto upper = trackmove({"-t", "CUE", "-f", "01.wav", "01.wav"});
+  EXPECT_EQ(upper.err, "error: ambiguous file: 01.wav\n");
+  EXPECT_EQ(upper.status, 1);
+  // -t toc reads the CUE sheet as a TOC file: its messages, and the
+  // CD-TEXT it still finds.
+  const auto as_toc = trackmove({"-t", "toc", "-f", three_, "01.wav"});
+  EXPECT_EQ(as_toc.status, 0);
+  EXPECT_EQ(as_toc.err.rfind("3: not allowed in global section: FILE\n4: format error: TRACK\n", 0), 0u)
+      << as_toc.err;
+  EXPECT_EQ(entries(), (std::set<std::string>{"The Band-First Songwav=data of 01.wav"}));
+}
+
+TEST_F(Trackmove, FullStandardOutputIsAnError) {
+  make({"01.wav"});
+  options_.stdout_path = "/dev/full";
+  const auto r = trackmove({"-o", "test", "-f", three_, "01.wav"});
+  EXPECT_EQ(r.err, "error: unable to write file: -\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace

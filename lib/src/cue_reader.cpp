@@ -27,7 +27,13 @@ enum class Section { ANY, GLOBAL, TRACK };
 void on_rem(CueLine&) {}
 
 void on_catalog(CueLine& l) {
-  if (auto value = l.cut.word()) l.disc.catalog.emplace(*value);
+  if (auto value = l.cut.word()) {
+    // The writer puts the catalog in double quotes; they are not part of it.
+    if (value->size() >= 2 && value->front() == '"' && value->back() == '"') {
+      *value = value->substr(1, value->size() - 2);
+    }
+    l.disc.catalog.emplace(*value);
+  }
   if (l.cut.word()) {
     std::fprintf(stderr, "%.*s: format error\n", static_cast<int>(l.keyword.size()),
                  l.keyword.data());

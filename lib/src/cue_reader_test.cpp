@@ -89,6 +89,12 @@ TEST(CueReader, PregapIsrcCatalog) {
   EXPECT_FALSE(r.disc->tracks[1].isrc);
 }
 
+TEST(CueReader, CatalogInQuotesAsTheWriterPutsIt) {
+  EXPECT_EQ(cue({"CATALOG \"0652637280326\""}).disc->catalog, "0652637280326");
+  EXPECT_EQ(cue({"CATALOG \"\""}).disc->catalog, "");
+  EXPECT_EQ(cue({"CATALOG \"12"}).disc->catalog, "\"12");
+}
+
 TEST(CueReader, TrackKeywordsInTheGlobalSection) {
   const auto r = cue({"FLAGS DCP", "ISRC X", "PREGAP 0", "INDEX 01 0"});
   EXPECT_EQ(r.messages,

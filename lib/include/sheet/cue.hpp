@@ -12,4 +12,7 @@ namespace sheet {
 /// problems are reported on stderr, numbered with `line_number`.
 void cue_read_line(Disc& disc, std::string_view line, int line_number);
 
+/// Writes the disc as a CUE sheet; changes nothing and checks no write.
+void cue_write(std::FILE* out, const Disc& disc);
+
 }  // namespace sheet

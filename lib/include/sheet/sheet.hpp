@@ -1,5 +1,5 @@
-// Reading a whole sheet from a named file or standard input, and the fatal
-// file errors every tool shares.
+// Reading and writing a whole sheet, from and to a named file or the
+// standard streams, and the fatal file errors every tool shares.
 #pragma once
 
 #include <cstdio>
@@ -41,5 +41,13 @@ void sheet_read(Disc& disc, SheetFile& sheet);
 /// Feeds every line of the open stream to the reader of its format, in
 /// pieces of at most 4095 bytes as fgets with a 4096-byte buffer gives them.
 void sheet_read_lines(SheetFile& sheet, Disc& disc);
+
+/// Settles the format, opens the destination ("-" is stdout, an existing
+/// file is emptied) and writes the disc; throws SheetExit after reporting
+/// when the format is unknown or the output cannot be opened or written.
+void sheet_write(const Disc& disc, SheetFile& sheet);
+
+/// Writes the disc to the open stream with the writer of its format.
+void sheet_write_stream(const Disc& disc, SheetFile& sheet);
 
 }  // namespace sheet

@@ -1,0 +1,35 @@
+// The sheet output: the format from -t or the name's suffix, the
+// destination opened ("-" is standard output), the writer of the format,
+// and a failed write reported rather than taken for success.
+#include <cstring>
+
+#include "sheet/cue.hpp"
+#include "sheet/sheet.hpp"
+#include "sheet/toc.hpp"
+
+namespace sheet {
+
+void sheet_write_stream(const Disc& disc, SheetFile& sheet) {
+  if (sheet.format == FORMAT_CUE) cue_write(sheet.stream, disc);
+  if (sheet.format == FORMAT_TOC) toc_write(sheet.stream, disc);
+}
+
+void sheet_write(const Disc& disc, SheetFile& sheet) {
+  if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
+    sheet.format = sheet_format_from_name(sheet.name);
+  }
+  if (sheet.format == FORMAT_UNKNOWN) throw SheetExit{1};
+  if (std::strcmp(sheet.name, "-") == 0) {
+    sheet.stream = stdout;
+    sheet_write_stream(disc, sheet);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) sheet_fail("unable to write file", sheet.name);
+    return;
+  }
+  sheet.stream = std::fopen(sheet.name, "wb");
+  if (sheet.stream == nullptr) sheet_fail("unable to open file for writing", sheet.name);
+  sheet_write_stream(disc, sheet);
+  const bool write_failed = std::ferror(sheet.stream) != 0;
+  if (std::fclose(sheet.stream) != 0 || write_failed) sheet_fail("unable to write file", sheet.name);
+}
+
+}  // namespace sheet

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sheet/sheet.hpp"
+#include "test_support.hpp"
+
+namespace sheet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SheetOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/sheet_output_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    Track& t = disc_->tracks[disc_->track_count++];
+    t.file = "a.wav";
+    t.index[t.index_count++] = 0;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string content(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  /// Writes; gives the exit status (-1 when it returned) and stderr.
+  int write(SheetFile& sheet, std::string& messages) {
+    int status = -1;
+    testing::internal::CaptureStderr();
+    try {
+      sheet_write(*disc_, sheet);
+    } catch (const SheetExit& e) {
+      status = e.status;
+    }
+    messages = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
+};
+
+TEST_F(SheetOutput, FormatFromSuffixOrGiven) {
+  std::string messages;
+  const std::string upper = path("out.CUE");
+  SheetFile cue{nullptr, upper.c_str(), FORMAT_UNKNOWN};
+  EXPECT_EQ(write(cue, messages), -1);
+  EXPECT_EQ(cue.format, FORMAT_CUE);
+  EXPECT_EQ(content("out.CUE"), "\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+
+  const std::string named_cue = path("toc.cue");
+  SheetFile toc{nullptr, named_cue.c_str(), FORMAT_TOC};
+  EXPECT_EQ(write(toc, messages), -1);
+  EXPECT_EQ(content("toc.cue"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
+}
+
+TEST_F(SheetOutput, ExistingFileIsEmptiedFirst) {
+  std::ofstream(path("old.toc")) << std::string(1000, 'x');
+  const std::string name = path("old.toc");
+  SheetFile sheet{nullptr, name.c_str(), FORMAT_UNKNOWN};
+  std::string messages;
+  EXPECT_EQ(write(sheet, messages), -1);
+  EXPECT_EQ(content("old.toc"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
+}
+
+TEST_F(SheetOutput, Failures) {
+  std::string messages;
+  const std::string bare = path("out");
+  SheetFile no_suffix{nullptr, bare.c_str(), FORMAT_UNKNOWN};
+  EXPECT_EQ(write(no_suffix, messages), 1);
+  EXPECT_EQ(messages, "error: ambiguous file: " + bare + "\n");
+  EXPECT_FALSE(fs::exists(bare));
+
+  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN};
+  EXPECT_EQ(write(dash, messages), 1);
+  EXPECT_EQ(messages, "error: ambiguous file: -\n");
+
+  const std::string nowhere = path("no/such/dir/a.cue");
+  SheetFile missing_dir{nullptr, nowhere.c_str(), FORMAT_UNKNOWN};
+  EXPECT_EQ(write(missing_dir, messages), 1);
+  EXPECT_EQ(messages, "error: unable to open file for writing: " + nowhere + "\n");
+
+  SheetFile full{nullptr, "/dev/full", FORMAT_TOC};
+  EXPECT_EQ(write(full, messages), 1);
+  EXPECT_EQ(messages, "error: unable to write file: /dev/full\n");
+}
+
+}  // namespace
+}  // namespace sheet

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "sheet/toc.hpp"
+#include "test_support.hpp"
+
+namespace sheet {
+namespace {
+
+std::string toc_of(const Disc& disc) {
+  return test::written([&](std::FILE* out) { toc_write(out, disc); });
+}
+
+Track& add(Disc& disc, std::initializer_list<frames> index, const char* file = nullptr) {
+  Track& t = disc.tracks[disc.track_count++];
+  for (frames f : index) t.index[t.index_count++] = f;
+  if (file != nullptr) t.file = file;
+  return t;
+}
+
+TEST(TocWriter, EmptyDiscIsItsMode) {
+  auto disc = std::make_unique<Disc>();
+  EXPECT_EQ(toc_of(*disc), "CD_DA\n");
+  disc->mode = CD_ROM_XA;
+  disc->catalog = "123";
+  EXPECT_EQ(toc_of(*disc), "CATALOG \"123\"\nCD_ROM_XA\n");
+}
+
+TEST(TocWriter, TwoTracksInOneFile) {
+  auto disc = std::make_unique<Disc>();
+  add(*disc, {0}, "a.wav").flags = FLAG_COPY;
+  add(*disc, {13500, 13650});
+  EXPECT_EQ(toc_of(*disc),
+            "CD_DA\n"
+            "\n"
+            "TRACK AUDIO\n"
+            "COPY\n"
+            "FILE \"a.wav\" 00:00:00 03:00:00\n"
+            "\n"
+            "TRACK AUDIO\n"
+            "FILE \"a.wav\" 03:00:00 00:00:00\n"
+            "START 00:02:00\n");
+}
+
+TEST(TocWriter, CdTextBlocks) {
+  auto disc = std::make_unique<Disc>();
+  disc->cdtext = cdtext_create();
+  cdtext_set("TITLE", "Album", &*disc->cdtext);
+  Track& t1 = add(*disc, {0, 150, 300}, "a.wav");
+  t1.cdtext = cdtext_create();
+  cdtext_set("TITLE", "Song", &*t1.cdtext);
+  t1.isrc = "GBAFL0700213";
+  t1.length = 9000;  // its own length wins over the distance
+  Track& t2 = add(*disc, {4500});
+  t2.mode = MODE2_FORM_MIX;
+  t2.flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;
+  t2.pregap = 150;
+  EXPECT_EQ(toc_of(*disc),
+            "CD_DA\n"
+            "CD_TEXT {\nLANGUAGE_MAP {\n0:9\n}\nLANGUAGE 0 {\nTITLE \"Album\"\n}\n}\n"
+            "\n"
+            "TRACK AUDIO\n"
+            "ISRC \"GBAFL0700213\"\n"
+            "CD_TEXT {\nLANGUAGE 0 {\nTITLE \"Song\"\n}\n}\n"
+            "FILE \"a.wav\" 00:00:00 02:00:00\n"
+            "START 00:02:00\n"
+            "START 00:02:00\n"
+            "\n"
+            "TRACK MODE2_FORM_MIX\n"
+            "PRE_EMPHASIS\nCOPY\nFOUR_CHANNEL_AUDIO\n"
+            "CD_TEXT {\nLANGUAGE 0 {\n}\n}\n"
+            "FILE \"a.wav\" 01:00:00 00:00:00\n");
+}
+
+TEST(TocWriter, NoDiscTableNoTrackCdText) {
+  auto disc = std::make_unique<Disc>();
+  Track& t = add(*disc, {0}, "a.wav");
+  t.cdtext = cdtext_create();
+  cdtext_set("TITLE", "Lost", &*t.cdtext);
+  EXPECT_EQ(toc_of(*disc).find("CD_TEXT"), std::string::npos);
+}
+
+TEST(TocWriter, FilesLengthsAndBackwardTimes) {
+  auto disc = std::make_unique<Disc>();
+  add(*disc, {0}, "a.wav");
+  add(*disc, {4500});
+  add(*disc, {0, -1}, "b.wav");  // a later file starts again at 0
+  add(*disc, {});                // no index times: 0 as its start
+  EXPECT_EQ(toc_of(*disc),
+            "CD_DA\n"
+            "\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 01:00:00\n"
+            "\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00 -1:00:00\n"
+            "\nTRACK AUDIO\nFILE \"b.wav\" 00:00:00 00:00:00\nSTART 00:00:-1\n"
+            "\nTRACK AUDIO\nFILE \"b.wav\" 00:00:00 00:00:00\n");
+}
+
+TEST(TocWriter, TrackWithoutAnyFile) {
+  auto disc = std::make_unique<Disc>();
+  add(*disc, {75});
+  EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nFILE \"\" 00:01:00 00:00:00\n");
+}
+
+}  // namespace
+}  // namespace sheet

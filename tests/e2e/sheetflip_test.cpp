@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run;
+
+const std::string tool = SHEETFLIP;
+const std::string fixtures = FIXTURES;
+const std::string examples = EXAMPLES;
+const std::string USAGE_ERROR = tool + ": syntax error\nrun `" + tool + "' for usage\n";
+
+e2e::Result flip(std::vector<std::string> args, const e2e::Options& options = {}) {
+  args.insert(args.begin(), tool);
+  return run(args, options);
+}
+
+TEST(Sheetflip, ConvertsBothWays) {
+  e2e::TempDir dir;
+  const std::string toc = dir.path() + "/album.toc";
+  const std::string cue = dir.path() + "/album.cue";
+  const auto to_toc = flip({"-f", examples + "/album.cue", "-f", toc});
+  EXPECT_EQ(to_toc.out, "");
+  EXPECT_EQ(to_toc.err, "");
+  EXPECT_EQ(to_toc.status, 0);
+  EXPECT_EQ(e2e::slurp(toc), e2e::slurp(fixtures + "/album.cue.toc"));
+
+  const auto to_cue = flip({"-f", examples + "/album.toc", "-f", cue});
+  EXPECT_EQ(to_cue.err, "");
+  EXPECT_EQ(to_cue.status, 0);
+  EXPECT_EQ(e2e::slurp(cue), e2e::slurp(fixtures + "/album.toc.cue"));
+
+  // Through standard input and output.
+  const auto piped =
+      flip({"-t", "cue", "-f", "-", "-t", "toc", "-f", "-"}, e2e::input(e2e::slurp(examples + "/album.cue")));
+  EXPECT_EQ(piped.out, e2e::slurp(fixtures + "/album.cue.toc"));
+  EXPECT_EQ(piped.status, 0);
+}
+
+TEST(Sheetflip, SidesOfTheOptions) {
+  e2e::TempDir dir;
+  const std::string a = fixtures + "/single.cue";
+  const std::string b = dir.path() + "/b.toc";
+  const std::string c = dir.path() + "/c.cue";
+  // The last -f is the output; b.toc is not touched.
+  EXPECT_EQ(flip({"-f", a, "-f", b, "-f", c}).status, 0);
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_EQ(e2e::slurp(c).substr(0, 27), "\nFILE \"disc.wav\" WAVE\nTRACK");
+
+  // The second -t wins for the input: a TOC file read as a CUE sheet.
+  const auto as_cue = flip({"-t", "toc", "-t", "cue", "-f", fixtures + "/disc.toc", "-f", "-", "-t", "cue"});
+  EXPECT_EQ(as_cue.status, 0);
+  EXPECT_EQ(as_cue.err.rfind("1: warning: unrecognized keyword: CD_DA\n", 0), 0u) << as_cue.err;
+
+  // An upper-case word is ignored: the output's suffix decides.
+  EXPECT_EQ(flip({"-f", a, "-t", "TOC", "-f", b}).status, 0);
+  EXPECT_EQ(e2e::slurp(b).substr(0, 6), "CD_DA\n");
+
+  // -f a.cue -t toc -f - writes a TOC file to stdout.
+  const auto to_stdout = flip({"-f", a, "-ttoc", "-f-"});
+  EXPECT_EQ(to_stdout.out.substr(0, 6), "CD_DA\n");
+}
+
+TEST(Sheetflip, UsageAndSyntaxErrors) {
+  const auto usage = flip({});
+  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n");
+  EXPECT_EQ(usage.status, 0);
+
+  e2e::TempDir dir;
+  const std::string a = fixtures + "/single.cue";
+  const std::string b = dir.path() + "/b.toc";
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v"}, {"-f", a}, {"-f", a, "-f", b, "extra"}, {"-o", "x", "-f", a, "-f", b},
+      {"-f", a, "-o", "x", "-f", b}, {"-f", a, "--", "-f", b},
+  };
+  for (const auto& args : cases) {
+    const auto r = flip(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, USAGE_ERROR);
+    EXPECT_EQ(r.status, 1);
+  }
+  const auto bad = flip({"-f", a, "-q", "-f", b});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(USAGE_ERROR), std::string::npos);
+  EXPECT_FALSE(fs::exists(b));
+}
+
+TEST(Sheetflip, SheetFileErrors) {
+  e2e::TempDir dir;
+  const std::string a = fixtures + "/single.cue";
+  const auto dash = flip({"-f", "-", "-f", dir.path() + "/out.toc"});
+  EXPECT_EQ(dash.err, "error: ambiguous file: -\n");
+  EXPECT_EQ(dash.status, 1);
+
+  const std::string out = dir.path() + "/out";
+  const auto no_suffix = flip({"-f", a, "-t", "xyz", "-f", out});
+  EXPECT_EQ(no_suffix.err, "error: ambiguous file: " + out + "\n");
+  EXPECT_EQ(no_suffix.status, 1);
+  EXPECT_FALSE(fs::exists(out));
+
+  const auto missing = flip({"-f", dir.path() + "/none.toc", "-f", dir.path() + "/x.cue"});
+  EXPECT_EQ(missing.err, "error: unable to open file for reading: " + dir.path() + "/none.toc\n");
+  EXPECT_EQ(missing.status, 1);
+
+  const std::string nowhere = dir.path() + "/no/dir/x.cue";
+  const auto no_dir = flip({"-f", a, "-f", nowhere});
+  EXPECT_EQ(no_dir.err, "error: unable to open file for writing: " + nowhere + "\n");
+  EXPECT_EQ(no_dir.status, 1);
+}
+
+TEST(Sheetflip, FailedWritesAreErrors) {
+  const std::string a = fixtures + "/single.cue";
+  const auto file = flip({"-f", a, "-t", "toc", "-f", "/dev/full"});
+  EXPECT_EQ(file.err, "error: unable to write file: /dev/full\n");
+  EXPECT_EQ(file.status, 1);
+  e2e::Options full;
+  full.stdout_path = "/dev/full";
+  const auto out = flip({"-f", a, "-t", "toc", "-f", "-"}, full);
+  EXPECT_EQ(out.err, "error: unable to write file: -\n");
+  EXPECT_EQ(out.status, 1);
+}
+
+TEST(Sheetflip, WarningsDoNotStopTheConversion) {
+  const auto r = flip({"-f", fixtures + "/warnings.cue", "-t", "cue", "-f", "-"});
+  EXPECT_EQ(r.err, "1: warning: unrecognized keyword: POSTGAP\n6: format error: FLAGS\n");
+  EXPECT_EQ(r.out,
+            "\nFILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Sheetflip, InputMayBeTheOutput) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", e2e::slurp(examples + "/album.cue"));
+  EXPECT_EQ(flip({"-f", sheet, "-t", "toc", "-f", sheet}).status, 0);
+  EXPECT_EQ(e2e::slurp(sheet), e2e::slurp(fixtures + "/album.cue.toc"));
+}
+
+}  // namespace

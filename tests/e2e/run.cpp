@@ -100,6 +100,16 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
   return result;
 }
 
+long peak_rss_kb(const std::vector<std::string>& argv, const Options& options) {
+  TempDir dir;
+  std::vector<std::string> wrapped = {PEAK_RSS};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  Options with_file = options;
+  with_file.env["PEAK_RSS_FILE"] = dir.path() + "/rss";
+  run(wrapped, with_file);
+  return std::atol(slurp(dir.path() + "/rss").c_str());
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

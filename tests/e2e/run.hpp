@@ -31,6 +31,9 @@ inline Options input(std::string text) {
   return options;
 }
 
+/// The peak resident size in KiB of the program `argv` runs.
+long peak_rss_kb(const std::vector<std::string>& argv, const Options& options = {});
+
 /// Whole content of a file ("" when missing).
 std::string slurp(const std::string& path);
 

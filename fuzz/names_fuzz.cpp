@@ -1,0 +1,46 @@
+// Template expansion with arbitrary templates, values, old names and
+// filter settings. The input is cut at NUL bytes into: an option string,
+// the template, the disc title, the track title, the track performer and
+// the old file name.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "names.hpp"
+#include "options.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parts(6);
+  std::size_t part = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      if (++part == parts.size()) break;
+    } else {
+      parts[part] += static_cast<char>(data[i]);
+    }
+  }
+  trackmove::RenameSettings settings;
+  trackmove::options_parse(settings, parts[0]);
+  settings.name_template = parts[1];
+
+  static auto disc = std::make_unique<sheet::Disc>();
+  *disc = sheet::Disc{};
+  disc->track_count = 2;
+  disc->cdtext = sheet::cdtext_create();
+  sheet::cdtext_set("TITLE", parts[2], &*disc->cdtext);
+  disc->tracks[0].cdtext = sheet::cdtext_create();
+  sheet::cdtext_set("TITLE", parts[3], &*disc->tracks[0].cdtext);
+  sheet::cdtext_set("PERFORMER", parts[4], &*disc->tracks[0].cdtext);
+
+  const auto names = trackmove::names_build(settings, *disc, {parts[5], parts[5], parts[5]});
+  if (names.size() != 2) __builtin_trap();
+  // Sheet text never brings a '/' into a name.
+  const bool slash_elsewhere = parts[1].find('/') != std::string::npos ||
+                               parts[5].find('/') != std::string::npos ||
+                               !settings.replace_rules.empty();
+  for (const auto& name : names) {
+    if (!slash_elsewhere && name.find('/') != std::string::npos) __builtin_trap();
+  }
+  return 0;
+}

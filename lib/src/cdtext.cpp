@@ -2,6 +2,9 @@
 // the keyword test.
 #include "sheet/cdtext.hpp"
 
+#include "cdtext_index.hpp"
+#include "keyword_index.hpp"
+
 namespace sheet {
 
 namespace {
@@ -26,29 +29,57 @@ const CdTextTable& table_template() {
   return templ;
 }
 
+struct Keyword {
+  std::string_view word;
+};
+
+/// The keywords again, in table order, for the index.
+const Keyword (&keywords())[CDTEXT_KEYWORDS] {
+  static const Keyword words[CDTEXT_KEYWORDS] = {
+      {"TITLE"},   {"PERFORMER"}, {"SONGWRITER"}, {"COMPOSER"}, {"ARRANGER"},
+      {"MESSAGE"}, {"DISC_ID"},   {"GENRE"},      {"TOC_INFO"}, {"TOC_INFO2"},
+      {"UPC_EAN"}, {"ISRC"},      {"SIZE_INFO"},
+  };
+  return words;
+}
+
+}  // namespace
+
+int cdtext_keyword_index(std::string_view keyword) {
+  static const KeywordIndex index(keywords());
+  const Keyword* k = index.find(keyword);
+  return k == nullptr ? -1 : static_cast<int>(k - keywords());
+}
+
+namespace {
+
 template <typename Table>
 auto* entry_of(std::string_view keyword, Table* table) {
   decltype(&table->entries[0]) found = nullptr;
   if (table == nullptr) return found;
-  for (auto& entry : table->entries) {
-    if (entry.keyword == nullptr) break;
-    if (keyword == entry.keyword) return &entry;
-  }
-  return found;
+  const int i = cdtext_keyword_index(keyword);
+  return i < 0 ? found : &table->entries[i];
 }
 
 }  // namespace
 
 CdTextTable cdtext_create() { return table_template(); }
 
-int cdtext_is_keyword(std::string_view text) {
-  return entry_of(text, &table_template()) != nullptr ? 0 : -1;
-}
+int cdtext_is_keyword(std::string_view text) { return cdtext_keyword_index(text) >= 0 ? 0 : -1; }
 
 void cdtext_set(std::string_view keyword, std::optional<std::string_view> value,
                 CdTextTable* table) {
-  if (!value) return;
-  if (auto* entry = entry_of(keyword, table)) entry->value.emplace(*value);
+  cdtext_set_at(cdtext_keyword_index(keyword), value, table);
+}
+
+void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable* table) {
+  if (!value || index < 0 || index >= CDTEXT_KEYWORDS || table == nullptr) return;
+  auto& entry = table->entries[index];
+  if (!entry.value) {
+    entry.value.emplace(*value);
+  } else if (*entry.value != *value) {  // sheets often repeat a value
+    entry.value->assign(*value);        // keeps its room: no allocation per line
+  }
 }
 
 const std::string* cdtext_get(std::string_view keyword, const CdTextTable* table) {

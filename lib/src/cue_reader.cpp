@@ -3,6 +3,7 @@
 // line. Where a line stands is told by the disc's track count alone.
 #include <cstdio>
 
+#include "keyword_index.hpp"
 #include "line_cutter.hpp"
 #include "reading.hpp"
 #include "sheet/cue.hpp"
@@ -110,6 +111,8 @@ constexpr Keyword CUE_KEYWORDS[] = {
     {"PREGAP", Section::TRACK, on_pregap},  {"INDEX", Section::TRACK, on_index},
 };
 
+const KeywordIndex cue_keywords_index(CUE_KEYWORDS);
+
 }  // namespace
 
 void cue_read_line(Disc& disc, std::string_view line, int line_number) {
@@ -117,18 +120,16 @@ void cue_read_line(Disc& disc, std::string_view line, int line_number) {
   const auto keyword = cut.word();
   if (!keyword) return;
   CueLine l{disc, cut, line_number, *keyword};
-  for (const auto& k : CUE_KEYWORDS) {
-    if (k.word != *keyword) continue;
-    if (k.section == Section::GLOBAL && disc.track_count > 0) {
+  if (const Keyword* k = cue_keywords_index.find(*keyword)) {
+    if (k->section == Section::GLOBAL && disc.track_count > 0) {
       return l.report("only allowed in global section");
     }
-    if (k.section == Section::TRACK && disc.track_count == 0) {
+    if (k->section == Section::TRACK && disc.track_count == 0) {
       return l.report("not allowed in global section");
     }
-    return k.apply(l);
+    return k->apply(l);
   }
-  if (cdtext_is_keyword(*keyword) != 0) return l.report("warning: unrecognized keyword");
-  disc_set_cdtext(disc, *keyword, cut.value());
+  disc_cdtext_line(disc, cut, line_number, *keyword);
 }
 
 }  // namespace sheet

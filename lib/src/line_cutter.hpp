@@ -4,41 +4,30 @@
 // quoted value comes whole with its blanks and without its quotes.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace sheet {
+#include "byte_scan.hpp"
 
-namespace cutter_detail {
-using Set = std::array<bool, 256>;
-constexpr Set make_set(std::string_view chars) {
-  Set set{};
-  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}
-inline constexpr Set WORD_SEPARATORS = make_set(" \t\n\r");
-inline constexpr Set VALUE_SEPARATORS = make_set("\"\t\n\r");
-}  // namespace cutter_detail
+namespace sheet {
 
 class LineCutter {
  public:
   explicit LineCutter(std::string_view line) : line_(line) {}
 
   /// The next token under the word separators " \t\n\r".
-  std::optional<std::string_view> word() { return next(cutter_detail::WORD_SEPARATORS); }
+  std::optional<std::string_view> word() { return next<' ', '\t', '\n', '\r'>(); }
   /// The next token under the value separators "\"\t\n\r".
-  std::optional<std::string_view> value() { return next(cutter_detail::VALUE_SEPARATORS); }
+  std::optional<std::string_view> value() { return next<'"', '\t', '\n', '\r'>(); }
 
  private:
-  using Set = cutter_detail::Set;
-
-  std::optional<std::string_view> next(const Set& set) {
-    auto in_set = [&](char c) { return set[static_cast<unsigned char>(c)]; };
-    while (pos_ < line_.size() && in_set(line_[pos_])) ++pos_;
+  template <char A, char B, char C, char D>
+  std::optional<std::string_view> next() {
+    pos_ += skip_all<A, B, C, D>(line_.data() + pos_, line_.size() - pos_);
     if (pos_ >= line_.size()) return std::nullopt;
     const std::size_t start = pos_;
-    while (pos_ < line_.size() && !in_set(line_[pos_])) ++pos_;
+    pos_ += find_any<A, B, C, D>(line_.data() + pos_, line_.size() - pos_);
     const std::string_view token = line_.substr(start, pos_ - start);
     if (pos_ < line_.size()) ++pos_;  // the one separator that ended the token
     return token;

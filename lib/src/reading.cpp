@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cdtext_index.hpp"
+
 namespace sheet {
 
 void line_report(int line_number, const char* text, std::string_view keyword) {
@@ -27,10 +29,12 @@ void track_append_index(Track& track, frames time, int line_number, std::string_
   track.index[track.index_count++] = time;
 }
 
-void disc_set_cdtext(Disc& disc, std::string_view keyword, std::optional<std::string_view> value) {
+void disc_cdtext_line(Disc& disc, LineCutter& cut, int line_number, std::string_view keyword) {
+  const int index = cdtext_keyword_index(keyword);
+  if (index < 0) return line_report(line_number, "warning: unrecognized keyword", keyword);
   auto& table = disc.track_count == 0 ? disc.cdtext : current_track(disc).cdtext;
   if (!table) table = cdtext_create();
-  cdtext_set(keyword, value, &*table);
+  cdtext_set_at(index, cut.value(), &*table);
 }
 
 }  // namespace sheet

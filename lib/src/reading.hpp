@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "line_cutter.hpp"
 #include "sheet/disc.hpp"
 
 namespace sheet {
@@ -24,8 +25,10 @@ bool disc_open_track(Disc& disc, int line_number, std::string_view keyword);
 /// points" when it holds MAX_INDEXES already.
 void track_append_index(Track& track, frames time, int line_number, std::string_view keyword);
 
-/// Stores a CD-TEXT value for the disc (global section) or the current
-/// track, making the owner's table first when it has none.
-void disc_set_cdtext(Disc& disc, std::string_view keyword, std::optional<std::string_view> value);
+/// A line whose keyword is a CD-TEXT keyword stores its value for the disc
+/// (global section) or the current track, making the owner's table first
+/// when it has none; any other keyword draws the unrecognized-keyword
+/// warning.
+void disc_cdtext_line(Disc& disc, LineCutter& cut, int line_number, std::string_view keyword);
 
 }  // namespace sheet

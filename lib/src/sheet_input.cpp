@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "piece_reader.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/toc.hpp"
@@ -47,16 +48,16 @@ void sheet_read_lines(SheetFile& sheet, Disc& disc) {
   disc.track_count = 0;
   // A longer line comes in pieces of 4095 bytes, each counted as a line;
   // the readers see each piece up to its first NUL byte.
-  char buffer[4096];
+  PieceReader pieces(sheet.stream);
+  std::string_view piece;
   int line_number = 0;
-  while (std::fgets(buffer, sizeof buffer, sheet.stream) != nullptr) {
+  while (pieces.next(piece)) {
     ++line_number;
-    const std::string_view line(buffer, std::strlen(buffer));
-    if (sheet.format == FORMAT_CUE) cue_read_line(disc, line, line_number);
-    if (sheet.format == FORMAT_TOC) toc_read_line(disc, line, line_number);
+    if (sheet.format == FORMAT_CUE) cue_read_line(disc, piece, line_number);
+    if (sheet.format == FORMAT_TOC) toc_read_line(disc, piece, line_number);
   }
   // A read error is not the end of the sheet: what was read is not all of it.
-  if (std::ferror(sheet.stream)) sheet_fail("unable to read file", sheet.name);
+  if (pieces.failed()) sheet_fail("unable to read file", sheet.name);
 }
 
 }  // namespace sheet

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "keyword_index.hpp"
 #include "line_cutter.hpp"
 #include "reading.hpp"
 #include "sheet/toc.hpp"
@@ -151,6 +152,8 @@ constexpr Keyword TOC_KEYWORDS[] = {
     {"}", Section::ANY, on_block},
 };
 
+const KeywordIndex toc_keywords_index(TOC_KEYWORDS);
+
 }  // namespace
 
 void toc_read_line(Disc& disc, std::string_view line, int line_number) {
@@ -162,18 +165,16 @@ void toc_read_line(Disc& disc, std::string_view line, int line_number) {
   const auto keyword = cut.word();
   if (!keyword) return;
   TocLine l{disc, cut, line_number, *keyword};
-  for (const auto& k : TOC_KEYWORDS) {
-    if (k.word != *keyword) continue;
-    if (k.section == Section::GLOBAL && disc.track_count > 0) {
+  if (const Keyword* k = toc_keywords_index.find(*keyword)) {
+    if (k->section == Section::GLOBAL && disc.track_count > 0) {
       return l.report("only allowed in global section");
     }
-    if (k.section == Section::TRACK && disc.track_count == 0) {
+    if (k->section == Section::TRACK && disc.track_count == 0) {
       return l.report("not allowed in global section");
     }
-    return k.apply(l);
+    return k->apply(l);
   }
-  if (cdtext_is_keyword(*keyword) != 0) return l.report("warning: unrecognized keyword");
-  disc_set_cdtext(disc, *keyword, cut.value());
+  disc_cdtext_line(disc, cut, line_number, *keyword);
 }
 
 }  // namespace sheet

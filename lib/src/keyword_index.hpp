@@ -1,0 +1,53 @@
+// Finding a word in a fixed table of keywords without a chain of string
+// compares: entries are chained by their first byte, so a line's keyword
+// is compared with at most the few entries that start like it, in table
+// order.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace sheet {
+
+/// Whole-token equality, cheapest test first and no library call: the
+/// words compared are short.
+inline bool same_word(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+/// An index over a table of entries that each have a `word`.
+template <typename Entry, std::size_t N>
+class KeywordIndex {
+ public:
+  explicit KeywordIndex(const Entry (&entries)[N]) : entries_(entries) {
+    first_.fill(-1);
+    for (int i = static_cast<int>(N) - 1; i >= 0; --i) {
+      const auto c = static_cast<unsigned char>(word_of(entries[i])[0]);
+      next_[i] = first_[c];
+      first_[c] = i;
+    }
+  }
+
+  /// The first entry whose word is exactly `word`, or null.
+  const Entry* find(std::string_view word) const {
+    if (word.empty()) return nullptr;
+    for (int i = first_[static_cast<unsigned char>(word[0])]; i >= 0; i = next_[i]) {
+      if (same_word(word_of(entries_[i]), word)) return &entries_[i];
+    }
+    return nullptr;
+  }
+
+ private:
+  static std::string_view word_of(const Entry& e) { return e.word; }
+
+  const Entry (&entries_)[N];
+  std::array<int, 256> first_;
+  std::array<int, N> next_{};
+};
+
+}  // namespace sheet

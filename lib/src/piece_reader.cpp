@@ -1,0 +1,51 @@
+#include "piece_reader.hpp"
+
+#include <cstring>
+
+namespace sheet {
+
+PieceReader::PieceReader(std::FILE* in) : in_(in), buffer_(new char[BLOCK]) {}
+
+void PieceReader::refill() {
+  const std::size_t kept = end_ - start_;
+  std::memmove(buffer_.get(), buffer_.get() + start_, kept);
+  start_ = 0;
+  end_ = kept;
+  const std::size_t got = std::fread(buffer_.get() + end_, 1, BLOCK - end_, in_);
+  end_ += got;
+  const void* nul = std::memchr(buffer_.get(), '\0', end_);
+  next_nul_ = nul != nullptr ? static_cast<const char*>(nul) - buffer_.get() : end_;
+  // fread gives less than asked only at the end of the input or on an error.
+  if (end_ < BLOCK) {
+    at_end_ = true;
+    failed_ = std::ferror(in_) != 0;
+  }
+}
+
+bool PieceReader::next(std::string_view& piece) {
+  for (;;) {
+    const char* begin = buffer_.get() + start_;
+    const std::size_t available = end_ - start_;
+    const std::size_t limit = available < MAX_PIECE ? available : MAX_PIECE;
+    std::size_t size = 0;
+    if (const void* lf = std::memchr(begin, '\n', limit)) {
+      size = static_cast<const char*>(lf) - begin + 1;
+    } else if (available >= MAX_PIECE || (at_end_ && available > 0)) {
+      size = limit;
+    }
+    if (size > 0) {
+      piece = std::string_view(begin, size);
+      start_ += size;
+      if (next_nul_ < start_) {
+        piece = piece.substr(0, next_nul_ - (start_ - size));
+        const void* nul = std::memchr(buffer_.get() + start_, '\0', end_ - start_);
+        next_nul_ = nul != nullptr ? static_cast<const char*>(nul) - buffer_.get() : end_;
+      }
+      return true;
+    }
+    if (at_end_) return false;
+    refill();
+  }
+}
+
+}  // namespace sheet

@@ -1,0 +1,75 @@
+# Bash completion for splitmarks, sheetflip and trackmove: options, the -t
+# words, sheets (.cue and .toc, any case) after -f, and the suboptions of
+# trackmove's -o. Installed once under each command's name.
+
+_sheettools_sheets() {
+  local cur=$1 f
+  compopt -o filenames 2>/dev/null
+  COMPREPLY=()
+  while IFS= read -r f; do
+    if [[ -d $f ]]; then
+      COMPREPLY+=("$f")
+    else
+      case ${f,,} in *.cue | *.toc) COMPREPLY+=("$f") ;; esac
+    fi
+  done < <(compgen -f -- "$cur")
+}
+
+# Completes the option arguments the three tools share; false when the
+# word before the cursor takes none.
+_sheettools_argument() {
+  local prev=$1 cur=$2
+  case $prev in
+    -t) COMPREPLY=($(compgen -W 'cue toc' -- "$cur")) ;;
+    -f) _sheettools_sheets "$cur" ;;
+    *) return 1 ;;
+  esac
+}
+
+_splitmarks() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  _sheettools_argument "$prev" "$cur" && return
+  COMPREPLY=($(compgen -W '-v -t -f' -- "$cur"))
+}
+
+_sheetflip() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  _sheettools_argument "$prev" "$cur" && return
+  COMPREPLY=($(compgen -W '-v -t -f' -- "$cur"))
+}
+
+_trackmove() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]} i
+  _sheettools_argument "$prev" "$cur" && return
+  if [[ $prev == -o ]]; then
+    # Complete the suboption after the last comma.
+    local head="" last=$cur
+    if [[ $cur == *,* ]]; then
+      head=${cur%,*},
+      last=${cur##*,}
+    fi
+    compopt -o nospace 2>/dev/null
+    COMPREPLY=($(compgen -P "$head" -W 'case=none case=lower case=upper underscore strict strict=
+      nostrict replace= template= test notest' -- "$last"))
+    return
+  fi
+  # Once an operand has come, the options are done: every word is a file.
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      -f | -t | -o) ((i++)) ;;
+      --) i=-1; break ;;
+      -*) ;;
+      *) i=-1; break ;;
+    esac
+  done
+  if [[ $i -eq -1 || $cur != -* ]]; then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -- "$cur"))
+    return
+  fi
+  COMPREPLY=($(compgen -W '-v -o -t -f' -- "$cur"))
+}
+
+complete -F _splitmarks splitmarks
+complete -F _sheetflip sheetflip
+complete -F _trackmove trackmove

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The packages as a user gets them: the .deb unpacked into a temporary root
+# and `cmake --install` into another; from each, every tool runs on the
+# shipped example, every manual page renders and the completion loads.
+#   tests/package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+top=$(cd "$(dirname "$0")/.." && pwd)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+check_root() {
+  local usr=$1/usr
+  "$usr/bin/splitmarks" -f "$top/examples/album.cue" | grep -qx '4:11.40'
+  "$usr/bin/sheetflip" -f "$top/examples/album.cue" -t toc -f - | grep -qx 'CD_DA'
+  HOME=$root "$usr/bin/trackmove" -o test -f "$top/examples/album.toc" 01.wav | grep -qx '01.wav -> The Paper Lanterns-Low Tidewav'
+  for page in man1/splitmarks.1 man1/sheetflip.1 man1/trackmove.1 man5/trackmoverc.5; do
+    local name=${page#*/}
+    MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null | grep -q "${name%.*}" ||
+      { echo "manual page $page does not render"; return 1; }
+  done
+  for program in splitmarks sheetflip trackmove; do
+    bash -c "source '$usr/share/bash-completion/completions/$program' && complete -p $program" >/dev/null ||
+      { echo "no completion for $program"; return 1; }
+  done
+}
+
+deb=$(ls "$build"/sheettools_*.deb)
+dpkg-deb -x "$deb" "$root/deb"
+check_root "$root/deb"
+echo "package test: $(basename "$deb") runs, renders and completes from a temporary root"
+
+tar -xzf "$(ls "$build"/sheettools-*.tar.gz)" -C "$root"
+tarred=$(ls -d "$root"/sheettools-*/)
+[ -x "$tarred/bin/splitmarks" ] && [ -f "$tarred/share/man/man5/trackmoverc.5" ]
+
+DESTDIR="$root/installed" cmake --install "$build" --prefix /usr >/dev/null
+check_root "$root/installed"
+echo "package test: cmake --install gives the same tree"

@@ -6,13 +6,6 @@ namespace sheet {
 
 namespace {
 
-std::string_view cue_mode_word(TrackMode mode) {
-  for (const auto& m : TRACK_MODE_WORDS) {
-    if (m.mode == mode) return m.cue;
-  }
-  return TRACK_MODE_WORDS[0].cue;
-}
-
 /// A track names its file when it has one of its own that differs from the
 /// file of the track before it (or there is none before it).
 bool starts_file(const Disc& disc, int i) {
@@ -36,7 +29,7 @@ void cue_write(std::FILE* out, const Disc& disc) {
       std::fprintf(out, "FILE \"%s\" %s\n", track.file->c_str(),
                    track.mode == AUDIO ? "WAVE" : "BINARY");
     }
-    const std::string_view mode = cue_mode_word(track.mode);
+    const std::string_view mode = track_mode_words(track.mode).cue;
     std::fprintf(out, "TRACK %02d %.*s\n", i + 1, static_cast<int>(mode.size()), mode.data());
     if (track.flags & (FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS)) {
       std::fputs("FLAGS", out);

@@ -10,13 +10,6 @@ std::string cue_of(const Disc& disc) {
   return test::written([&](std::FILE* out) { cue_write(out, disc); });
 }
 
-Track& add(Disc& disc, std::initializer_list<frames> index, const char* file = nullptr) {
-  Track& t = disc.tracks[disc.track_count++];
-  for (frames f : index) t.index[t.index_count++] = f;
-  if (file != nullptr) t.file = file;
-  return t;
-}
-
 TEST(CueWriter, EmptyDiscWritesNothing) {
   EXPECT_EQ(cue_of(*std::make_unique<Disc>()), "");
 }
@@ -27,13 +20,13 @@ TEST(CueWriter, WholeSheet) {
   disc->cdtext = cdtext_create();
   cdtext_set("TITLE", "Album", &*disc->cdtext);
   disc->mode = CD_ROM;  // a CUE sheet has no line for it
-  Track& t1 = add(*disc, {0}, "disc.wav");
+  Track& t1 = test::add_track(*disc, {0}, "disc.wav");
   t1.cdtext = cdtext_create();
   cdtext_set("PERFORMER", "Band", &*t1.cdtext);
   t1.isrc = "GBAFL0700213";
   t1.pregap = 150;  // not written
   t1.length = 4500;
-  Track& t2 = add(*disc, {15675, 15825});
+  Track& t2 = test::add_track(*disc, {15675, 15825});
   t2.flags = FLAG_PRE_EMPHASIS | FLAG_SCMS;
   EXPECT_EQ(cue_of(*disc),
             "CATALOG \"0652637280326\"\n"
@@ -53,12 +46,12 @@ TEST(CueWriter, WholeSheet) {
 
 TEST(CueWriter, FileRule) {
   auto disc = std::make_unique<Disc>();
-  add(*disc, {0});                   // no file: no FILE line
-  add(*disc, {0}, "a.wav");          // nothing applies before: FILE
-  add(*disc, {0}, "a.wav");          // the same file: none
-  add(*disc, {0}, "A.wav");          // case differs: FILE
-  add(*disc, {0});                   // goes on in A.wav
-  Track& data = add(*disc, {0}, "data.bin");
+  test::add_track(*disc, {0});                   // no file: no FILE line
+  test::add_track(*disc, {0}, "a.wav");          // nothing applies before: FILE
+  test::add_track(*disc, {0}, "a.wav");          // the same file: none
+  test::add_track(*disc, {0}, "A.wav");          // case differs: FILE
+  test::add_track(*disc, {0});                   // goes on in A.wav
+  Track& data = test::add_track(*disc, {0}, "data.bin");
   data.mode = MODE1;
   EXPECT_EQ(cue_of(*disc),
             "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
@@ -78,12 +71,12 @@ TEST(CueWriter, ModesFlagsAndIndexLabels) {
                {MODE2_FORM_MIX, "MODE2/2336"}, {MODE2_RAW, "MODE2/2352"}};
   for (const auto& m : modes) {
     auto disc = std::make_unique<Disc>();
-    add(*disc, {}).mode = m.mode;
+    test::add_track(*disc, {}).mode = m.mode;
     EXPECT_EQ(cue_of(*disc), std::string("\nTRACK 01 ") + m.word + "\n");
   }
   auto disc = std::make_unique<Disc>();
-  add(*disc, {9385}).flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;
-  add(*disc, {0, 150, 300, -1});
+  test::add_track(*disc, {9385}).flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;
+  test::add_track(*disc, {0, 150, 300, -1});
   EXPECT_EQ(cue_of(*disc),
             "\nTRACK 01 AUDIO\nFLAGS PRE DCP 4CH SCMS\nINDEX 01 02:05:10\n"
             "\nTRACK 02 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\nINDEX 02 00:04:00\n"
@@ -92,12 +85,12 @@ TEST(CueWriter, ModesFlagsAndIndexLabels) {
 
 TEST(CueWriter, TrackCdTextNeedsTheDiscTable) {
   auto disc = std::make_unique<Disc>();
-  Track& t = add(*disc, {0});
+  Track& t = test::add_track(*disc, {0});
   t.cdtext = cdtext_create();
   cdtext_set("TITLE", "Lost", &*t.cdtext);
   EXPECT_EQ(cue_of(*disc), "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
   disc->cdtext = cdtext_create();  // an empty disc table: prints nothing itself
-  add(*disc, {100});
+  test::add_track(*disc, {100});
   EXPECT_EQ(cue_of(*disc),
             "\nTRACK 01 AUDIO\nTITLE \"Lost\"\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\nINDEX 01 00:01:25\n");
 }

@@ -14,6 +14,13 @@ const std::array<TrackModeWords, 8> TRACK_MODE_WORDS = {{
     {MODE2_RAW, "MODE2_RAW", "MODE2/2352"},
 }};
 
+const TrackModeWords& track_mode_words(TrackMode mode) {
+  for (const auto& m : TRACK_MODE_WORDS) {
+    if (m.mode == mode) return m;
+  }
+  return TRACK_MODE_WORDS[0];
+}
+
 const std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS = {{
     {FLAG_PRE_EMPHASIS, "PRE", "PRE_EMPHASIS"},
     {FLAG_COPY, "DCP", "COPY"},

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "sheet/sheet.hpp"
+#include "temp_dir.hpp"
 #include "test_support.hpp"
 
 namespace sheet {
@@ -14,33 +13,14 @@ namespace fs = std::filesystem;
 
 class SheetInput : public testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/sheet_input_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string file(const std::string& name, const std::string& content) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  std::string file(const std::string& name, const std::string& content) { return dir_.file(name, content); }
 
   /// Reads the sheet; gives the exit status (-1 when it returned) and stderr.
   int read(SheetFile& sheet, std::string& messages) {
-    int status = -1;
-    testing::internal::CaptureStderr();
-    try {
-      sheet_read(*disc_, sheet);
-    } catch (const SheetExit& e) {
-      status = e.status;
-    }
-    messages = testing::internal::GetCapturedStderr();
-    return status;
+    return test::exit_status([&] { sheet_read(*disc_, sheet); }, messages);
   }
 
-  fs::path dir_;
+  test_support::TempDir dir_;
   std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
 };
 
@@ -84,8 +64,8 @@ TEST_F(SheetInput, FatalFileProblems) {
   EXPECT_EQ(messages, "error: ambiguous file: -\n");
 
   // A directory opens but cannot be read.
-  fs::create_directory(dir_ / "d.cue");
-  const std::string path = (dir_ / "d.cue").string();
+  fs::create_directory(dir_.path("d.cue"));
+  const std::string path = dir_.path("d.cue");
   SheetFile directory{nullptr, path.c_str(), FORMAT_UNKNOWN};
   EXPECT_EQ(read(directory, messages), 1);
   EXPECT_EQ(messages, "error: unable to read file: " + path + "\n");

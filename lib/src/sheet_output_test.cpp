@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "sheet/sheet.hpp"
+#include "temp_dir.hpp"
 #include "test_support.hpp"
 
 namespace sheet {
@@ -14,38 +14,17 @@ namespace fs = std::filesystem;
 
 class SheetOutput : public testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/sheet_output_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    Track& t = disc_->tracks[disc_->track_count++];
-    t.file = "a.wav";
-    t.index[t.index_count++] = 0;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { test::add_track(*disc_, {0}, "a.wav"); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string content(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string path(const std::string& name) const { return dir_.path(name); }
+  std::string content(const std::string& name) const { return test_support::slurp(path(name)); }
 
   /// Writes; gives the exit status (-1 when it returned) and stderr.
   int write(SheetFile& sheet, std::string& messages) {
-    int status = -1;
-    testing::internal::CaptureStderr();
-    try {
-      sheet_write(*disc_, sheet);
-    } catch (const SheetExit& e) {
-      status = e.status;
-    }
-    messages = testing::internal::GetCapturedStderr();
-    return status;
+    return test::exit_status([&] { sheet_write(*disc_, sheet); }, messages);
   }
 
-  fs::path dir_;
+  test_support::TempDir dir_;
   std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
 };
 

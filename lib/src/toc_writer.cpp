@@ -7,13 +7,6 @@ namespace sheet {
 
 namespace {
 
-std::string_view toc_mode_word(TrackMode mode) {
-  for (const auto& m : TRACK_MODE_WORDS) {
-    if (m.mode == mode) return m.toc;
-  }
-  return TRACK_MODE_WORDS[0].toc;
-}
-
 void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 }  // namespace
@@ -32,7 +25,7 @@ void toc_write(std::FILE* out, const Disc& disc) {
   for (int i = 0; i < disc.track_count; ++i) {
     const Track& track = disc.tracks[i];
     put(out, "\nTRACK ");
-    put(out, toc_mode_word(track.mode));
+    put(out, track_mode_words(track.mode).toc);
     put(out, "\n");
     for (const auto& f : TRACK_FLAG_WORDS) {
       if ((track.flags & f.flag) && !f.toc.empty()) {

@@ -10,13 +10,6 @@ std::string toc_of(const Disc& disc) {
   return test::written([&](std::FILE* out) { toc_write(out, disc); });
 }
 
-Track& add(Disc& disc, std::initializer_list<frames> index, const char* file = nullptr) {
-  Track& t = disc.tracks[disc.track_count++];
-  for (frames f : index) t.index[t.index_count++] = f;
-  if (file != nullptr) t.file = file;
-  return t;
-}
-
 TEST(TocWriter, EmptyDiscIsItsMode) {
   auto disc = std::make_unique<Disc>();
   EXPECT_EQ(toc_of(*disc), "CD_DA\n");
@@ -27,8 +20,8 @@ TEST(TocWriter, EmptyDiscIsItsMode) {
 
 TEST(TocWriter, TwoTracksInOneFile) {
   auto disc = std::make_unique<Disc>();
-  add(*disc, {0}, "a.wav").flags = FLAG_COPY;
-  add(*disc, {13500, 13650});
+  test::add_track(*disc, {0}, "a.wav").flags = FLAG_COPY;
+  test::add_track(*disc, {13500, 13650});
   EXPECT_EQ(toc_of(*disc),
             "CD_DA\n"
             "\n"
@@ -45,12 +38,12 @@ TEST(TocWriter, CdTextBlocks) {
   auto disc = std::make_unique<Disc>();
   disc->cdtext = cdtext_create();
   cdtext_set("TITLE", "Album", &*disc->cdtext);
-  Track& t1 = add(*disc, {0, 150, 300}, "a.wav");
+  Track& t1 = test::add_track(*disc, {0, 150, 300}, "a.wav");
   t1.cdtext = cdtext_create();
   cdtext_set("TITLE", "Song", &*t1.cdtext);
   t1.isrc = "GBAFL0700213";
   t1.length = 9000;  // its own length wins over the distance
-  Track& t2 = add(*disc, {4500});
+  Track& t2 = test::add_track(*disc, {4500});
   t2.mode = MODE2_FORM_MIX;
   t2.flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;
   t2.pregap = 150;
@@ -73,7 +66,7 @@ TEST(TocWriter, CdTextBlocks) {
 
 TEST(TocWriter, NoDiscTableNoTrackCdText) {
   auto disc = std::make_unique<Disc>();
-  Track& t = add(*disc, {0}, "a.wav");
+  Track& t = test::add_track(*disc, {0}, "a.wav");
   t.cdtext = cdtext_create();
   cdtext_set("TITLE", "Lost", &*t.cdtext);
   EXPECT_EQ(toc_of(*disc).find("CD_TEXT"), std::string::npos);
@@ -81,10 +74,10 @@ TEST(TocWriter, NoDiscTableNoTrackCdText) {
 
 TEST(TocWriter, FilesLengthsAndBackwardTimes) {
   auto disc = std::make_unique<Disc>();
-  add(*disc, {0}, "a.wav");
-  add(*disc, {4500});
-  add(*disc, {0, -1}, "b.wav");  // a later file starts again at 0
-  add(*disc, {});                // no index times: 0 as its start
+  test::add_track(*disc, {0}, "a.wav");
+  test::add_track(*disc, {4500});
+  test::add_track(*disc, {0, -1}, "b.wav");  // a later file starts again at 0
+  test::add_track(*disc, {});                // no index times: 0 as its start
   EXPECT_EQ(toc_of(*disc),
             "CD_DA\n"
             "\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 01:00:00\n"
@@ -95,7 +88,7 @@ TEST(TocWriter, FilesLengthsAndBackwardTimes) {
 
 TEST(TocWriter, TrackWithoutAnyFile) {
   auto disc = std::make_unique<Disc>();
-  add(*disc, {75});
+  test::add_track(*disc, {75});
   EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nFILE \"\" 00:01:00 00:00:00\n");
 }
 

@@ -9,9 +9,6 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -108,30 +105,6 @@ long peak_rss_kb(const std::vector<std::string>& argv, const Options& options) {
   with_file.env["PEAK_RSS_FILE"] = dir.path() + "/rss";
   run(wrapped, with_file);
   return std::atol(slurp(dir.path() + "/rss").c_str());
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TempDir::TempDir() {
-  char templ[] = "/tmp/e2e_XXXXXX";
-  must(mkdtemp(templ) != nullptr, "mkdtemp");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::file(const std::string& name, const std::string& content) const {
-  const std::string path = path_ + "/" + name;
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
 }
 
 }  // namespace e2e

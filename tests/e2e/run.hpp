@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.hpp"
+
 namespace e2e {
 
 struct Result {
@@ -34,21 +36,7 @@ inline Options input(std::string text) {
 /// The peak resident size in KiB of the program `argv` runs.
 long peak_rss_kb(const std::vector<std::string>& argv, const Options& options = {});
 
-/// Whole content of a file ("" when missing).
-std::string slurp(const std::string& path);
-
-/// A fresh directory, removed with its content when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name, const std::string& content) const;
-
- private:
-  std::string path_;
-};
+using test_support::slurp;
+using test_support::TempDir;
 
 }  // namespace e2e

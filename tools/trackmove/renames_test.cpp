@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "temp_dir.hpp"
 
 namespace trackmove {
 namespace {
@@ -16,23 +16,11 @@ namespace fs = std::filesystem;
 
 class Renames : public testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/renames_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return dir_.path(name); }
+  void make(const std::string& name) const { dir_.file(name, name); }
+  std::string content(const std::string& name) const { return test_support::slurp(path(name)); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void make(const std::string& name) const { std::ofstream(path(name)) << name; }
-  std::string content(const std::string& name) const {
-    std::ifstream in(path(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
+  test_support::TempDir dir_;
 };
 
 TEST_F(Renames, NeverOverAnExistingName) {
@@ -57,8 +45,7 @@ TEST_F(Renames, NeverOverAnExistingName) {
     EXPECT_TRUE(fs::is_directory(path("e")));
     EXPECT_EQ(rename(path("missing").c_str(), path("f").c_str()), -1);
     EXPECT_EQ(errno, ENOENT);
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove_all(entry.path());
   }
 }
 

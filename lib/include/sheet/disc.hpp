@@ -48,6 +48,9 @@ struct TrackModeWords {
 };
 extern const std::array<TrackModeWords, 8> TRACK_MODE_WORDS;
 
+/// The words of a mode; those of AUDIO for a code outside the table.
+const TrackModeWords& track_mode_words(TrackMode mode);
+
 /// The words of one flag bit; SCMS has no TOC keyword (empty).
 struct TrackFlagWords {
   TrackFlags flag;

@@ -201,6 +201,12 @@ TEST_F(Trackmove, FullStandardOutputIsAnError) {
   const auto r = trackmove({"-o", "test", "-f", three_, "01.wav"});
   EXPECT_EQ(r.err, "error: unable to write file: -\n");
   EXPECT_EQ(r.status, 1);
+  // Both failures are said when a rename fails too.
+  const auto both = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "missing.wav"});
+  EXPECT_EQ(both.err,
+            "error: unable to rename \"missing.wav\" to \"02\": No such file or directory\n"
+            "error: unable to write file: -\n");
+  EXPECT_EQ(both.status, 1);
 }
 
 }  // namespace

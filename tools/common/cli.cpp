@@ -1,6 +1,7 @@
 #include "cli.hpp"
 
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace tool {
@@ -25,14 +26,19 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
   program_name = argc > 0 ? argv[0] : "";
   usage_printer = usage;
   int status = 0;
+  bool fatal = false;
   try {
     status = run(argc, argv);
   } catch (const sheet::SheetExit& exit) {
     status = exit.status;
+    fatal = status != 0;
+  } catch (const std::bad_alloc&) {
+    std::fputs("error: out of memory\n", stderr);
+    return 1;
   }
   // A fatal error has said all there is to say; otherwise a product that
   // did not reach stdout is a failure, not a success.
-  if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+  if (!fatal && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
     sheet::sheet_error("unable to write file", "-");
     status = 1;
   }

@@ -106,11 +106,15 @@ TEST(Abuse, MemoryDoesNotGrowWithTheInput) {
                                       e2e::input("TRACK AUDIO\nTITLE \"t\"\n"));
   ASSERT_GT(small, 0);
   for (const auto& sheet : hostile_sheets()) {
-    for (const char* tool : {SPLITMARKS, SHEETFLIP}) {
-      std::vector<std::string> command = {tool, "-t", "toc", "-f", "-"};
-      if (std::string(tool) == SHEETFLIP) command.insert(command.end(), {"-t", "cue", "-f", "-"});
-      EXPECT_LT(e2e::peak_rss_kb(command, e2e::input(sheet.text)), small + 1024)
-          << sheet.what << ": " << tool;
+    const std::vector<std::vector<std::string>> commands = {
+        {SPLITMARKS, "-t", "toc", "-f", "-"},
+        {SHEETFLIP, "-t", "cue", "-f", "-", "-t", "toc", "-f", "-"},
+        {TRACKMOVE, "-o", "test", "-t", "cue", "-f", "-", "a.wav"},
+    };
+    for (const auto& command : commands) {
+      e2e::Options options = e2e::input(sheet.text);
+      options.env["HOME"] = "/nonexistent";
+      EXPECT_LT(e2e::peak_rss_kb(command, options), small + 1024) << sheet.what << ": " << command[0];
     }
   }
 }

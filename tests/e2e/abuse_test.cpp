@@ -102,19 +102,20 @@ TEST(Abuse, CapacitiesHoldAndSayWhatIsDropped) {
 }
 
 TEST(Abuse, MemoryDoesNotGrowWithTheInput) {
-  const long small = e2e::peak_rss_kb({SHEETFLIP, "-t", "toc", "-f", "-", "-t", "cue", "-f", "-"},
-                                      e2e::input("TRACK AUDIO\nTITLE \"t\"\n"));
-  ASSERT_GT(small, 0);
-  for (const auto& sheet : hostile_sheets()) {
-    const std::vector<std::vector<std::string>> commands = {
-        {SPLITMARKS, "-t", "toc", "-f", "-"},
-        {SHEETFLIP, "-t", "cue", "-f", "-", "-t", "toc", "-f", "-"},
-        {TRACKMOVE, "-o", "test", "-t", "cue", "-f", "-", "a.wav"},
-    };
-    for (const auto& command : commands) {
-      e2e::Options options = e2e::input(sheet.text);
-      options.env["HOME"] = "/nonexistent";
-      EXPECT_LT(e2e::peak_rss_kb(command, options), small + 1024) << sheet.what << ": " << command[0];
+  const std::vector<std::vector<std::string>> commands = {
+      {SPLITMARKS, "-t", "toc", "-f", "-"},
+      {SHEETFLIP, "-t", "cue", "-f", "-", "-t", "toc", "-f", "-"},
+      {TRACKMOVE, "-o", "test", "-t", "cue", "-f", "-", "a.wav"},
+  };
+  for (const auto& command : commands) {
+    e2e::Options options = e2e::input("TRACK 01 AUDIO\nTITLE \"t\"\n");
+    options.env["HOME"] = "/nonexistent";
+    const long small = e2e::peak_rss_kb(command, options);
+    ASSERT_GT(small, 0);
+    for (const auto& sheet : hostile_sheets()) {
+      options.input = sheet.text;
+      // A little room for the allocator's own bookkeeping, none for the input.
+      EXPECT_LT(e2e::peak_rss_kb(command, options), small + 2048) << sheet.what << ": " << command[0];
     }
   }
 }

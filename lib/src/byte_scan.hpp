@@ -42,6 +42,25 @@ std::size_t find_any(const char* text, std::size_t size) {
   return size;
 }
 
+/// find_any for one byte, in a text followed by at least 15 readable
+/// bytes: every step is a whole sixteen-byte load, with no byte-wise tail.
+template <char Byte>
+std::size_t find_padded(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i byte = _mm_set1_epi8(Byte);
+  for (std::size_t i = 0; i < size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, byte))) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      return at < size ? at : size;
+    }
+  }
+  return size;
+#else
+  return find_any<Byte>(text, size);
+#endif
+}
+
 /// Index of the first byte of `text` equal to none of `Bytes`, or `size`.
 template <char... Bytes>
 std::size_t skip_all(const char* text, std::size_t size) {

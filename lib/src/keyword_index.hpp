@@ -1,7 +1,7 @@
 // Finding a word in a fixed table of keywords without a chain of string
-// compares: entries are chained by their first byte, so a line's keyword
-// is compared with at most the few entries that start like it, in table
-// order.
+// compares: entries are chained by a small hash of their first and last
+// byte and their length, so a line's keyword is compared with hardly more
+// than the entry it equals, if any.
 #pragma once
 
 #include <array>
@@ -27,16 +27,16 @@ class KeywordIndex {
   explicit KeywordIndex(const Entry (&entries)[N]) : entries_(entries) {
     first_.fill(-1);
     for (int i = static_cast<int>(N) - 1; i >= 0; --i) {
-      const auto c = static_cast<unsigned char>(word_of(entries[i])[0]);
-      next_[i] = first_[c];
-      first_[c] = i;
+      const std::size_t h = hash(word_of(entries[i]));
+      next_[i] = first_[h];
+      first_[h] = i;
     }
   }
 
   /// The first entry whose word is exactly `word`, or null.
   const Entry* find(std::string_view word) const {
     if (word.empty()) return nullptr;
-    for (int i = first_[static_cast<unsigned char>(word[0])]; i >= 0; i = next_[i]) {
+    for (int i = first_[hash(word)]; i >= 0; i = next_[i]) {
       if (same_word(word_of(entries_[i]), word)) return &entries_[i];
     }
     return nullptr;
@@ -44,6 +44,11 @@ class KeywordIndex {
 
  private:
   static std::string_view word_of(const Entry& e) { return e.word; }
+  static std::size_t hash(std::string_view w) {
+    const auto first = static_cast<unsigned char>(w.front());
+    const auto last = static_cast<unsigned char>(w.back());
+    return (first * 31u + last * 7u + w.size()) & 255u;
+  }
 
   const Entry (&entries_)[N];
   std::array<int, 256> first_;

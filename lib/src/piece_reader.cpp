@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "byte_scan.hpp"
+
 namespace sheet {
 
-PieceReader::PieceReader(std::FILE* in) : in_(in), buffer_(new char[BLOCK]) {}
+PieceReader::PieceReader(std::FILE* in) : in_(in), buffer_(new char[BLOCK + PADDING]) {
+  std::memset(buffer_.get(), 0, PADDING);
+}
 
 void PieceReader::refill() {
   const std::size_t kept = end_ - start_;
@@ -13,6 +17,7 @@ void PieceReader::refill() {
   end_ = kept;
   const std::size_t got = std::fread(buffer_.get() + end_, 1, BLOCK - end_, in_);
   end_ += got;
+  std::memset(buffer_.get() + end_, 0, PADDING);
   const void* nul = std::memchr(buffer_.get(), '\0', end_);
   next_nul_ = nul != nullptr ? static_cast<const char*>(nul) - buffer_.get() : end_;
   // fread gives less than asked only at the end of the input or on an error.
@@ -28,8 +33,8 @@ bool PieceReader::next(std::string_view& piece) {
     const std::size_t available = end_ - start_;
     const std::size_t limit = available < MAX_PIECE ? available : MAX_PIECE;
     std::size_t size = 0;
-    if (const void* lf = std::memchr(begin, '\n', limit)) {
-      size = static_cast<const char*>(lf) - begin + 1;
+    if (const std::size_t lf = find_padded<'\n'>(begin, limit); lf < limit) {
+      size = lf + 1;
     } else if (available >= MAX_PIECE || (at_end_ && available > 0)) {
       size = limit;
     }

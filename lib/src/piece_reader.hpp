@@ -26,6 +26,9 @@ class PieceReader {
 
  private:
   static constexpr std::size_t BLOCK = 1 << 18;
+  /// Zero bytes kept behind the data, so that a search may load whole
+  /// sixteen-byte steps.
+  static constexpr std::size_t PADDING = 16;
 
   void refill();
 

@@ -9,46 +9,34 @@ namespace sheet {
 
 namespace {
 
-const CdTextTable& table_template() {
-  static const CdTextTable templ = {{{
-      {"TITLE", {}},
-      {"PERFORMER", {}},
-      {"SONGWRITER", {}},
-      {"COMPOSER", {}},
-      {"ARRANGER", {}},
-      {"MESSAGE", {}},
-      {"DISC_ID", {}},
-      {"GENRE", {}},
-      {"TOC_INFO", {}},
-      {"TOC_INFO2", {}},
-      {"UPC_EAN", {}},
-      {"ISRC", {}},
-      {"SIZE_INFO", {}},
-      {nullptr, {}},
-  }}};
-  return templ;
-}
-
 struct Keyword {
   std::string_view word;
 };
 
-/// The keywords again, in table order, for the index.
-const Keyword (&keywords())[CDTEXT_KEYWORDS] {
-  static const Keyword words[CDTEXT_KEYWORDS] = {
-      {"TITLE"},   {"PERFORMER"}, {"SONGWRITER"}, {"COMPOSER"}, {"ARRANGER"},
-      {"MESSAGE"}, {"DISC_ID"},   {"GENRE"},      {"TOC_INFO"}, {"TOC_INFO2"},
-      {"UPC_EAN"}, {"ISRC"},      {"SIZE_INFO"},
-  };
-  return words;
+/// The 13 keywords in table order: the one list every table, the keyword
+/// test and the index are made from.
+constexpr Keyword KEYWORDS[CDTEXT_KEYWORDS] = {
+    {"TITLE"},   {"PERFORMER"}, {"SONGWRITER"}, {"COMPOSER"}, {"ARRANGER"},
+    {"MESSAGE"}, {"DISC_ID"},   {"GENRE"},      {"TOC_INFO"}, {"TOC_INFO2"},
+    {"UPC_EAN"}, {"ISRC"},      {"SIZE_INFO"},
+};
+
+/// A table with every keyword and no values, closed by an empty entry.
+const CdTextTable& table_template() {
+  static const CdTextTable templ = [] {
+    CdTextTable table;
+    for (int i = 0; i < CDTEXT_KEYWORDS; ++i) table.entries[i].keyword = KEYWORDS[i].word.data();
+    return table;
+  }();
+  return templ;
 }
 
 }  // namespace
 
 int cdtext_keyword_index(std::string_view keyword) {
-  static const KeywordIndex index(keywords());
+  static const KeywordIndex index(KEYWORDS);
   const Keyword* k = index.find(keyword);
-  return k == nullptr ? -1 : static_cast<int>(k - keywords());
+  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS);
 }
 
 namespace {

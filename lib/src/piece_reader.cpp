@@ -10,6 +10,11 @@ PieceReader::PieceReader(std::FILE* in) : in_(in), buffer_(new char[BLOCK + PADD
   std::memset(buffer_.get(), 0, PADDING);
 }
 
+std::size_t PieceReader::nul_from(std::size_t from) const {
+  const void* nul = std::memchr(buffer_.get() + from, '\0', end_ - from);
+  return nul != nullptr ? static_cast<const char*>(nul) - buffer_.get() : end_;
+}
+
 void PieceReader::refill() {
   const std::size_t kept = end_ - start_;
   std::memmove(buffer_.get(), buffer_.get() + start_, kept);
@@ -18,8 +23,7 @@ void PieceReader::refill() {
   const std::size_t got = std::fread(buffer_.get() + end_, 1, BLOCK - end_, in_);
   end_ += got;
   std::memset(buffer_.get() + end_, 0, PADDING);
-  const void* nul = std::memchr(buffer_.get(), '\0', end_);
-  next_nul_ = nul != nullptr ? static_cast<const char*>(nul) - buffer_.get() : end_;
+  next_nul_ = nul_from(0);
   // fread gives less than asked only at the end of the input or on an error.
   if (end_ < BLOCK) {
     at_end_ = true;
@@ -43,8 +47,7 @@ bool PieceReader::next(std::string_view& piece) {
       start_ += size;
       if (next_nul_ < start_) {
         piece = piece.substr(0, next_nul_ - (start_ - size));
-        const void* nul = std::memchr(buffer_.get() + start_, '\0', end_ - start_);
-        next_nul_ = nul != nullptr ? static_cast<const char*>(nul) - buffer_.get() : end_;
+        next_nul_ = nul_from(start_);
       }
       return true;
     }

@@ -31,6 +31,8 @@ class PieceReader {
   static constexpr std::size_t PADDING = 16;
 
   void refill();
+  /// Position of the first NUL byte at or after `from`, or end_.
+  std::size_t nul_from(std::size_t from) const;
 
   std::FILE* in_;
   std::unique_ptr<char[]> buffer_;

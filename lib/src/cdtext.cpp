@@ -63,6 +63,7 @@ void cdtext_set(std::string_view keyword, std::optional<std::string_view> value,
 void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable* table) {
   if (!value || index < 0 || index >= CDTEXT_KEYWORDS || table == nullptr) return;
   auto& entry = table->entries[index];
+  entry.binary = false;
   if (!entry.value) {
     entry.value.emplace(*value);
   } else if (*entry.value != *value) {  // sheets often repeat a value
@@ -70,9 +71,16 @@ void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable
   }
 }
 
+void cdtext_set_binary(std::string_view keyword, std::string_view bytes, CdTextTable* table) {
+  auto* entry = entry_of(keyword, table);
+  if (entry == nullptr) return;
+  entry->value.emplace(bytes);
+  entry->binary = true;
+}
+
 const std::string* cdtext_get(std::string_view keyword, const CdTextTable* table) {
   const auto* entry = entry_of(keyword, table);
-  if (entry == nullptr || !entry->value) return nullptr;
+  if (entry == nullptr || !entry->value || entry->binary) return nullptr;
   return &*entry->value;
 }
 
@@ -80,7 +88,7 @@ void cdtext_print(std::FILE* out, const CdTextTable* table) {
   if (table == nullptr) return;
   for (const auto& entry : table->entries) {
     if (entry.keyword == nullptr) break;
-    if (!entry.value) continue;
+    if (!entry.value || entry.binary) continue;
     std::fprintf(out, "%s \"", entry.keyword);
     std::fwrite(entry.value->data(), 1, entry.value->size(), out);
     std::fputs("\"\n", out);

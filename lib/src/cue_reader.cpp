@@ -1,10 +1,12 @@
-// The CUE sheet line reader: a table of keywords, tried in order, each with
-// the section it may appear in and the handler that applies the rest of the
-// line. Where a line stands is told by the disc's track count alone.
+// The CUE sheet reader: a table of keywords, tried in order, each with the
+// section it may appear in and the handler that applies the rest of the
+// line. Keywords, mode and flag words are matched without regard to case,
+// as rippers write them both ways. The reader keeps the file of the last
+// FILE line: every index point lies in it, so a FILE line between a
+// track's INDEX 00 and INDEX 01 (gaps appended) puts each point right.
 #include <cstdio>
 
-#include "keyword_index.hpp"
-#include "line_cutter.hpp"
+#include "cdtext_index.hpp"
 #include "reading.hpp"
 #include "sheet/cue.hpp"
 
@@ -12,124 +14,208 @@ namespace sheet {
 
 namespace {
 
-/// One line being applied: the disc, the cutter past the keyword, and what
-/// the messages need.
-struct CueLine {
-  Disc& disc;
-  LineCutter& cut;
-  int number;
-  std::string_view keyword;
+/// REM keys that are CD-TEXT fields of the same name.
+constexpr std::string_view REM_CDTEXT[] = {"COMPOSER", "ARRANGER", "MESSAGE",
+                                           "DISC_ID",  "UPC_EAN",  "GENRE"};
 
-  void report(const char* text) const { line_report(number, text, keyword); }
+bool digits_only(std::string_view word) {
+  if (word.empty() || word.size() > 9) return false;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+int number_of(std::string_view word) {
+  int n = 0;
+  for (char c : word) n = n * 10 + (c - '0');
+  return n;
+}
+
+class CueReader final : public SheetReader, ReaderBase {
+ public:
+  using ReaderBase::ReaderBase;
+
+  void line(std::string_view text, int number) override;
+  void finish() override {}
+
+  void on_rem(LineCutter& cut);
+  void on_catalog(LineCutter& cut);
+  void on_cdtextfile(LineCutter& cut);
+  void on_file(LineCutter& cut);
+  void on_track(LineCutter& cut);
+  void on_flags(LineCutter& cut);
+  void on_isrc(LineCutter& cut);
+  void on_pregap(LineCutter& cut);
+  void on_postgap(LineCutter& cut);
+  void on_index(LineCutter& cut);
+  void report_line(const char* text) const { report(text); }
+
+ private:
+  void cdtext_line(int index, LineCutter& cut);
+
+  /// The file of the last FILE line, -1 before the first.
+  int file_ = -1;
+  std::string pending_name_, pending_type_;
+  bool pending_ = false;
 };
 
-enum class Section { ANY, GLOBAL, TRACK };
+constexpr Keyword<CueReader> CUE_KEYWORDS[] = {
+    {"REM", Section::ANY, &CueReader::on_rem},
+    {"CATALOG", Section::GLOBAL, &CueReader::on_catalog},
+    {"CDTEXTFILE", Section::ANY, &CueReader::on_cdtextfile},
+    {"FILE", Section::ANY, &CueReader::on_file},
+    {"TRACK", Section::ANY, &CueReader::on_track},
+    {"FLAGS", Section::TRACK, &CueReader::on_flags},
+    {"ISRC", Section::TRACK, &CueReader::on_isrc},
+    {"PREGAP", Section::TRACK, &CueReader::on_pregap},
+    {"POSTGAP", Section::TRACK, &CueReader::on_postgap},
+    {"INDEX", Section::TRACK, &CueReader::on_index},
+};
 
-void on_rem(CueLine&) {}
+const KeywordIndex cue_keywords(CUE_KEYWORDS);
 
-void on_catalog(CueLine& l) {
-  if (auto value = l.cut.word()) {
-    // The writer puts the catalog in double quotes; they are not part of it.
+void CueReader::line(std::string_view text, int number) {
+  LineCutter cut(text);
+  const auto keyword = cut.word();
+  if (!keyword) return;
+  number_ = number;
+  keyword_ = *keyword;
+  char upper[32];
+  const std::string_view word = upper_word(*keyword, upper);
+  if (apply_keyword(*this, cue_keywords, word, cut, in_track(), &CueReader::report_line)) return;
+  const int index = cdtext_index(word);
+  if (index < 0) return report("warning: unrecognized keyword");
+  cdtext_line(index, cut);
+}
+
+void CueReader::cdtext_line(int index, LineCutter& cut) {
+  CdTextTable& table = cdtext_table();
+  cdtext_set_at(index, cut.value(), &table);
+}
+
+void CueReader::on_rem(LineCutter& cut) {
+  const auto key = cut.word();
+  if (!key) return;
+  char upper[32];
+  const std::string_view name = upper_word(*key, upper);
+  for (std::string_view k : REM_CDTEXT) {
+    if (name == k) return cdtext_line(cdtext_index(k), cut);
+  }
+  const auto value = cut.value();
+  auto& rem = in_track() ? track().rem : disc_.rem;
+  rem.push_back(RemEntry{std::string(*key), std::string(value.value_or(""))});
+}
+
+void CueReader::on_catalog(LineCutter& cut) {
+  if (auto value = cut.word()) {
+    // A catalog may be written in double quotes; they are not part of it.
     if (value->size() >= 2 && value->front() == '"' && value->back() == '"') {
       *value = value->substr(1, value->size() - 2);
     }
-    l.disc.catalog.emplace(*value);
+    disc_.catalog.emplace(*value);
   }
-  if (l.cut.word()) {
-    std::fprintf(stderr, "%.*s: format error\n", static_cast<int>(l.keyword.size()),
-                 l.keyword.data());
-  }
+  if (cut.word()) sink_.report(Diagnostic{0, "format error", std::string(keyword_)});
 }
 
-void on_file(CueLine& l) {
-  const auto name = l.cut.value();
-  if (!name) return l.report("format error");
-  // The name belongs to the track the next TRACK line opens.
-  if (l.disc.track_count >= MAX_TRACKS) return l.report("too many tracks");
-  l.disc.tracks[l.disc.track_count].file.emplace(*name);
+void CueReader::on_cdtextfile(LineCutter& cut) {
+  if (const auto name = cut.value()) disc_.cdtextfile.emplace(*name);
 }
 
-void on_track(CueLine& l) {
-  if (!disc_open_track(l.disc, l.number, l.keyword)) return;
-  l.cut.word();  // the track number: tracks are numbered by position
-  const auto word = l.cut.word();
+void CueReader::on_file(LineCutter& cut) {
+  bool quoted = false;
+  auto name = cut.value(false, &quoted);
+  if (!name) return report("format error");
+  std::string_view type;
+  if (quoted) {
+    type = cut.word().value_or("");
+  } else {
+    // An unquoted name runs to the type word at the end of the line.
+    while (!name->empty() && name->back() == ' ') name->remove_suffix(1);
+    if (const auto blank = name->rfind(' '); blank != std::string_view::npos) {
+      type = name->substr(blank + 1);
+      name = name->substr(0, blank);
+      while (!name->empty() && name->back() == ' ') name->remove_suffix(1);
+    }
+  }
+  // The file becomes an entry of the disc when a point lies in it.
+  pending_name_.assign(*name);
+  pending_type_.assign(type);
+  pending_ = true;
+}
+
+void CueReader::on_track(LineCutter& cut) {
+  if (!open_track()) return;
+  Track& t = track();
+  if (const auto number = cut.word(); number && digits_only(*number)) t.number = number_of(*number);
+  const auto word = cut.word();
   if (word) {
+    char upper[32];
+    const std::string_view mode = upper_word(*word, upper);
     for (const auto& m : TRACK_MODE_WORDS) {
-      if (m.cue == *word) {
-        current_track(l.disc).mode = m.mode;
+      if (m.cue == mode) {
+        t.mode = m.mode;
         return;
       }
     }
   }
-  l.report("format error");
+  report("format error");
 }
 
-void on_flags(CueLine& l) {
-  while (const auto word = l.cut.word()) {
+void CueReader::on_flags(LineCutter& cut) {
+  while (const auto word = cut.word()) {
+    char upper[32];
+    const std::string_view flag = upper_word(*word, upper);
     bool known = false;
     for (const auto& f : TRACK_FLAG_WORDS) {
-      if (f.cue == *word) {
-        current_track(l.disc).flags |= f.flag;
+      if (f.cue == flag) {
+        track().flags |= f.flag;
         known = true;
         break;
       }
     }
-    if (!known) l.report("format error");
+    if (!known) report("format error");
   }
 }
 
-void on_isrc(CueLine& l) {
-  const auto code = l.cut.word();
-  if (!code) return l.report("format error");
-  current_track(l.disc).isrc.emplace(*code);
+void CueReader::on_isrc(LineCutter& cut) {
+  const auto code = cut.word();
+  if (!code) return report("format error");
+  track().isrc.emplace(*code);
 }
 
-void on_pregap(CueLine& l) {
-  const auto time = l.cut.word();
-  if (!time) return l.report("format error");
-  current_track(l.disc).pregap = time_parse(*time);
-  if (l.cut.word()) l.report("format error");
+void CueReader::on_pregap(LineCutter& cut) {
+  const auto word = cut.word();
+  if (!word) return report("format error");
+  if (const auto time = read_time(*word)) track().pregap = *time;
+  if (cut.word()) report("format error");
 }
 
-void on_index(CueLine& l) {
-  l.cut.word();  // the index number: index points are kept in line order
-  const auto time = l.cut.word();
-  if (!time) return l.report("format error");
-  track_append_index(current_track(l.disc), time_parse(*time), l.number, l.keyword);
+void CueReader::on_postgap(LineCutter& cut) {
+  const auto word = cut.word();
+  if (!word) return report("format error");
+  if (const auto time = read_time(*word)) track().postgap = *time;
+  if (cut.word()) report("format error");
 }
 
-struct Keyword {
-  std::string_view word;
-  Section section;
-  void (*apply)(CueLine&);
-};
-
-constexpr Keyword CUE_KEYWORDS[] = {
-    {"REM", Section::ANY, on_rem},          {"CATALOG", Section::GLOBAL, on_catalog},
-    {"FILE", Section::ANY, on_file},        {"TRACK", Section::ANY, on_track},
-    {"FLAGS", Section::TRACK, on_flags},    {"ISRC", Section::TRACK, on_isrc},
-    {"PREGAP", Section::TRACK, on_pregap},  {"INDEX", Section::TRACK, on_index},
-};
-
-const KeywordIndex cue_keywords_index(CUE_KEYWORDS);
+void CueReader::on_index(LineCutter& cut) {
+  const auto number = cut.word();
+  const auto word = cut.word();
+  if (!word) return report("format error");
+  if (!digits_only(*number)) return report("format error");
+  const auto time = read_time(*word);
+  if (!time) return;  // left out: no output shows a time that was not read
+  if (pending_) {
+    file_ = file_id(pending_name_, pending_type_);
+    pending_ = false;
+  }
+  add_index(track(), IndexPoint{number_of(*number), file_, *time});
+}
 
 }  // namespace
 
-void cue_read_line(Disc& disc, std::string_view line, int line_number) {
-  LineCutter cut(line);
-  const auto keyword = cut.word();
-  if (!keyword) return;
-  CueLine l{disc, cut, line_number, *keyword};
-  if (const Keyword* k = cue_keywords_index.find(*keyword)) {
-    if (k->section == Section::GLOBAL && disc.track_count > 0) {
-      return l.report("only allowed in global section");
-    }
-    if (k->section == Section::TRACK && disc.track_count == 0) {
-      return l.report("not allowed in global section");
-    }
-    return k->apply(l);
-  }
-  disc_cdtext_line(disc, cut, line_number, *keyword);
+std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink) {
+  return std::make_unique<CueReader>(disc, sink);
 }
 
 }  // namespace sheet

@@ -1,34 +1,27 @@
 // The CUE sheet writer: disc lines, then one block per track, each led by
-// an empty line. No line is indented and nothing is escaped.
+// an empty line. A FILE line stands wherever the next index point lies in
+// another file than the one before it, so a gap at the end of the previous
+// file keeps its place. Index numbers are written as read. No line is
+// indented and nothing is escaped.
 #include "sheet/cue.hpp"
 
 namespace sheet {
-
-namespace {
-
-/// A track names its file when it has one of its own that differs from the
-/// file of the track before it (or there is none before it).
-bool starts_file(const Disc& disc, int i) {
-  const auto& file = disc.tracks[i].file;
-  if (!file) return false;
-  if (i == 0) return true;
-  const std::string* before = track_file(disc, i - 1);
-  return before == nullptr || *before != *file;
-}
-
-}  // namespace
 
 void cue_write(std::FILE* out, const Disc& disc) {
   if (disc.catalog) std::fprintf(out, "CATALOG \"%s\"\n", disc.catalog->c_str());
   if (disc.cdtext) cdtext_print(out, &*disc.cdtext);
 
-  for (int i = 0; i < disc.track_count; ++i) {
+  int current = -1;
+  for (int i = 0; i < disc.track_count(); ++i) {
     const Track& track = disc.tracks[i];
     std::fputs("\n", out);
-    if (starts_file(disc, i)) {
-      std::fprintf(out, "FILE \"%s\" %s\n", track.file->c_str(),
+    auto file_line = [&](int file) {
+      if (file < 0 || file == current) return;
+      std::fprintf(out, "FILE \"%s\" %s\n", disc.files[file].name.c_str(),
                    track.mode == AUDIO ? "WAVE" : "BINARY");
-    }
+      current = file;
+    };
+    if (!track.indexes.empty()) file_line(track.indexes.front().file);
     const std::string_view mode = track_mode_words(track.mode).cue;
     std::fprintf(out, "TRACK %02d %.*s\n", i + 1, static_cast<int>(mode.size()), mode.data());
     if (track.flags & (FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS)) {
@@ -41,9 +34,11 @@ void cue_write(std::FILE* out, const Disc& disc) {
     if (track.isrc) std::fprintf(out, "ISRC %s\n", track.isrc->c_str());
     // Track CD-TEXT goes with the disc's: without a disc table none is written.
     if (disc.cdtext && track.cdtext) cdtext_print(out, &*track.cdtext);
-    for (int j = 0; j < track.index_count; ++j) {
-      std::fprintf(out, "INDEX %02d ", track.index_count == 1 ? 1 : j);
-      time_print(out, track.index[j]);
+    for (const IndexPoint& point : track.indexes) {
+      if (point.file < 0) continue;  // silence in no file has no place here
+      file_line(point.file);
+      std::fprintf(out, "INDEX %02d ", point.number);
+      time_print(out, point.position);
       std::fputs("\n", out);
     }
   }

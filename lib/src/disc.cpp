@@ -4,14 +4,14 @@
 namespace sheet {
 
 const std::array<TrackModeWords, 8> TRACK_MODE_WORDS = {{
-    {AUDIO, "AUDIO", "AUDIO"},
-    {MODE1, "MODE1", "MODE1/2048"},
-    {MODE1_RAW, "MODE1_RAW", "MODE1/2352"},
-    {MODE2, "MODE2", "MODE2/2336"},
-    {MODE2_FORM1, "MODE2_FORM1", "MODE2/2048"},
-    {MODE2_FORM2, "MODE2_FORM2", "MODE2/2324"},
-    {MODE2_FORM_MIX, "MODE2_FORM_MIX", "MODE2/2336"},
-    {MODE2_RAW, "MODE2_RAW", "MODE2/2352"},
+    {AUDIO, "AUDIO", "AUDIO", 2352},
+    {MODE1, "MODE1", "MODE1/2048", 2048},
+    {MODE1_RAW, "MODE1_RAW", "MODE1/2352", 2352},
+    {MODE2, "MODE2", "MODE2/2336", 2336},
+    {MODE2_FORM1, "MODE2_FORM1", "MODE2/2048", 2048},
+    {MODE2_FORM2, "MODE2_FORM2", "MODE2/2324", 2324},
+    {MODE2_FORM_MIX, "MODE2_FORM_MIX", "MODE2/2336", 2336},
+    {MODE2_RAW, "MODE2_RAW", "MODE2/2352", 2352},
 }};
 
 const TrackModeWords& track_mode_words(TrackMode mode) {
@@ -30,15 +30,42 @@ const std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS = {{
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};
 
+const IndexPoint* track_first_index(const Disc& disc, int i) {
+  if (i < 0 || i >= disc.track_count()) return nullptr;
+  const auto& indexes = disc.tracks[i].indexes;
+  return indexes.empty() ? nullptr : &indexes.front();
+}
+
+const IndexPoint* track_start(const Disc& disc, int i) {
+  if (i < 0 || i >= disc.track_count()) return nullptr;
+  for (const IndexPoint& p : disc.tracks[i].indexes) {
+    if (p.number == 1) return &p;
+  }
+  return track_first_index(disc, i);
+}
+
 frames track_length(const Disc& disc, int i) {
-  if (i < 0 || i >= disc.track_count - 1) return 0;
-  return frames_difference(disc.tracks[i + 1].index[0], disc.tracks[i].index[0]);
+  const IndexPoint* here = track_first_index(disc, i);
+  const IndexPoint* next = track_first_index(disc, i + 1);
+  if (here == nullptr || next == nullptr || here->file != next->file) return 0;
+  return frames_difference(next->position, here->position);
 }
 
 const std::string* track_file(const Disc& disc, int i) {
-  if (i >= MAX_TRACKS) i = MAX_TRACKS - 1;
+  if (i >= disc.track_count()) i = disc.track_count() - 1;
   for (int k = i; k >= 0; --k) {
-    if (disc.tracks[k].file) return &*disc.tracks[k].file;
+    const auto& indexes = disc.tracks[k].indexes;
+    // The file a track begins in is that of its first point; an earlier
+    // track hands on the file of its last one.
+    if (k == i) {
+      for (const IndexPoint& p : indexes) {
+        if (p.file >= 0) return &disc.files[p.file].name;
+      }
+      continue;
+    }
+    for (auto p = indexes.rbegin(); p != indexes.rend(); ++p) {
+      if (p->file >= 0) return &disc.files[p->file].name;
+    }
   }
   return nullptr;
 }

@@ -1,7 +1,8 @@
-// The line cutter both readers share: tokens are cut one after another, as
-// strtok cuts them, each with one of two separator sets. A word ends at a
-// blank, tab, CR or LF; a value ends at a double quote, tab, CR or LF, so a
-// quoted value comes whole with its blanks and without its quotes.
+// The line cutter both readers share: tokens are cut one after another,
+// each with one of two separator sets. A word ends at a blank, tab, CR or
+// LF. A value may stand after any blanks and tabs: quoted, it runs to its
+// closing quote (a TOC string may hold \" and \\ escapes); unquoted, to
+// the next double quote, tab, CR or LF, blanks included.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,39 @@ class LineCutter {
 
   /// The next token under the word separators " \t\n\r".
   std::optional<std::string_view> word() { return next<' ', '\t', '\n', '\r'>(); }
-  /// The next token under the value separators "\"\t\n\r".
-  std::optional<std::string_view> value() { return next<'"', '\t', '\n', '\r'>(); }
+
+  /// The next value: a quoted text without its quotes, or an unquoted one.
+  /// With `escapes`, a backslash inside quotes keeps the next byte in the
+  /// value (it is left in, for the caller to undo).
+  std::optional<std::string_view> value(bool escapes = false, bool* quoted = nullptr) {
+    pos_ += skip_all<' ', '\t', '\n', '\r'>(line_.data() + pos_, line_.size() - pos_);
+    if (quoted != nullptr) *quoted = false;
+    if (pos_ >= line_.size()) return std::nullopt;
+    if (line_[pos_] != '"') return next<'"', '\t', '\n', '\r'>();
+    if (quoted != nullptr) *quoted = true;
+    const std::size_t start = ++pos_;
+    while (pos_ < line_.size() && line_[pos_] != '"' && line_[pos_] != '\n' && line_[pos_] != '\r') {
+      if (escapes && line_[pos_] == '\\' && pos_ + 1 < line_.size()) ++pos_;
+      ++pos_;
+    }
+    const std::string_view token = line_.substr(start, pos_ - start);
+    if (pos_ < line_.size()) ++pos_;  // the closing quote
+    // An empty pair of quotes is no value, as a cut with the quote set gives.
+    if (token.empty()) return value(escapes, quoted);
+    return token;
+  }
+
+  /// The first byte of the next token, or '\0' at the end of the line.
+  char peek() {
+    pos_ += skip_all<' ', '\t', '\n', '\r'>(line_.data() + pos_, line_.size() - pos_);
+    return pos_ < line_.size() ? line_[pos_] : '\0';
+  }
+
+  /// Everything not cut yet.
+  std::string_view rest() const { return line_.substr(pos_ < line_.size() ? pos_ : line_.size()); }
+
+  /// Moves past `n` bytes of the line.
+  void skip(std::size_t n) { pos_ += n; }
 
  private:
   template <char A, char B, char C, char D>

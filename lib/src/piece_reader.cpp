@@ -6,7 +6,7 @@
 
 namespace sheet {
 
-PieceReader::PieceReader(std::FILE* in) : in_(in), buffer_(new char[BLOCK + PADDING]) {
+PieceReader::PieceReader(TextSource& in) : in_(in), buffer_(new char[BLOCK + PADDING]) {
   std::memset(buffer_.get(), 0, PADDING);
 }
 
@@ -20,31 +20,42 @@ void PieceReader::refill() {
   std::memmove(buffer_.get(), buffer_.get() + start_, kept);
   start_ = 0;
   end_ = kept;
-  const std::size_t got = std::fread(buffer_.get() + end_, 1, BLOCK - end_, in_);
-  end_ += got;
+  while (end_ + 4 < BLOCK) {
+    const std::size_t got = in_.read(buffer_.get() + end_, BLOCK - end_);
+    if (got == 0) {
+      at_end_ = true;
+      break;
+    }
+    end_ += got;
+  }
   std::memset(buffer_.get() + end_, 0, PADDING);
   next_nul_ = nul_from(0);
-  // fread gives less than asked only at the end of the input or on an error.
-  if (end_ < BLOCK) {
-    at_end_ = true;
-    failed_ = std::ferror(in_) != 0;
-  }
 }
 
 bool PieceReader::next(std::string_view& piece) {
   for (;;) {
     const char* begin = buffer_.get() + start_;
     const std::size_t available = end_ - start_;
+    // One byte past the limit is looked at too: the LF of a CRLF pair.
     const std::size_t limit = available < MAX_PIECE ? available : MAX_PIECE;
     std::size_t size = 0;
-    if (const std::size_t lf = find_padded<'\n'>(begin, limit); lf < limit) {
-      size = lf + 1;
+    if (const std::size_t at = find_any<'\n', '\r'>(begin, limit); at < limit) {
+      size = at + 1;
+      if (begin[at] == '\r') {
+        if (at + 1 < available) {
+          if (begin[at + 1] == '\n') size = at + 2;
+        } else if (!at_end_) {
+          size = 0;  // the LF may come with the next block
+        }
+      }
     } else if (available >= MAX_PIECE || (at_end_ && available > 0)) {
       size = limit;
     }
     if (size > 0) {
       piece = std::string_view(begin, size);
       start_ += size;
+      piece_begin_ = consumed_;
+      consumed_ += size;
       if (next_nul_ < start_) {
         piece = piece.substr(0, next_nul_ - (start_ - size));
         next_nul_ = nul_from(start_);

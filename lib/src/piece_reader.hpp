@@ -1,12 +1,14 @@
-// Reads a stream in large blocks and hands out its lines in the pieces the
-// readers expect, as fgets with a 4096-byte buffer would: up to and
-// including the next line feed, at most 4095 bytes. Pieces point into the
-// block; nothing is copied per line.
+// Hands out the lines of a sheet's text in the pieces the readers expect:
+// up to and including the line end (LF, CRLF or a lone CR), at most 4095
+// bytes, never splitting a CRLF pair. Pieces point into a large block;
+// nothing is copied per line.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "text_source.hpp"
 
 namespace sheet {
 
@@ -14,15 +16,15 @@ class PieceReader {
  public:
   static constexpr std::size_t MAX_PIECE = 4095;
 
-  explicit PieceReader(std::FILE* in);
+  explicit PieceReader(TextSource& in);
 
   /// The text of the next piece up to its first NUL byte (a C text ends
-  /// there), valid until the next call; false at the end of the input or
-  /// on a read error.
+  /// there), valid until the next call; false at the end of the input.
   bool next(std::string_view& piece);
 
-  /// Whether reading stopped on an error rather than at the end.
-  bool failed() const { return failed_; }
+  /// Where the last piece began and ended in the whole text.
+  std::uint64_t piece_begin() const { return piece_begin_; }
+  std::uint64_t piece_end() const { return consumed_; }
 
  private:
   static constexpr std::size_t BLOCK = 1 << 18;
@@ -34,7 +36,7 @@ class PieceReader {
   /// Position of the first NUL byte at or after `from`, or end_.
   std::size_t nul_from(std::size_t from) const;
 
-  std::FILE* in_;
+  TextSource& in_;
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
@@ -42,7 +44,8 @@ class PieceReader {
   /// that pieces without one are not searched.
   std::size_t next_nul_ = 0;
   bool at_end_ = false;
-  bool failed_ = false;
+  std::uint64_t consumed_ = 0;
+  std::uint64_t piece_begin_ = 0;
 };
 
 }  // namespace sheet

@@ -1,40 +1,71 @@
 #include "reading.hpp"
 
-#include <cstdio>
-
 #include "cdtext_index.hpp"
 
 namespace sheet {
 
-void line_report(int line_number, const char* text, std::string_view keyword) {
-  std::fprintf(stderr, "%d: %s: %.*s\n", line_number, text, static_cast<int>(keyword.size()),
-               keyword.data());
+void ReaderBase::report(const char* text, std::string_view keyword) const {
+  sink_.report(Diagnostic{number_, text, std::string(keyword)});
 }
 
-bool disc_open_track(Disc& disc, int line_number, std::string_view keyword) {
-  if (disc.track_count >= MAX_TRACKS) {
-    line_report(line_number, "too many tracks", keyword);
+bool ReaderBase::open_track() {
+  if (disc_.track_count() >= MAX_TRACKS) {
+    report("too many tracks");
     return false;
   }
-  disc.tracks[disc.track_count].cdtext.reset();
-  ++disc.track_count;
+  disc_.tracks.emplace_back();
   return true;
 }
 
-void track_append_index(Track& track, frames time, int line_number, std::string_view keyword) {
-  if (track.index_count >= MAX_INDEXES) {
-    line_report(line_number, "too many index points", keyword);
-    return;
+bool ReaderBase::add_index(Track& track, const IndexPoint& point) {
+  if (track.indexes.size() >= static_cast<std::size_t>(MAX_INDEXES)) {
+    report("too many index points");
+    return false;
   }
-  track.index[track.index_count++] = time;
+  track.indexes.push_back(point);
+  return true;
 }
 
-void disc_cdtext_line(Disc& disc, LineCutter& cut, int line_number, std::string_view keyword) {
-  const int index = cdtext_keyword_index(keyword);
-  if (index < 0) return line_report(line_number, "warning: unrecognized keyword", keyword);
-  auto& table = disc.track_count == 0 ? disc.cdtext : current_track(disc).cdtext;
-  if (!table) table = cdtext_create();
-  cdtext_set_at(index, cut.value(), &*table);
+std::optional<frames> ReaderBase::read_time(std::string_view word) {
+  TimeError error;
+  const auto time = time_read(word, error);
+  if (error == TimeError::FORMAT) report("format error");
+  if (error == TimeError::RANGE) report("time out of range");
+  return time;
+}
+
+int ReaderBase::file_id(std::string_view name, std::string_view type) {
+  std::string key(type);
+  key += '\0';
+  key += name;
+  const auto [it, added] = file_ids_.try_emplace(std::move(key), disc_.files.size());
+  if (added) disc_.files.push_back(FileEntry{std::string(name), std::string(type)});
+  return it->second;
+}
+
+CdTextTable& ReaderBase::cdtext_table(int language) {
+  auto& table = in_track() ? track().cdtext : disc_.cdtext;
+  auto& languages = in_track() ? track().languages : disc_.languages;
+  if (language == 0) {
+    if (!table) table = cdtext_create();
+    return *table;
+  }
+  for (auto& l : languages) {
+    if (l.language == language) return l.table;
+  }
+  languages.push_back(CdTextLanguage{language, cdtext_create()});
+  return languages.back().table;
+}
+
+int ReaderBase::cdtext_index(std::string_view keyword) { return cdtext_keyword_index(keyword); }
+
+std::string_view upper_word(std::string_view word, char (&buffer)[32]) {
+  if (word.size() > sizeof buffer) return word;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return std::string_view(buffer, word.size());
 }
 
 }  // namespace sheet

@@ -1,34 +1,94 @@
-// What both line readers do to a disc beyond cutting lines: the numbered
-// messages, opening a track and appending an index time within the disc's
-// capacity, and storing a CD-TEXT value for the disc or the current track.
+// The skeleton both line readers share: a keyword table with the section
+// each keyword acts in, the numbered messages, opening a track and adding
+// an index point within the disc's capacity, time words read with their
+// diagnostics, and CD-TEXT values stored for the disc or the current track.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "keyword_index.hpp"
 #include "line_cutter.hpp"
+#include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
 
 namespace sheet {
 
-/// "N: TEXT: KEYWORD" on stderr.
-void line_report(int line_number, const char* text, std::string_view keyword);
+enum class Section { ANY, GLOBAL, TRACK };
 
-/// The track the current line applies to; only valid when track_count > 0.
-inline Track& current_track(Disc& disc) { return disc.tracks[disc.track_count - 1]; }
+class ReaderBase {
+ public:
+  ReaderBase(Disc& disc, DiagnosticSink& sink) : disc_(disc), sink_(sink) {}
 
-/// Opens the next track, or reports "too many tracks" and gives false when
-/// the disc is full.
-bool disc_open_track(Disc& disc, int line_number, std::string_view keyword);
+ protected:
+  /// "LINE: TEXT: KEYWORD" for the line being applied.
+  void report(const char* text) const { report(text, keyword_); }
+  void report(const char* text, std::string_view keyword) const;
 
-/// Appends an index time to the current track, or reports "too many index
-/// points" when it holds MAX_INDEXES already.
-void track_append_index(Track& track, frames time, int line_number, std::string_view keyword);
+  bool in_track() const { return !disc_.tracks.empty(); }
+  Track& track() { return disc_.tracks.back(); }
 
-/// A line whose keyword is a CD-TEXT keyword stores its value for the disc
-/// (global section) or the current track, making the owner's table first
-/// when it has none; any other keyword draws the unrecognized-keyword
-/// warning.
-void disc_cdtext_line(Disc& disc, LineCutter& cut, int line_number, std::string_view keyword);
+  /// Opens the next track, or reports "too many tracks" and gives false
+  /// when the disc is full.
+  bool open_track();
+
+  /// Adds an index point to the track, or reports "too many index points"
+  /// when it holds MAX_INDEXES already.
+  bool add_index(Track& track, const IndexPoint& point);
+
+  /// A time word in minutes:seconds:frames (or "0"); a word of the wrong
+  /// shape reports a format error, one out of range "time out of range".
+  std::optional<frames> read_time(std::string_view word);
+
+  /// The position of the file in Disc::files, added when it is new.
+  int file_id(std::string_view name, std::string_view type);
+
+  /// The CD-TEXT table of the disc (global section) or the current track,
+  /// for language `language`; made when it is not there yet.
+  CdTextTable& cdtext_table(int language = 0);
+
+  /// The table index of a CD-TEXT keyword, -1 for any other word.
+  static int cdtext_index(std::string_view keyword);
+
+  Disc& disc_;
+  DiagnosticSink& sink_;
+  int number_ = 0;
+  std::string_view keyword_;
+
+ private:
+  std::unordered_map<std::string, int> file_ids_;
+};
+
+/// One row of a reader's keyword table.
+template <typename Reader>
+struct Keyword {
+  std::string_view word;
+  Section section;
+  void (Reader::*apply)(LineCutter&);
+};
+
+/// Applies the row of `word` to the line, after its section rule; false
+/// when the table has no such keyword.
+template <typename Reader, std::size_t N>
+bool apply_keyword(Reader& reader, const KeywordIndex<Keyword<Reader>, N>& table,
+                   std::string_view word, LineCutter& cut, bool in_track,
+                   void (Reader::*report)(const char*) const) {
+  const Keyword<Reader>* k = table.find(word);
+  if (k == nullptr) return false;
+  if (k->section == Section::GLOBAL && in_track) {
+    (reader.*report)("only allowed in global section");
+  } else if (k->section == Section::TRACK && !in_track) {
+    (reader.*report)("not allowed in global section");
+  } else {
+    (reader.*(k->apply))(cut);
+  }
+  return true;
+}
+
+/// ASCII upper case of a short word into `buffer`; the word itself when it
+/// is too long to be a keyword.
+std::string_view upper_word(std::string_view word, char (&buffer)[32]);
 
 }  // namespace sheet

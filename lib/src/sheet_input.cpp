@@ -1,22 +1,21 @@
 // The sheet input: the format from a name's suffix, opening the sheet, and
-// the line loop that hands each piece to the reader of its format.
+// the line loop that hands each piece of its UTF-8 text to the reader of
+// its format.
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
+#include "line_cutter.hpp"
 #include "piece_reader.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/toc.hpp"
+#include "text_source.hpp"
 
 namespace sheet {
 
-void sheet_error(const char* text, const char* name) {
-  std::fprintf(stderr, "error: %s: %s\n", text, name);
-}
-
-void sheet_fail(const char* text, const char* name) {
-  sheet_error(text, name);
-  throw SheetExit{1};
+void sheet_error(const SheetFailure& failure) {
+  std::fprintf(stderr, "error: %s: %s\n", failure.text.c_str(), failure.name.c_str());
 }
 
 SheetFormat sheet_format_from_name(const char* name) {
@@ -25,39 +24,69 @@ SheetFormat sheet_format_from_name(const char* name) {
     if (strcasecmp(dot, ".cue") == 0) return FORMAT_CUE;
     if (strcasecmp(dot, ".toc") == 0) return FORMAT_TOC;
   }
-  sheet_error("ambiguous file", name);
   return FORMAT_UNKNOWN;
 }
 
-void sheet_read(Disc& disc, SheetFile& sheet) {
+std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticSink& sink) {
   if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
     sheet.format = sheet_format_from_name(sheet.name);
   }
-  if (sheet.format == FORMAT_UNKNOWN) throw SheetExit{1};
+  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name};
   if (std::strcmp(sheet.name, "-") == 0) {
     sheet.stream = stdin;
   } else {
     sheet.stream = std::fopen(sheet.name, "rb");
-    if (sheet.stream == nullptr) sheet_fail("unable to open file for reading", sheet.name);
+    if (sheet.stream == nullptr) return SheetFailure{"unable to open file for reading", sheet.name};
   }
-  sheet_read_lines(sheet, disc);
+  return sheet_read_lines(sheet, disc, sink);
 }
 
-void sheet_read_lines(SheetFile& sheet, Disc& disc) {
-  disc.cdtext.reset();
-  disc.track_count = 0;
+namespace {
+
+std::unique_ptr<SheetReader> reader_for(SheetFormat format, Disc& disc, DiagnosticSink& sink) {
+  if (format == FORMAT_CUE) return cue_reader(disc, sink);
+  if (format == FORMAT_TOC) return toc_reader(disc, sink);
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, DiagnosticSink& sink) {
+  disc = Disc{};
+  TextSource text(sheet.stream, sheet.encoding);
+  if (!text.usable()) return SheetFailure{"unknown encoding", sheet.encoding};
+  sheet.encoding = text.encoding();
+  const auto reader = reader_for(sheet.format, disc, sink);
   // A longer line comes in pieces of 4095 bytes, each counted as a line;
   // the readers see each piece up to its first NUL byte.
-  PieceReader pieces(sheet.stream);
+  PieceReader pieces(text);
   std::string_view piece;
   int line_number = 0;
+  bool replacement_told = false;
   while (pieces.next(piece)) {
     ++line_number;
-    if (sheet.format == FORMAT_CUE) cue_read_line(disc, piece, line_number);
-    if (sheet.format == FORMAT_TOC) toc_read_line(disc, piece, line_number);
+    if (reader) reader->line(piece, line_number);
+    // Text that did not convert is said once, on the line it is in.
+    if (!replacement_told && text.first_replacement() && *text.first_replacement() < pieces.piece_end()) {
+      LineCutter cut(piece);
+      sink.report(Diagnostic{line_number, "warning: invalid text replaced",
+                             std::string(cut.word().value_or(""))});
+      replacement_told = true;
+    }
   }
+  if (reader) reader->finish();
   // A read error is not the end of the sheet: what was read is not all of it.
-  if (pieces.failed()) sheet_fail("unable to read file", sheet.name);
+  if (text.failed()) return SheetFailure{"unable to read file", sheet.name};
+  return std::nullopt;
+}
+
+void sheet_read_text(std::string_view text, SheetFormat format, Disc& disc, DiagnosticSink& sink) {
+  std::FILE* in = fmemopen(const_cast<char*>(text.empty() ? " " : text.data()),
+                           text.empty() ? 1 : text.size(), "rb");
+  if (text.empty()) std::fgetc(in);
+  SheetFile sheet{in, "-", format, {}};
+  sheet_read_lines(sheet, disc, sink);
+  std::fclose(in);
 }
 
 }  // namespace sheet

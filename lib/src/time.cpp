@@ -30,11 +30,13 @@ int small_field(std::string_view text, std::size_t& pos, char end_char) {
 
 }  // namespace
 
-frames time_parse(std::string_view text) {
+std::optional<frames> time_read(std::string_view text, TimeError& error) {
+  error = TimeError::NONE;
   if (text == "0") return 0;
   constexpr std::int64_t limit = std::numeric_limits<frames>::max();
   std::size_t pos = 0;
-  if (text.empty() || !is_digit(text[0])) return -1;
+  error = TimeError::FORMAT;
+  if (text.empty() || !is_digit(text[0])) return std::nullopt;
   // Minutes have no digit limit; once the value alone is past what `frames`
   // holds the total cannot fit, but the shape must still be checked.
   std::int64_t minutes = 0;
@@ -42,16 +44,23 @@ frames time_parse(std::string_view text) {
     if (minutes <= limit) minutes = minutes * 10 + (text[pos] - '0');
     ++pos;
   }
-  if (pos >= text.size() || text[pos] != ':') return -1;
+  if (pos >= text.size() || text[pos] != ':') return std::nullopt;
   ++pos;
   const int seconds = small_field(text, pos, ':');
-  if (seconds < 0 || seconds > 59) return -1;
+  if (seconds < 0) return std::nullopt;
   const int frame = small_field(text, pos, '\0');
-  if (frame < 0 || frame > 74) return -1;
-  if (minutes > limit) return -1;
+  if (frame < 0) return std::nullopt;
+  error = TimeError::RANGE;
+  if (seconds > 59 || frame > 74 || minutes > limit) return std::nullopt;
   const std::int64_t total = minutes * 4500 + seconds * 75 + frame;
-  if (total > limit) return -1;
+  if (total > limit) return std::nullopt;
+  error = TimeError::NONE;
   return static_cast<frames>(total);
+}
+
+frames time_parse(std::string_view text) {
+  TimeError error;
+  return time_read(text, error).value_or(-1);
 }
 
 frames time_from_msf(int minutes, int seconds, int frame) {

@@ -12,6 +12,19 @@ namespace {
 UsagePrinter usage_printer = nullptr;
 }
 
+void fail(const sheet::SheetFailure& failure) {
+  sheet::sheet_error(failure);
+  throw SheetExit{1};
+}
+
+void read_sheet(sheet::Disc& disc, sheet::SheetFile& sheet, bool verbose) {
+  sheet::StderrSink sink;
+  if (const auto failure = sheet::sheet_read(disc, sheet, sink)) fail(*failure);
+  if (verbose && sheet.encoding != "UTF-8") {
+    std::fprintf(stderr, "%s: encoding: %s\n", sheet.name, sheet.encoding.c_str());
+  }
+}
+
 void usage_exit(int status) {
   if (status == 0) {
     if (usage_printer != nullptr) usage_printer(stdout);
@@ -19,7 +32,7 @@ void usage_exit(int status) {
     std::fprintf(stderr, "%s: syntax error\n", program_name);
     std::fprintf(stderr, "run `%s' for usage\n", program_name);
   }
-  throw sheet::SheetExit{status};
+  throw SheetExit{status};
 }
 
 int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, char** argv)) {
@@ -29,7 +42,7 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
   bool fatal = false;
   try {
     status = run(argc, argv);
-  } catch (const sheet::SheetExit& exit) {
+  } catch (const SheetExit& exit) {
     status = exit.status;
     fatal = status != 0;
   } catch (const std::bad_alloc&) {
@@ -39,18 +52,20 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
   // A fatal error has said all there is to say; otherwise a product that
   // did not reach stdout is a failure, not a success.
   if (!fatal && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-    sheet::sheet_error("unable to write file", "-");
+    sheet::sheet_error(sheet::SheetFailure{"unable to write file", "-"});
     status = 1;
   }
   return status;
 }
 
-OptionReader::OptionReader(int argc, char** argv, const char* letters)
-    : argc_(argc), argv_(argv), letters_(std::string("+") + letters) {
+const option LONG_OPTIONS[] = {{"encoding", required_argument, nullptr, 'e'}, {nullptr, 0, nullptr, 0}};
+
+OptionReader::OptionReader(int argc, char** argv, const char* letters, const option* longs)
+    : argc_(argc), argv_(argv), letters_(std::string("+") + letters), longs_(longs) {
   optind = 1;
 }
 
-int OptionReader::next() { return getopt(argc_, argv_, letters_.c_str()); }
+int OptionReader::next() { return getopt_long(argc_, argv_, letters_.c_str(), longs_, nullptr); }
 
 const char* OptionReader::argument() const { return optarg; }
 

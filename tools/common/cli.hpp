@@ -3,12 +3,27 @@
 // the check of standard output when the tool ends.
 #pragma once
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <string>
 
 #include "sheet/sheet.hpp"
 
 namespace tool {
+
+/// Thrown to end a run with `status` once all has been said on stderr;
+/// tool_main catches it.
+struct SheetExit {
+  int status;
+};
+
+/// Reports "error: TEXT: NAME" and ends the run with status 1.
+[[noreturn]] void fail(const sheet::SheetFailure& failure);
+
+/// Reads the sheet with its diagnostics on stderr, or ends the run when it
+/// cannot be read. With `verbose`, an encoding other than UTF-8 is said.
+void read_sheet(sheet::Disc& disc, sheet::SheetFile& sheet, bool verbose);
 
 /// The first word of the command line, the name the tool was started under.
 extern const char* program_name;
@@ -26,9 +41,14 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
 
 /// Options in command-line order, never permuted: parsing stops at the first
 /// operand (a word not starting with '-', or a lone "-") and after "--".
+/// The long options every tool has: --encoding NAME is -e NAME.
+extern const option LONG_OPTIONS[];
+
 class OptionReader {
  public:
-  OptionReader(int argc, char** argv, const char* letters);
+  /// `longs` ends with an all-zero entry; each long option gives its
+  /// letter, as --encoding gives 'e'.
+  OptionReader(int argc, char** argv, const char* letters, const option* longs = LONG_OPTIONS);
   /// The next option letter; '?' for a bad option (already reported on
   /// stderr); -1 when the options are done.
   int next();
@@ -40,6 +60,7 @@ class OptionReader {
   int argc_;
   char** argv_;
   std::string letters_;
+  const option* longs_;
 };
 
 /// The -t word: exactly "cue" or "toc"; any other word keeps `current`.

@@ -2,6 +2,7 @@
 // format. The first -f names the input, the last one the output; a -t sets
 // the format of the side whose -f comes next.
 #include <cstdio>
+#include <string>
 
 #include "cli.hpp"
 #include "sheet/sheet.hpp"
@@ -9,19 +10,22 @@
 namespace {
 
 void usage(std::FILE* out) {
-  std::fprintf(out, "%s: usage: sheetflip [-v] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n",
+  std::fprintf(out, "%s: usage: sheetflip [-v] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n",
                tool::program_name);
 }
 
 int run(int argc, char** argv) {
   sheet::SheetFile input, output;
-  tool::OptionReader options(argc, argv, "f:t:vo:");
+  bool verbose = false;
+  std::string encoding;
+  tool::OptionReader options(argc, argv, "f:t:vo:e:");
   for (int c; (c = options.next()) != -1;) {
     sheet::SheetFile& side = input.name == nullptr ? input : output;
     switch (c) {
       case 'f': side.name = options.argument(); break;
       case 't': side.format = tool::format_from_word(options.argument(), side.format); break;
-      case 'v': break;
+      case 'v': verbose = true; break;
+      case 'e': encoding = options.argument(); break;
       default: tool::usage_exit(1);  // -o included: it takes no part here
     }
   }
@@ -31,9 +35,10 @@ int run(int argc, char** argv) {
 
   // The whole input is read before the output is opened, so both may be
   // the same file.
-  static sheet::Disc disc;
-  sheet::sheet_read(disc, input);
-  sheet::sheet_write(disc, output);
+  sheet::Disc disc;
+  input.encoding = encoding;
+  tool::read_sheet(disc, input, verbose);
+  if (const auto failure = sheet::sheet_write(disc, output)) tool::fail(*failure);
   return 0;
 }
 

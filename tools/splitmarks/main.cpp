@@ -8,7 +8,7 @@
 namespace {
 
 void usage(std::FILE* out) {
-  std::fprintf(out, "usage: %s [-v] [-t cue|toc] -f <file>\n", tool::program_name);
+  std::fprintf(out, "usage: %s [-v] [-e encoding] [-t cue|toc] -f <file>\n", tool::program_name);
 }
 
 void breakpoint_print(sheet::frames time) {
@@ -17,28 +17,33 @@ void breakpoint_print(sheet::frames time) {
   std::printf("%d:%02d.%02d\n", minutes, seconds, frame);
 }
 
+/// Each track that does not begin at the start of its file gives the
+/// position of its first index point there.
 void breakpoints_print(const sheet::Disc& disc) {
-  for (int i = 0; i < disc.track_count; ++i) {
-    if (disc.tracks[i].index[0] != 0) breakpoint_print(disc.tracks[i].index[0]);
+  for (int i = 0; i < disc.track_count(); ++i) {
+    const sheet::IndexPoint* first = sheet::track_first_index(disc, i);
+    if (first != nullptr && first->position != 0) breakpoint_print(first->position);
   }
 }
 
 int run(int argc, char** argv) {
   sheet::SheetFile sheet;
-  tool::OptionReader options(argc, argv, "f:t:v");
+  bool verbose = false;
+  tool::OptionReader options(argc, argv, "f:t:ve:");
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
       case 'f': sheet.name = options.argument(); break;
       case 't': sheet.format = tool::format_from_word(options.argument(), sheet.format); break;
-      case 'v': break;
+      case 'v': verbose = true; break;
+      case 'e': sheet.encoding = options.argument(); break;
       default: tool::usage_exit(1);
     }
   }
   if (argc == 1) tool::usage_exit(0);
   if (options.operands() < argc || sheet.name == nullptr) tool::usage_exit(1);
 
-  static sheet::Disc disc;
-  sheet::sheet_read(disc, sheet);
+  sheet::Disc disc;
+  tool::read_sheet(disc, sheet, verbose);
   breakpoints_print(disc);
   return 0;
 }

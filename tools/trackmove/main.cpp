@@ -16,6 +16,7 @@ const char HELP[] =
     "\n"
     "OPTIONS\n"
     "-v\t\t\t\tverbose; print filenames\n"
+    "-e encoding\t\t\tthe sheet's text encoding (detected if not given)\n"
     "-o options\t\t\tcomma separated string of options:\n"
     "   case=none|lower|upper\tperform case conversion\n"
     "   underscore\t\t\treplace spaces with underscores\n"
@@ -48,7 +49,7 @@ const char HELP[] =
     "\n";
 
 void usage(std::FILE* out) {
-  std::fprintf(out, "%s: usage: trackmove [-v] [-o options] [-t cue|toc] -f <file> files...\n",
+  std::fprintf(out, "%s: usage: trackmove [-v] [-o options] [-e encoding] [-t cue|toc] -f <file> files...\n",
                tool::program_name);
   std::fputs(HELP, out);
   std::fprintf(out, "default template is \"%s\"\n", trackmove::DEFAULT_TEMPLATE);
@@ -61,7 +62,7 @@ int run(int argc, char** argv) {
   trackmove::options_read_home(settings);
 
   sheet::SheetFile sheet;
-  tool::OptionReader options(argc, argv, "f:t:vo:");
+  tool::OptionReader options(argc, argv, "f:t:vo:e:");
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
       case 'o':
@@ -70,6 +71,7 @@ int run(int argc, char** argv) {
       case 't': sheet.format = tool::format_from_word(options.argument(), sheet.format); break;
       case 'v': settings.verbose = 1; break;
       case 'f': sheet.name = options.argument(); break;
+      case 'e': sheet.encoding = options.argument(); break;
       default: tool::usage_exit(1);
     }
   }
@@ -77,8 +79,8 @@ int run(int argc, char** argv) {
   const std::vector<std::string> old_names(argv + options.operands(), argv + argc);
   if (old_names.empty() || sheet.name == nullptr) tool::usage_exit(1);
 
-  static sheet::Disc disc;
-  sheet::sheet_read(disc, sheet);
+  sheet::Disc disc;
+  tool::read_sheet(disc, sheet, settings.verbose != 0);
   const auto new_names = trackmove::names_build(settings, disc, old_names);
   return trackmove::renames_apply(settings, old_names, new_names) ? 0 : 1;
 }

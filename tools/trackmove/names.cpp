@@ -41,7 +41,7 @@ std::string name_expand(const RenameSettings& settings, const sheet::Disc& disc,
     }
     if (++k == templ.size()) break;  // a lone '%' at the end adds nothing
     switch (templ[k]) {
-      case 'N': append_number(name, disc.track_count); break;
+      case 'N': append_number(name, disc.track_count()); break;
       case 'n': append_number(name, i + 1); break;
       case 'T': append_cdtext(settings, name, "TITLE", album); break;
       case 't': append_cdtext(settings, name, "TITLE", track); break;
@@ -65,7 +65,7 @@ std::string name_expand(const RenameSettings& settings, const sheet::Disc& disc,
 std::vector<std::string> names_build(const RenameSettings& settings, const sheet::Disc& disc,
                                      const std::vector<std::string>& old_names) {
   std::vector<std::string> names;
-  const std::size_t pairs = std::min(static_cast<std::size_t>(disc.track_count), old_names.size());
+  const std::size_t pairs = std::min(static_cast<std::size_t>(disc.track_count()), old_names.size());
   for (std::size_t i = 0; i < pairs; ++i) {
     names.push_back(name_expand(settings, disc, static_cast<int>(i), old_names[i]));
   }

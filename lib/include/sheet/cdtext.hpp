@@ -18,6 +18,9 @@ inline constexpr int CDTEXT_KEYWORDS = 13;
 struct CdTextEntry {
   const char* keyword = nullptr;
   std::optional<std::string> value;
+  /// The value is binary data (a TOC `{ 1, 2, ... }` block), one byte per
+  /// number, not text.
+  bool binary = false;
 };
 
 /// The CD-TEXT of one disc or one track: the 13 keywords in fixed order, then
@@ -37,10 +40,14 @@ int cdtext_is_keyword(std::string_view text);
 void cdtext_set(std::string_view keyword, std::optional<std::string_view> value,
                 CdTextTable* table);
 
-/// The value stored under `keyword`, or null (no table, no such keyword, no value).
+/// Stores binary data under `keyword`; the entry is then no text.
+void cdtext_set_binary(std::string_view keyword, std::string_view bytes, CdTextTable* table);
+
+/// The text stored under `keyword`, or null (no table, no such keyword, no
+/// value, or a binary value).
 const std::string* cdtext_get(std::string_view keyword, const CdTextTable* table);
 
-/// Writes one line KEYWORD "value" per entry with a value, in table order.
+/// Writes one line KEYWORD "value" per entry with a text value, in table order.
 void cdtext_print(std::FILE* out, const CdTextTable* table);
 
 }  // namespace sheet

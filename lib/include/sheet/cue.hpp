@@ -2,15 +2,18 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
+#include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
+#include "sheet/reader.hpp"
 
 namespace sheet {
 
-/// Applies one CUE sheet line (line end included or not) to the disc;
-/// problems are reported on stderr, numbered with `line_number`.
-void cue_read_line(Disc& disc, std::string_view line, int line_number);
+/// Reads a CUE sheet line by line into a disc. It keeps what a line leaves
+/// open for the lines after it; finish() closes what the last line left.
+std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink);
 
 /// Writes the disc as a CUE sheet; changes nothing and checks no write.
 void cue_write(std::FILE* out, const Disc& disc);

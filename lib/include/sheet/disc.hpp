@@ -1,5 +1,7 @@
 // The disc model: one Disc of up to 99 tracks, the mode and flag codes with
-// their words in both formats, and time codes counted in CD frames.
+// their words in both formats, and time codes counted in CD frames. Each
+// index point knows the file it lies in, so a gap at the end of the
+// previous file, INDEX 01/02 without 00 and TOC INDEX lines all fit.
 #pragma once
 
 #include <array>
@@ -8,13 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/cdtext.hpp"
 
 namespace sheet {
 
-/// A time in CD frames: 75 a second, 4500 a minute. -1 marks a time text
-/// that could not be read.
+/// A time in CD frames: 75 a second, 4500 a minute.
 using frames = std::int32_t;
 
 inline constexpr int MAX_TRACKS = 99;
@@ -45,6 +47,8 @@ struct TrackModeWords {
   TrackMode mode;
   std::string_view toc;
   std::string_view cue;
+  /// Bytes of one frame of this mode in a data file.
+  int block;
 };
 extern const std::array<TrackModeWords, 8> TRACK_MODE_WORDS;
 
@@ -62,35 +66,98 @@ extern const std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS;
 /// The TOC keywords of the disc modes, by code.
 extern const std::array<std::string_view, 3> DISC_MODE_WORDS;
 
+/// A file that index points lie in, as the sheet names it.
+struct FileEntry {
+  std::string name;
+  /// The type as the sheet gives it: a CUE type word ("WAVE", "MP3",
+  /// "BINARY", ...) or the TOC keyword ("FILE", "AUDIOFILE", "DATAFILE").
+  std::string type;
+};
+
+/// One index point of a track.
+struct IndexPoint {
+  /// The number as read: 0 opens the pregap, 1 the track proper, 2 and up
+  /// mark points inside it.
+  int number = 1;
+  /// Position in Disc::files, or -1 when the point lies in no file (a TOC
+  /// track made of silence).
+  int file = -1;
+  /// Where the point lies in that file.
+  frames position = 0;
+};
+
+/// One line "REM KEY value" of a CUE sheet, kept in order.
+struct RemEntry {
+  std::string key;
+  std::string value;
+};
+
+/// CD-TEXT of one language other than language 0, which is the plain
+/// `cdtext` table of its owner.
+struct CdTextLanguage {
+  int language = 0;
+  CdTextTable table;
+};
+
 struct Track {
-  /// The file this track's data lies in; unset when it goes on in an
-  /// earlier track's file (see track_file).
-  std::optional<std::string> file;
   TrackMode mode = AUDIO;
+  /// A TOC sub-channel word after the mode (RW, RW_RAW), as read.
+  std::string subchannel;
   TrackFlags flags = 0;
-  frames pregap = 0;
-  /// Length from a TOC FILE line; 0 when none was given.
-  frames length = 0;
   std::optional<std::string> isrc;
+  /// Silence before the track proper that lies in no file: a CUE PREGAP,
+  /// a TOC PREGAP, or TOC SILENCE/ZERO before the START point.
+  frames pregap = 0;
+  /// Silence after the track that lies in no file (CUE POSTGAP).
+  frames postgap = 0;
+  /// The length of the track's data in its files from its first index
+  /// point, as a TOC file gives it; 0 when not given or to the file's end.
+  frames length = 0;
+  /// Silence or zeros in no file inside the track proper (TOC), which a
+  /// CUE sheet cannot hold.
+  frames silence = 0;
+  /// The track number as the sheet writes it (CUE), 0 when none.
+  int number = 0;
+  /// Index points in sheet order.
+  std::vector<IndexPoint> indexes;
   std::optional<CdTextTable> cdtext;
-  int index_count = 0;
-  /// Index points as positions in the track's file, in sheet order;
-  /// index[0] is where the track's data begins.
-  std::array<frames, MAX_INDEXES> index{};
+  std::vector<CdTextLanguage> languages;
+  std::vector<RemEntry> rem;
+};
+
+/// One entry of a TOC LANGUAGE_MAP: a block number and its country code
+/// as written ("9", "EN"), with the character code its block declares.
+struct LanguageMapEntry {
+  int language = 0;
+  std::string code;
+  std::string encoding;
 };
 
 struct Disc {
   DiscMode mode = CD_DA;
   std::optional<std::string> catalog;
+  std::optional<std::string> cdtextfile;
   std::optional<CdTextTable> cdtext;
-  /// Tracks opened so far; 0 means the readers are in the global section.
-  int track_count = 0;
-  std::array<Track, MAX_TRACKS> tracks{};
+  std::vector<CdTextLanguage> languages;
+  std::vector<LanguageMapEntry> language_map;
+  std::vector<RemEntry> rem;
+  std::vector<FileEntry> files;
+  /// At most MAX_TRACKS; the readers say when a sheet has more.
+  std::vector<Track> tracks;
+
+  int track_count() const { return static_cast<int>(tracks.size()); }
 };
 
 /// "0" or minutes:seconds:frames (seconds and frames one or two digits,
 /// at most 59 and 74); -1 for anything else or a total beyond `frames`.
 frames time_parse(std::string_view text);
+
+/// Why a time text could not be read.
+enum class TimeError { NONE, FORMAT, RANGE };
+
+/// time_parse that tells a text of the wrong shape (FORMAT) from one whose
+/// seconds, frames or total are out of range (RANGE).
+std::optional<frames> time_read(std::string_view text, TimeError& error);
 
 /// minutes * 4500 + seconds * 75 + frames, unchecked (wraps, never traps).
 frames time_from_msf(int minutes, int seconds, int frame);
@@ -104,10 +171,20 @@ void time_print(std::FILE* out, frames time);
 /// a - b, held to the range of `frames` where the true difference is beyond it.
 frames frames_difference(frames a, frames b);
 
-/// index[0] of the next track minus index[0] of track i; 0 for the last track.
+/// The first index point of track i, where its data begins; null when it
+/// has none.
+const IndexPoint* track_first_index(const Disc& disc, int i);
+
+/// The track's INDEX 01 point (its start), else its first point; null
+/// when it has none.
+const IndexPoint* track_start(const Disc& disc, int i);
+
+/// The next track's first index point minus track i's, when both lie in
+/// the same file; 0 for the last track and across files.
 frames track_length(const Disc& disc, int i);
 
-/// The file of the nearest track at or before i that names one, or null.
+/// The file track i begins in: that of its first index point, else that
+/// of the nearest index point of an earlier track; null when there is none.
 const std::string* track_file(const Disc& disc, int i);
 
 }  // namespace sheet

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
+#include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
+#include "sheet/reader.hpp"
 
 namespace sheet {
 
-/// Applies one TOC file line (line end included or not) to the disc;
-/// problems are reported on stderr, numbered with `line_number`.
-void toc_read_line(Disc& disc, std::string_view line, int line_number);
+/// Reads a TOC file line by line into a disc. It keeps what a line leaves
+/// open for the lines after it; finish() closes what the last line left.
+std::unique_ptr<SheetReader> toc_reader(Disc& disc, DiagnosticSink& sink);
 
 /// Writes the disc as a TOC file; changes nothing and checks no write.
 void toc_write(std::FILE* out, const Disc& disc);

@@ -1,0 +1,43 @@
+// What the readers say about a sheet's lines, as data: the tool owns the
+// sink and decides where the lines go; tests look at them directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sheet {
+
+/// One problem of one line. Printed "LINE: TEXT: KEYWORD"; a diagnostic
+/// without a line number prints "KEYWORD: TEXT".
+struct Diagnostic {
+  int line = 0;
+  std::string text;
+  std::string keyword;
+};
+
+/// The line a diagnostic prints, with its line feed.
+std::string diagnostic_line(const Diagnostic& d);
+
+class DiagnosticSink {
+ public:
+  virtual ~DiagnosticSink() = default;
+  virtual void report(const Diagnostic& d) = 0;
+};
+
+/// Prints each diagnostic on stderr as it comes.
+class StderrSink : public DiagnosticSink {
+ public:
+  void report(const Diagnostic& d) override;
+};
+
+/// Keeps the diagnostics, in order.
+class DiagnosticList : public DiagnosticSink {
+ public:
+  void report(const Diagnostic& d) override { items.push_back(d); }
+  /// All of them as they would print.
+  std::string text() const;
+
+  std::vector<Diagnostic> items;
+};
+
+}  // namespace sheet

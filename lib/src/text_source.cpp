@@ -1,0 +1,260 @@
+#include "text_source.hpp"
+
+#include <uchardet/uchardet.h>
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+namespace sheet {
+
+namespace {
+
+constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";  // U+FFFD
+
+/// Bytes of the sequence a lead byte opens, 0 for a byte no sequence
+/// starts with.
+int sequence_size(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+/// Whether `c` may follow `lead` as the first continuation byte: this
+/// rules out overlong forms, surrogates and code points past U+10FFFF.
+bool second_byte_ok(unsigned char lead, unsigned char c) {
+  if (lead == 0xE0) return c >= 0xA0 && c <= 0xBF;
+  if (lead == 0xED) return c >= 0x80 && c <= 0x9F;
+  if (lead == 0xF0) return c >= 0x90 && c <= 0xBF;
+  if (lead == 0xF4) return c >= 0x80 && c <= 0x8F;
+  return c >= 0x80 && c <= 0xBF;
+}
+
+bool is_utf8_name(std::string_view name) {
+  return (name.size() == 5 && strncasecmp(name.data(), "UTF-8", 5) == 0) ||
+         (name.size() == 4 && strncasecmp(name.data(), "UTF8", 4) == 0);
+}
+
+/// UTF-16 or UTF-32 without a mark, told by where the zero bytes of its
+/// ASCII characters fall; empty when the text does not look like either.
+std::string zero_byte_encoding(std::string_view s) {
+  if (s.size() < 8) return {};
+  std::size_t zeros[4] = {};
+  for (std::size_t i = 0; i < s.size(); ++i) zeros[i % 4] += s[i] == '\0';
+  const double quarter = static_cast<double>(s.size()) / 4;
+  auto most = [&](std::size_t k) { return zeros[k] > 0.9 * quarter; };
+  auto few = [&](std::size_t k) { return zeros[k] < 0.5 * quarter; };
+  if (most(1) && most(2) && most(3) && few(0)) return "UTF-32LE";
+  if (most(0) && most(1) && most(2) && few(3)) return "UTF-32BE";
+  const double half = 2 * quarter;
+  const std::size_t even = zeros[0] + zeros[2], odd = zeros[1] + zeros[3];
+  if (odd > 0.6 * half && even < 0.1 * half) return "UTF-16LE";
+  if (even > 0.6 * half && odd < 0.1 * half) return "UTF-16BE";
+  return {};
+}
+
+}  // namespace
+
+std::size_t utf8_valid_prefix(std::string_view text, bool* cut) {
+  if (cut != nullptr) *cut = false;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Plain ASCII eight bytes at a time.
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const int size = sequence_size(s[i]);
+    if (size == 0) return i;
+    if (size == 1) {
+      ++i;
+      continue;
+    }
+    for (int k = 1; k < size; ++k) {
+      if (i + k >= n) {
+        if (cut != nullptr) *cut = true;
+        return i;
+      }
+      const bool ok = k == 1 ? second_byte_ok(s[i], s[i + k]) : (s[i + k] & 0xC0) == 0x80;
+      if (!ok) return i;
+    }
+    i += static_cast<std::size_t>(size);
+  }
+  return n;
+}
+
+std::string text_guess_encoding(std::string_view sample) {
+  std::string name;
+  if (uchardet_t detector = uchardet_new()) {
+    if (uchardet_handle_data(detector, sample.data(), sample.size()) == 0) {
+      uchardet_data_end(detector);
+      if (const char* found = uchardet_get_charset(detector)) name = found;
+    }
+    uchardet_delete(detector);
+  }
+  if (!name.empty() && strcasecmp(name.c_str(), "unknown") != 0 &&
+      strcasecmp(name.c_str(), "ASCII") != 0) {
+    return name;
+  }
+  // uchardet has no answer for short, repetitive sheets. Text in a
+  // Chinese or Japanese double-byte code comes in pairs of high bytes;
+  // Western text has lone high bytes between ASCII letters.
+  std::size_t pairs = 0, lone = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    if (static_cast<unsigned char>(sample[i]) < 0x80) continue;
+    std::size_t run = 0;
+    while (i < sample.size() && static_cast<unsigned char>(sample[i]) >= 0x80) ++run, ++i;
+    (run % 2 == 0 ? pairs : lone) += 1;
+  }
+  return pairs > 0 && lone == 0 ? "GB18030" : "WINDOWS-1252";
+}
+
+TextSource::TextSource(std::FILE* in, std::string_view encoding)
+    : in_(in), raw_(new char[BLOCK]) {
+  fill();
+  choose(encoding);
+}
+
+TextSource::~TextSource() {
+  if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
+}
+
+void TextSource::choose(std::string_view named) {
+  const std::string_view head(raw_.get(), raw_end_);
+  std::string from(named);
+  // A byte-order mark tells the encoding (and is no part of the text).
+  struct Mark {
+    std::string_view bytes;
+    const char* encoding;
+  };
+  static const Mark MARKS[] = {
+      {{"\xEF\xBB\xBF", 3}, "UTF-8"},       {{"\xFF\xFE\0\0", 4}, "UTF-32LE"},
+      {{"\0\0\xFE\xFF", 4}, "UTF-32BE"},    {{"\xFF\xFE", 2}, "UTF-16LE"},
+      {{"\xFE\xFF", 2}, "UTF-16BE"},
+  };
+  for (const Mark& mark : MARKS) {
+    if (head.substr(0, mark.bytes.size()) == mark.bytes) {
+      if (from.empty() || strcasecmp(from.c_str(), mark.encoding) == 0 ||
+          (is_utf8_name(from) && mark.encoding == std::string_view("UTF-8"))) {
+        from = mark.encoding;
+        raw_start_ = mark.bytes.size();
+      }
+      break;
+    }
+  }
+  if (from.empty()) from = zero_byte_encoding(head);
+  if (from.empty()) {
+    bool cut = false;
+    const std::size_t prefix = utf8_valid_prefix(head, &cut);
+    const bool valid = prefix == head.size() || (cut && !raw_at_end_);
+    from = valid ? "UTF-8" : text_guess_encoding(head);
+  }
+  if (is_utf8_name(from)) {
+    encoding_ = "UTF-8";
+    return;
+  }
+  encoding_ = from;
+  converter_ = iconv_open("UTF-8", from.c_str());
+  if (converter_ == reinterpret_cast<iconv_t>(-1)) {
+    usable_ = false;
+    return;
+  }
+  const bool wide32 = strncasecmp(from.c_str(), "UTF-32", 6) == 0 || strncasecmp(from.c_str(), "UCS-4", 5) == 0;
+  const bool wide16 = strncasecmp(from.c_str(), "UTF-16", 6) == 0 || strncasecmp(from.c_str(), "UCS-2", 5) == 0;
+  unit_ = wide32 ? 4 : wide16 ? 2 : 1;
+}
+
+void TextSource::fill() {
+  const std::size_t kept = raw_end_ - raw_start_;
+  std::memmove(raw_.get(), raw_.get() + raw_start_, kept);
+  raw_start_ = 0;
+  raw_end_ = kept;
+  while (!raw_at_end_ && raw_end_ < BLOCK) {
+    const std::size_t got = std::fread(raw_.get() + raw_end_, 1, BLOCK - raw_end_, in_);
+    raw_end_ += got;
+    if (got == 0) {
+      raw_at_end_ = true;
+      failed_ = std::ferror(in_) != 0;
+    }
+  }
+}
+
+void TextSource::replaced(std::uint64_t at) {
+  if (!first_replacement_) first_replacement_ = at;
+}
+
+std::size_t TextSource::read(char* out, std::size_t size) {
+  if (!usable_) return 0;
+  const std::size_t got = converter_ == reinterpret_cast<iconv_t>(-1) ? read_utf8(out, size)
+                                                                      : read_converted(out, size);
+  written_ += got;
+  return got;
+}
+
+std::size_t TextSource::read_utf8(char* out, std::size_t size) {
+  std::size_t done = 0;
+  while (done + 3 < size) {
+    if (raw_end_ - raw_start_ < 4 && !raw_at_end_) fill();
+    const std::size_t available = raw_end_ - raw_start_;
+    if (available == 0) break;
+    const std::size_t take = std::min(available, size - done - 3);
+    const std::string_view chunk(raw_.get() + raw_start_, take);
+    bool cut = false;
+    const std::size_t valid = utf8_valid_prefix(chunk, &cut);
+    std::memcpy(out + done, chunk.data(), valid);
+    done += valid;
+    raw_start_ += valid;
+    if (valid == take) continue;
+    if (cut && take < available) {  // the sequence goes on past the room left
+      if (valid == 0) break;
+      continue;
+    }
+    if (cut && !raw_at_end_) {  // it may go on in the next block
+      const std::size_t rest = take - valid;
+      fill();
+      if (raw_end_ - raw_start_ > rest) continue;
+    }
+    replaced(written_ + done);
+    std::memcpy(out + done, REPLACEMENT, 3);
+    done += 3;
+    raw_start_ += 1;
+  }
+  return done;
+}
+
+std::size_t TextSource::read_converted(char* out, std::size_t size) {
+  char* to = out;
+  std::size_t room = size;
+  while (room >= 4) {
+    if (raw_end_ - raw_start_ < 16 && !raw_at_end_) fill();
+    std::size_t left = raw_end_ - raw_start_;
+    if (left == 0) break;
+    char* from = raw_.get() + raw_start_;
+    const std::size_t r = iconv(converter_, &from, &left, &to, &room);
+    raw_start_ = static_cast<std::size_t>(from - raw_.get());
+    if (r != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) break;
+    if (errno == EINVAL && !raw_at_end_) {
+      fill();
+      continue;
+    }
+    // A byte (or unit) that does not convert, or text cut at the end.
+    if (room < 3) break;
+    replaced(written_ + static_cast<std::size_t>(to - out));
+    std::memcpy(to, REPLACEMENT, 3);
+    to += 3;
+    room -= 3;
+    raw_start_ = std::min(raw_end_, raw_start_ + unit_);
+  }
+  return static_cast<std::size_t>(to - out);
+}
+
+}  // namespace sheet

@@ -1,0 +1,75 @@
+// The text of a sheet as UTF-8, whatever it was written in: a byte-order
+// mark is skipped or selects UTF-16/UTF-32; without one, UTF-8 is passed
+// through as it is, and other text is detected and converted. Bytes that
+// do not convert become U+FFFD, and where the first one lies is kept so
+// that the line loop can say on which line.
+#pragma once
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sheet {
+
+class TextSource {
+ public:
+  /// `encoding` names the sheet's encoding; empty means detect it.
+  TextSource(std::FILE* in, std::string_view encoding);
+  ~TextSource();
+  TextSource(const TextSource&) = delete;
+  TextSource& operator=(const TextSource&) = delete;
+
+  /// False when the named encoding is one the converter does not know.
+  bool usable() const { return usable_; }
+
+  /// Up to `size` bytes of UTF-8 text; 0 at the end of the input.
+  std::size_t read(char* out, std::size_t size);
+
+  /// Whether reading stopped on an error rather than at the end.
+  bool failed() const { return failed_; }
+
+  /// The encoding the text was read in: "UTF-8" when it passed through.
+  const std::string& encoding() const { return encoding_; }
+
+  /// Where in the UTF-8 text the first replaced byte lies, if any.
+  std::optional<std::uint64_t> first_replacement() const { return first_replacement_; }
+
+ private:
+  static constexpr std::size_t BLOCK = 1 << 18;
+
+  void fill();
+  void replaced(std::uint64_t at);
+  std::size_t read_utf8(char* out, std::size_t size);
+  std::size_t read_converted(char* out, std::size_t size);
+  void choose(std::string_view named);
+
+  std::FILE* in_;
+  std::unique_ptr<char[]> raw_;
+  std::size_t raw_start_ = 0;
+  std::size_t raw_end_ = 0;
+  bool raw_at_end_ = false;
+  bool failed_ = false;
+  bool usable_ = true;
+  std::string encoding_ = "UTF-8";
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+  /// Bytes a conversion step skips after a byte it cannot convert.
+  std::size_t unit_ = 1;
+  std::uint64_t written_ = 0;
+  std::optional<std::uint64_t> first_replacement_;
+};
+
+/// The length of the longest start of `text` made of whole, valid UTF-8
+/// sequences; `cut` tells whether what follows is a valid sequence cut
+/// short by the end of the text.
+std::size_t utf8_valid_prefix(std::string_view text, bool* cut = nullptr);
+
+/// The encoding uchardet (or, where it has no answer, the shape of the
+/// bytes) gives a text that is not UTF-8.
+std::string text_guess_encoding(std::string_view sample);
+
+}  // namespace sheet

@@ -1,0 +1,86 @@
+#include "toc_string.hpp"
+
+#include <iconv.h>
+
+namespace sheet {
+
+namespace {
+
+void append_latin1(std::string& out, unsigned char byte) {
+  if (byte < 0x80) {
+    out += static_cast<char>(byte);
+  } else {
+    out += static_cast<char>(0xC0 | (byte >> 6));
+    out += static_cast<char>(0x80 | (byte & 0x3F));
+  }
+}
+
+/// Bytes in a double-byte code page made UTF-8; U+FFFD for what does not
+/// convert.
+void append_converted(std::string& out, const std::string& bytes, const char* from) {
+  iconv_t cd = iconv_open("UTF-8", from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (unsigned char b : bytes) append_latin1(out, b);
+    return;
+  }
+  std::string in = bytes;
+  char* src = in.data();
+  std::size_t left = in.size();
+  while (left > 0) {
+    char buffer[256];
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    if (r == static_cast<std::size_t>(-1) && room == sizeof buffer) {
+      out += "\xEF\xBF\xBD";
+      ++src;
+      --left;
+    }
+  }
+  iconv_close(cd);
+}
+
+}  // namespace
+
+std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
+  const bool jis = encoding == "MS_JIS";
+  std::string out;
+  std::string escaped;  // a run of escaped bytes in the double-byte code
+  auto flush = [&] {
+    if (!escaped.empty()) append_converted(out, escaped, "CP932");
+    escaped.clear();
+  };
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c != '\\' || i + 1 >= raw.size()) {
+      flush();
+      out += c;
+      continue;
+    }
+    const char next = raw[++i];
+    if (next >= '0' && next <= '7') {
+      unsigned value = 0;
+      std::size_t digits = 0;
+      while (digits < 3 && i < raw.size() && raw[i] >= '0' && raw[i] <= '7') {
+        value = value * 8 + static_cast<unsigned>(raw[i] - '0');
+        ++i;
+        ++digits;
+      }
+      --i;
+      const auto byte = static_cast<unsigned char>(value & 0xFF);
+      if (jis) {
+        escaped += static_cast<char>(byte);
+      } else {
+        append_latin1(out, byte);
+      }
+      continue;
+    }
+    flush();
+    out += next;  // \" and \\ and any other escaped byte stand for themselves
+  }
+  flush();
+  return out;
+}
+
+}  // namespace sheet

@@ -14,9 +14,13 @@ namespace sheet {
 
 namespace {
 
-/// REM keys that are CD-TEXT fields of the same name.
-constexpr std::string_view REM_CDTEXT[] = {"COMPOSER", "ARRANGER", "MESSAGE",
-                                           "DISC_ID",  "UPC_EAN",  "GENRE"};
+/// REM lines kept for the disc and for each track; real sheets have a few.
+constexpr std::size_t MAX_REMS = 99;
+
+/// REM keys that are CD-TEXT fields of the same name: the fields a CUE
+/// sheet has no command for.
+constexpr std::string_view REM_CDTEXT[] = {"COMPOSER", "ARRANGER", "MESSAGE",   "DISC_ID",   "GENRE",
+                                           "TOC_INFO", "TOC_INFO2", "UPC_EAN", "ISRC", "SIZE_INFO"};
 
 bool digits_only(std::string_view word) {
   if (word.empty() || word.size() > 9) return false;
@@ -104,16 +108,17 @@ void CueReader::on_rem(LineCutter& cut) {
   }
   const auto value = cut.value();
   auto& rem = in_track() ? track().rem : disc_.rem;
+  if (rem.size() >= MAX_REMS) return report("too many REM lines");
   rem.push_back(RemEntry{std::string(*key), std::string(value.value_or(""))});
 }
 
 void CueReader::on_catalog(LineCutter& cut) {
-  if (auto value = cut.word()) {
-    // A catalog may be written in double quotes; they are not part of it.
-    if (value->size() >= 2 && value->front() == '"' && value->back() == '"') {
-      *value = value->substr(1, value->size() - 2);
-    }
+  // A catalog may be written in double quotes; they are not part of it.
+  const bool quoted = cut.peek() == '"';
+  if (auto value = quoted ? cut.value() : cut.word()) {
     disc_.catalog.emplace(*value);
+  } else if (quoted) {
+    disc_.catalog.emplace();  // CATALOG ""
   }
   if (cut.word()) sink_.report(Diagnostic{0, "format error", std::string(keyword_)});
 }

@@ -6,50 +6,101 @@
 namespace sheet {
 namespace {
 
-using test::read_lines;
+using test::points;
 
-test::ReadResult cue(const std::vector<std::string>& lines) {
-  return read_lines(cue_read_line, lines);
-}
+test::ReadResult cue(const std::vector<std::string>& lines) { return test::read_lines(FORMAT_CUE, lines); }
 
-TEST(CueReader, BlankLinesAndRemChangeNothing) {
-  const auto r = cue({"", " \t ", "\r\n", "REM GENRE Rock", "  REM anything \"at all\""});
+TEST(CueReader, BlankLinesChangeNothing) {
+  const auto r = cue({"", " \t ", "\r\n", "REM"});
   EXPECT_EQ(r.messages, "");
-  EXPECT_EQ(r.disc->track_count, 0);
+  EXPECT_EQ(r.disc->track_count(), 0);
   EXPECT_FALSE(r.disc->cdtext);
+  EXPECT_TRUE(r.disc->rem.empty());
 }
 
 TEST(CueReader, MinimalSheet) {
   const auto r = cue({"FILE \"a.wav\" WAVE\n", "TRACK 01 AUDIO\n", "INDEX 01 00:00:00\n"});
   EXPECT_EQ(r.messages, "");
-  ASSERT_EQ(r.disc->track_count, 1);
-  const Track& t = r.disc->tracks[0];
-  EXPECT_EQ(t.file, "a.wav");
-  EXPECT_EQ(t.mode, AUDIO);
-  EXPECT_EQ(t.index_count, 1);
-  EXPECT_EQ(t.index[0], 0);
+  ASSERT_EQ(r.disc->track_count(), 1);
+  EXPECT_EQ(r.disc->tracks[0].mode, AUDIO);
+  EXPECT_EQ(r.disc->tracks[0].number, 1);
+  EXPECT_EQ(points(*r.disc, 0), "1@a.wav:0");
+  ASSERT_EQ(r.disc->files.size(), 1u);
+  EXPECT_EQ(r.disc->files[0].type, "WAVE");
 }
 
-TEST(CueReader, FileNamesTheTrackThatFollows) {
-  const auto r = cue({"FILE a b.wav WAVE", "TRACK 01 AUDIO", "INDEX 01 0", "TRACK 02 AUDIO",
-                      "INDEX 00 01:58:00", "FILE \"second.wav\" WAVE", "INDEX 01 00:00:00",
-                      "TRACK 03 AUDIO"});
+TEST(CueReader, EachIndexPointLiesInTheFileOfTheLastFileLine) {
+  // EAC's "gaps appended" layout: the FILE line of track 2's file stands
+  // between its INDEX 00 (at the end of the first file) and its INDEX 01.
+  const auto r = cue({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                      "INDEX 00 02:58:00", "FILE \"b.wav\" WAVE", "INDEX 01 00:00:00", "TRACK 03 AUDIO",
+                      "INDEX 01 03:00:00", "FILE a b.wav MP3", "TRACK 04 AUDIO", "INDEX 01 0"});
   EXPECT_EQ(r.messages, "");
-  EXPECT_EQ(r.disc->tracks[0].file, "a b.wav WAVE");  // unquoted: runs to the end
-  EXPECT_FALSE(r.disc->tracks[1].file);
-  EXPECT_EQ(r.disc->tracks[1].index_count, 2);
-  EXPECT_EQ(r.disc->tracks[2].file, "second.wav");
+  EXPECT_EQ(points(*r.disc, 1), "0@a.wav:13350 1@b.wav:0");
+  EXPECT_EQ(points(*r.disc, 2), "1@b.wav:13500");
+  // An unquoted name runs to the type word at the end of the line.
+  EXPECT_EQ(points(*r.disc, 3), "1@a b.wav:0");
+  EXPECT_EQ(r.disc->files[2].type, "MP3");
+  EXPECT_EQ(*track_file(*r.disc, 2), "b.wav");
+}
+
+TEST(CueReader, IndexNumbersAreKeptAsRead) {
+  const auto r = cue({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
+                      "INDEX 01 03:00:00", "INDEX 02 04:00:00", "TRACK 03 AUDIO", "INDEX 01 05:00:00",
+                      "INDEX 00 04:58:00 extra", "INDEX 01"});
+  EXPECT_EQ(r.messages, "10: format error: INDEX\n");
+  EXPECT_EQ(points(*r.disc, 1), "1@a.wav:13500 2@a.wav:18000");
+  EXPECT_EQ(points(*r.disc, 2), "1@a.wav:22500 0@a.wav:22350");  // line order, not number order
+}
+
+TEST(CueReader, BadTimesAreReportedAndLeftOut) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"INDEX 01 1:2", "3: format error: INDEX\n"},
+      {"INDEX 01 00:60:00", "3: time out of range: INDEX\n"},
+      {"INDEX 01 00:00:75", "3: time out of range: INDEX\n"},
+      {"INDEX 01 99999999999999999999:00:00", "3: time out of range: INDEX\n"},
+      {"INDEX 01 -1:00:00", "3: format error: INDEX\n"},
+      {"INDEX x1 00:00:00", "3: format error: INDEX\n"},
+      {"PREGAP 00:02:99", "3: time out of range: PREGAP\n"},
+      {"POSTGAP 2 seconds", "3: format error: POSTGAP\n3: format error: POSTGAP\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = cue({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO", c.line});
+    EXPECT_EQ(r.messages, c.message) << c.line;
+    EXPECT_TRUE(r.disc->tracks[0].indexes.empty()) << c.line;
+    EXPECT_EQ(r.disc->tracks[0].pregap, 0) << c.line;
+    EXPECT_EQ(r.disc->tracks[0].postgap, 0) << c.line;
+  }
+}
+
+TEST(CueReader, KeywordsInAnyCase) {
+  const auto lower = cue({"file \"a.wav\" wave", "  track 01 audio", "flags dcp pre", "title \"One\"",
+                          "isrc GBAFL0700213", "Pregap 00:02:00", "index 01 00:00:00", "rem genre Rock"});
+  EXPECT_EQ(lower.messages, "");
+  ASSERT_EQ(lower.disc->track_count(), 1);
+  const Track& t = lower.disc->tracks[0];
+  EXPECT_EQ(t.flags, 3u);
+  EXPECT_EQ(t.pregap, 150);
+  EXPECT_EQ(t.isrc, "GBAFL0700213");
+  EXPECT_EQ(*cdtext_get("TITLE", &*t.cdtext), "One");
+  EXPECT_EQ(*cdtext_get("GENRE", &*t.cdtext), "Rock");
+  EXPECT_EQ(points(*lower.disc, 0), "1@a.wav:0");
+  EXPECT_EQ(cue({"TRACK 01 audio", "TRACK 02 mode1/2352"}).disc->tracks[1].mode, MODE1_RAW);
 }
 
 TEST(CueReader, TrackModes) {
   const auto r = cue({"TRACK 01 MODE2/2336", "TRACK 02 MODE2/2353", "TRACK", "TRACK 04 MODE1/2048",
-                      "TRACK 05 MODE2/2352 extra", "TRACK 06 audio"});
-  EXPECT_EQ(r.messages, "2: format error: TRACK\n3: format error: TRACK\n6: format error: TRACK\n");
-  ASSERT_EQ(r.disc->track_count, 6);
+                      "TRACK 05 MODE2/2352 extra", "TRACK 06 AUDIO"});
+  EXPECT_EQ(r.messages, "2: format error: TRACK\n3: format error: TRACK\n");
+  ASSERT_EQ(r.disc->track_count(), 6);
   EXPECT_EQ(r.disc->tracks[0].mode, MODE2);
   EXPECT_EQ(r.disc->tracks[1].mode, AUDIO);
   EXPECT_EQ(r.disc->tracks[3].mode, MODE1);
   EXPECT_EQ(r.disc->tracks[4].mode, MODE2_RAW);
+  EXPECT_EQ(r.disc->tracks[4].number, 5);
 }
 
 TEST(CueReader, FlagsAddUpAndBadWordsReportEach) {
@@ -60,30 +111,16 @@ TEST(CueReader, FlagsAddUpAndBadWordsReportEach) {
   EXPECT_EQ(r.disc->tracks[1].flags, 26u);
 }
 
-TEST(CueReader, IndexTimesInLineOrder) {
-  const auto r = cue({"TRACK 01 AUDIO", "INDEX 00 01:58:00", "INDEX 01 02:00:00", "TRACK 02 AUDIO",
-                      "INDEX 01 02:00:00", "INDEX 00 01:58:00 extra", "INDEX 01 1:2", "INDEX 01"});
-  EXPECT_EQ(r.messages, "8: format error: INDEX\n");
-  const Track& t1 = r.disc->tracks[0];
-  const Track& t2 = r.disc->tracks[1];
-  EXPECT_EQ(t1.index_count, 2);
-  EXPECT_EQ(t1.index[0], 8850);
-  EXPECT_EQ(t1.index[1], 9000);
-  EXPECT_EQ(t2.index_count, 3);
-  EXPECT_EQ(t2.index[0], 9000);
-  EXPECT_EQ(t2.index[1], 8850);
-  EXPECT_EQ(t2.index[2], -1);
-}
-
-TEST(CueReader, PregapIsrcCatalog) {
+TEST(CueReader, PregapPostgapIsrcCatalog) {
   const auto r = cue({"CATALOG 0652637280326", "CATALOG 1234567890123 more", "CATALOG",
-                      "TRACK 01 AUDIO", "PREGAP 00:02:00", "ISRC GBAFL0700213 x", "TRACK 02 AUDIO",
-                      "PREGAP 00:02:00 X", "PREGAP", "ISRC", "CATALOG 1"});
+                      "TRACK 01 AUDIO", "PREGAP 00:02:00", "POSTGAP 00:01:00", "ISRC GBAFL0700213 x",
+                      "TRACK 02 AUDIO", "PREGAP 00:02:00 X", "PREGAP", "ISRC", "CATALOG 1"});
   EXPECT_EQ(r.messages,
-            "CATALOG: format error\n8: format error: PREGAP\n9: format error: PREGAP\n"
-            "10: format error: ISRC\n11: only allowed in global section: CATALOG\n");
+            "CATALOG: format error\n9: format error: PREGAP\n10: format error: PREGAP\n"
+            "11: format error: ISRC\n12: only allowed in global section: CATALOG\n");
   EXPECT_EQ(r.disc->catalog, "1234567890123");
   EXPECT_EQ(r.disc->tracks[0].pregap, 150);
+  EXPECT_EQ(r.disc->tracks[0].postgap, 75);
   EXPECT_EQ(r.disc->tracks[0].isrc, "GBAFL0700213");
   EXPECT_EQ(r.disc->tracks[1].pregap, 150);
   EXPECT_FALSE(r.disc->tracks[1].isrc);
@@ -92,26 +129,24 @@ TEST(CueReader, PregapIsrcCatalog) {
 TEST(CueReader, CatalogInQuotesAsTheWriterPutsIt) {
   EXPECT_EQ(cue({"CATALOG \"0652637280326\""}).disc->catalog, "0652637280326");
   EXPECT_EQ(cue({"CATALOG \"\""}).disc->catalog, "");
-  EXPECT_EQ(cue({"CATALOG \"12"}).disc->catalog, "\"12");
+  EXPECT_EQ(cue({"CATALOG \"12"}).disc->catalog, "12");  // an unclosed quote runs to the end
 }
 
 TEST(CueReader, TrackKeywordsInTheGlobalSection) {
-  const auto r = cue({"FLAGS DCP", "ISRC X", "PREGAP 0", "INDEX 01 0"});
+  const auto r = cue({"FLAGS DCP", "ISRC X", "PREGAP 0", "INDEX 01 0", "POSTGAP 0"});
   EXPECT_EQ(r.messages,
             "1: not allowed in global section: FLAGS\n2: not allowed in global section: ISRC\n"
-            "3: not allowed in global section: PREGAP\n4: not allowed in global section: INDEX\n");
-  EXPECT_EQ(r.disc->track_count, 0);
-  EXPECT_EQ(r.disc->tracks[0].flags, 0u);
-  EXPECT_EQ(r.disc->tracks[0].index_count, 0);
+            "3: not allowed in global section: PREGAP\n4: not allowed in global section: INDEX\n"
+            "5: not allowed in global section: POSTGAP\n");
+  EXPECT_EQ(r.disc->track_count(), 0);
 }
 
 TEST(CueReader, CdTextGoesToDiscThenTrack) {
-  const auto r = cue({"TITLE \"Some Title\"", "PERFORMER \"Band\"\r\n", "TRACK 01 AUDIO",
-                      "  TITLE \"Song\"", "TRACK 02 AUDIO", "TITLE \"\"", "POSTGAP 00:02:00", "title x",
-                      "ISRC CODE"});
-  EXPECT_EQ(r.messages,
-            "7: warning: unrecognized keyword: POSTGAP\n8: warning: unrecognized keyword: title\n");
+  const auto r = cue({"TITLE \"Some Title\"", "PERFORMER  \t \"Band\"\r\n", "TRACK 01 AUDIO",
+                      "  TITLE \"Song\"", "TRACK 02 AUDIO", "TITLE \"\"", "MCN 123", "ISRC CODE"});
+  EXPECT_EQ(r.messages, "7: warning: unrecognized keyword: MCN\n");
   EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "Some Title");
+  // Blanks and tabs before a quoted value are no part of it.
   EXPECT_EQ(*cdtext_get("PERFORMER", &*r.disc->cdtext), "Band");
   EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->tracks[0].cdtext), "Song");
   ASSERT_TRUE(r.disc->tracks[1].cdtext);  // made, though the value was empty
@@ -121,14 +156,25 @@ TEST(CueReader, CdTextGoesToDiscThenTrack) {
   EXPECT_EQ(cdtext_get("ISRC", &*r.disc->tracks[1].cdtext), nullptr);
 }
 
-TEST(CueReader, CrLfReadsLikeLf) {
-  const auto lf = cue({"FILE \"a.wav\" WAVE\n", "TRACK 01 AUDIO\n", "ISRC X\n", "INDEX 01 00:00:05\n"});
-  const auto crlf =
-      cue({"FILE \"a.wav\" WAVE\r\n", "TRACK 01 AUDIO\r\n", "ISRC X\r\n", "INDEX 01 00:00:05\r\n"});
-  EXPECT_EQ(crlf.messages, "");
-  EXPECT_EQ(crlf.disc->tracks[0].file, lf.disc->tracks[0].file);
-  EXPECT_EQ(crlf.disc->tracks[0].isrc, "X");
-  EXPECT_EQ(crlf.disc->tracks[0].index[0], 5);
+TEST(CueReader, RemLinesAreKeptAndSomeAreCdText) {
+  const auto r = cue({"REM GENRE \"Progressive Rock\"", "REM DATE 1971", "REM DISCID 970A2F0B",
+                      "REM COMMENT \"ExactAudioCopy v1.6\"", "CDTEXTFILE \"album.cdt\"",
+                      "REM COMPOSER Ian Anderson", "TRACK 01 AUDIO", "REM REPLAYGAIN_TRACK_GAIN -7.89 dB",
+                      "rem composer \"Someone\""});
+  EXPECT_EQ(r.messages, "");
+  EXPECT_EQ(*cdtext_get("GENRE", &*r.disc->cdtext), "Progressive Rock");
+  EXPECT_EQ(*cdtext_get("COMPOSER", &*r.disc->cdtext), "Ian Anderson");
+  ASSERT_EQ(r.disc->rem.size(), 3u);
+  EXPECT_EQ(r.disc->rem[0].key, "DATE");
+  EXPECT_EQ(r.disc->rem[0].value, "1971");
+  EXPECT_EQ(r.disc->rem[2].key, "COMMENT");
+  EXPECT_EQ(r.disc->rem[2].value, "ExactAudioCopy v1.6");
+  EXPECT_EQ(r.disc->cdtextfile, "album.cdt");
+  const Track& t = r.disc->tracks[0];
+  ASSERT_EQ(t.rem.size(), 1u);
+  EXPECT_EQ(t.rem[0].key, "REPLAYGAIN_TRACK_GAIN");
+  EXPECT_EQ(t.rem[0].value, "-7.89 dB");
+  EXPECT_EQ(*cdtext_get("COMPOSER", &*t.cdtext), "Someone");
 }
 
 TEST(CueReader, CapacityIsNeverExceeded) {
@@ -139,14 +185,12 @@ TEST(CueReader, CapacityIsNeverExceeded) {
   for (int i = 0; i < 100; ++i) lines.push_back("INDEX 01 00:00:01");  // lines 102 to 201
   lines.push_back("TITLE \"Last\"");
   const auto r = cue(lines);
-  EXPECT_EQ(r.messages,
-            "100: too many tracks: TRACK\n101: too many tracks: FILE\n"
-            "201: too many index points: INDEX\n");
-  EXPECT_EQ(r.disc->track_count, 99);
+  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n201: too many index points: INDEX\n");
+  EXPECT_EQ(r.disc->track_count(), 99);
   const Track& last = r.disc->tracks[98];
   EXPECT_EQ(last.mode, AUDIO);
-  EXPECT_FALSE(last.file);
-  EXPECT_EQ(last.index_count, 99);
+  EXPECT_EQ(last.indexes.size(), 99u);
+  EXPECT_EQ(*track_file(*r.disc, 98), "extra.wav");
   EXPECT_EQ(*cdtext_get("TITLE", &*last.cdtext), "Last");
 }
 

@@ -7,9 +7,36 @@
 
 namespace sheet {
 
+namespace {
+
+/// TITLE, PERFORMER and SONGWRITER are commands; the other CD-TEXT texts
+/// stand on REM lines of their name. Binary data has no place here.
+void cdtext_lines(std::FILE* out, const CdTextTable& table) {
+  for (const auto& entry : table.entries) {
+    if (entry.keyword == nullptr) break;
+    if (!entry.value || entry.binary) continue;
+    const std::string_view k = entry.keyword;
+    const bool command = k == "TITLE" || k == "PERFORMER" || k == "SONGWRITER";
+    std::fprintf(out, "%s%s \"%s\"\n", command ? "" : "REM ", entry.keyword, entry.value->c_str());
+  }
+}
+
+void timed(std::FILE* out, const char* keyword, frames time) {
+  std::fputs(keyword, out);
+  time_print(out, time);
+  std::fputs("\n", out);
+}
+
+void rem_lines(std::FILE* out, const std::vector<RemEntry>& rem) {
+  for (const auto& r : rem) std::fprintf(out, "REM %s %s\n", r.key.c_str(), r.value.c_str());
+}
+
+}  // namespace
+
 void cue_write(std::FILE* out, const Disc& disc) {
   if (disc.catalog) std::fprintf(out, "CATALOG \"%s\"\n", disc.catalog->c_str());
-  if (disc.cdtext) cdtext_print(out, &*disc.cdtext);
+  rem_lines(out, disc.rem);
+  if (disc.cdtext) cdtext_lines(out, *disc.cdtext);
 
   int current = -1;
   for (int i = 0; i < disc.track_count(); ++i) {
@@ -33,14 +60,17 @@ void cue_write(std::FILE* out, const Disc& disc) {
     }
     if (track.isrc) std::fprintf(out, "ISRC %s\n", track.isrc->c_str());
     // Track CD-TEXT goes with the disc's: without a disc table none is written.
-    if (disc.cdtext && track.cdtext) cdtext_print(out, &*track.cdtext);
+    if (disc.cdtext && track.cdtext) cdtext_lines(out, *track.cdtext);
+    rem_lines(out, track.rem);
+    if (track.pregap > 0) timed(out, "PREGAP ", track.pregap);
     for (const IndexPoint& point : track.indexes) {
-      if (point.file < 0) continue;  // silence in no file has no place here
+      if (point.file < 0 && current >= 0) continue;  // silence in no file has no place here
       file_line(point.file);
       std::fprintf(out, "INDEX %02d ", point.number);
       time_print(out, point.position);
       std::fputs("\n", out);
     }
+    if (track.postgap > 0) timed(out, "POSTGAP ", track.postgap);
   }
 }
 

@@ -24,7 +24,7 @@ TEST(CueWriter, WholeSheet) {
   t1.cdtext = cdtext_create();
   cdtext_set("PERFORMER", "Band", &*t1.cdtext);
   t1.isrc = "GBAFL0700213";
-  t1.pregap = 150;  // not written
+  t1.pregap = 150;
   t1.length = 4500;
   Track& t2 = test::add_track(*disc, {15675, 15825});
   t2.flags = FLAG_PRE_EMPHASIS | FLAG_SCMS;
@@ -36,6 +36,7 @@ TEST(CueWriter, WholeSheet) {
             "TRACK 01 AUDIO\n"
             "ISRC GBAFL0700213\n"
             "PERFORMER \"Band\"\n"
+            "PREGAP 00:02:00\n"
             "INDEX 01 00:00:00\n"
             "\n"
             "TRACK 02 AUDIO\n"

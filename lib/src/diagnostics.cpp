@@ -5,7 +5,7 @@
 namespace sheet {
 
 std::string diagnostic_line(const Diagnostic& d) {
-  if (d.line == 0) return d.keyword + ": " + d.text + "\n";
+  if (d.line == 0) return d.keyword.empty() ? d.text + "\n" : d.keyword + ": " + d.text + "\n";
   return std::to_string(d.line) + ": " + d.text + ": " + d.keyword + "\n";
 }
 

@@ -31,10 +31,15 @@ TEST(LineCutter, CutsAsStrtokDoes) {
       {"FILE \"a b.wav\" WAVE\n", "wvw", {"FILE", "a b.wav", "WAVE"}},
       {"  \tTRACK 01 AUDIO\r\n", "wwww", {"TRACK", "01", "AUDIO", "<none>"}},
       {"TITLE \"\"\n", "wv", {"TITLE", "<none>"}},
-      // Two blanks before the quote: the value is the extra blank.
-      {"ISRC  \"X\"\n", "wv", {"ISRC", " "}},
+      // Blanks and tabs before a value are no part of it.
+      {"ISRC  \"X\"\n", "wv", {"ISRC", "X"}},
+      {"TITLE \t \"A\tB\"\r\n", "wv", {"TITLE", "A\tB"}},
+      {"TITLE  plain text\n", "wv", {"TITLE", "plain text"}},
       // An unquoted value runs to the line end.
       {"FILE a b.wav WAVE\n", "wv", {"FILE", "a b.wav WAVE"}},
+      // A quoted value ends at its closing quote; words go on after it.
+      {"FILE \"a b.wav\"WAVE", "wvw", {"FILE", "a b.wav", "WAVE"}},
+      {"TITLE \"open to the end", "wv", {"TITLE", "open to the end"}},
       {"FILE \"x\" 0 1:00:00", "wvwww", {"FILE", "x", "0", "1:00:00", "<none>"}},
       {"", "w", {"<none>"}},
       {" \t \r\n", "wv", {"<none>", "<none>"}},
@@ -42,6 +47,13 @@ TEST(LineCutter, CutsAsStrtokDoes) {
       {"\xe9t\xff\x80 x", "ww", {"\xe9t\xff\x80", "x"}},
   };
   for (const auto& c : cases) EXPECT_EQ(cut(c.line, c.steps), c.tokens) << c.line;
+}
+
+TEST(LineCutter, EscapesKeepTheQuoteInTheValue) {
+  LineCutter cutter("TITLE \"say \\\"hi\\\" \\\\\" rest");
+  cutter.word();
+  EXPECT_EQ(cutter.value(true), "say \\\"hi\\\" \\\\");
+  EXPECT_EQ(cutter.word(), "rest");
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
     }
   }
   if (reader) reader->finish();
+  // A sheet of lines but no track is broken, and tools would say nothing.
+  if (reader && line_number > 0 && disc.tracks.empty()) sink.report(Diagnostic{0, "warning: no tracks", ""});
   // A read error is not the end of the sheet: what was read is not all of it.
   if (text.failed()) return SheetFailure{"unable to read file", sheet.name};
   return std::nullopt;

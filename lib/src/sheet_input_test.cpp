@@ -15,10 +15,16 @@ class SheetInput : public testing::Test {
  protected:
   std::string file(const std::string& name, const std::string& content) { return dir_.file(name, content); }
 
-  /// Reads the sheet; gives the exit status (-1 when it returned) and stderr.
-  int read(SheetFile& sheet, std::string& messages) {
-    return test::exit_status([&] { sheet_read(*disc_, sheet); }, messages);
+  /// Reads the sheet; gives its failure (empty when it was read) and keeps
+  /// the diagnostics.
+  std::string read(SheetFile& sheet) {
+    sink_.items.clear();
+    const std::string failure = test::failure_text(sheet_read(*disc_, sheet, sink_));
+    if (sheet.stream != nullptr && sheet.stream != stdin) std::fclose(sheet.stream);
+    return failure;
   }
+
+  DiagnosticList sink_;
 
   test_support::TempDir dir_;
   std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
@@ -34,50 +40,42 @@ TEST_F(SheetInput, FormatFromSuffix) {
       {"a.wav", FORMAT_UNKNOWN}, {"a.cue.bak", FORMAT_UNKNOWN}, {"dir.d/a", FORMAT_UNKNOWN},
       {"-", FORMAT_UNKNOWN},   {".cue", FORMAT_CUE},       {"a.cu", FORMAT_UNKNOWN},
   };
-  for (const auto& c : cases) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(sheet_format_from_name(c.name), c.format) << c.name;
-    const std::string expected =
-        c.format == FORMAT_UNKNOWN ? std::string("error: ambiguous file: ") + c.name + "\n" : "";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
-  }
+  for (const auto& c : cases) EXPECT_EQ(sheet_format_from_name(c.name), c.format) << c.name;
 }
 
 TEST_F(SheetInput, ReadsByGivenFormatOverSuffix) {
   const std::string path = file("a.cue", "TRACK AUDIO\nFILE \"x.wav\" 0:01:00\n");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_TOC};
-  std::string messages;
-  EXPECT_EQ(read(sheet, messages), -1);
-  EXPECT_EQ(messages, "");
-  EXPECT_EQ(disc_->tracks[0].index[0], 75);
+  SheetFile sheet{nullptr, path.c_str(), FORMAT_TOC, {}};
+  EXPECT_EQ(read(sheet), "");
+  EXPECT_EQ(sink_.text(), "");
+  EXPECT_EQ(test::points(*disc_, 0), "1@x.wav:75");
   EXPECT_EQ(sheet.format, FORMAT_TOC);
 }
 
 TEST_F(SheetInput, FatalFileProblems) {
-  std::string messages;
-  SheetFile missing{nullptr, "/nonexistent/a.cue", FORMAT_UNKNOWN};
-  EXPECT_EQ(read(missing, messages), 1);
-  EXPECT_EQ(messages, "error: unable to open file for reading: /nonexistent/a.cue\n");
+  SheetFile missing{nullptr, "/nonexistent/a.cue", FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(read(missing), "error: unable to open file for reading: /nonexistent/a.cue\n");
 
-  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN};
-  EXPECT_EQ(read(dash, messages), 1);
-  EXPECT_EQ(messages, "error: ambiguous file: -\n");
+  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(read(dash), "error: ambiguous file: -\n");
+
+  const std::string sheet = file("a.cue", "TITLE \"x\"\n");
+  SheetFile unknown{nullptr, sheet.c_str(), FORMAT_UNKNOWN, "no-such-code"};
+  EXPECT_EQ(read(unknown), "error: unknown encoding: no-such-code\n");
 
   // A directory opens but cannot be read.
   fs::create_directory(dir_.path("d.cue"));
   const std::string path = dir_.path("d.cue");
-  SheetFile directory{nullptr, path.c_str(), FORMAT_UNKNOWN};
-  EXPECT_EQ(read(directory, messages), 1);
-  EXPECT_EQ(messages, "error: unable to read file: " + path + "\n");
+  SheetFile directory{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(read(directory), "error: unable to read file: " + path + "\n");
 }
 
 TEST_F(SheetInput, EmptyFile) {
   const std::string path = file("e.toc", "");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN};
-  std::string messages;
-  EXPECT_EQ(read(sheet, messages), -1);
-  EXPECT_EQ(messages, "");
-  EXPECT_EQ(disc_->track_count, 0);
+  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(read(sheet), "");
+  EXPECT_EQ(sink_.text(), "");
+  EXPECT_EQ(disc_->track_count(), 0);
   EXPECT_FALSE(disc_->cdtext);
 }
 
@@ -85,22 +83,20 @@ TEST_F(SheetInput, LongLinesComeInPiecesAndEmptyLinesCount) {
   // 5000 bytes and a line feed: two pieces, 4095 bytes and the other 905.
   const std::string path = file("long.cue", "\n" + std::string(4095, 'X') + std::string(905, 'Y') +
                                                 "\n" + "x\n");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN};
-  std::string messages;
-  read(sheet, messages);
-  EXPECT_EQ(messages, "2: warning: unrecognized keyword: " + std::string(4095, 'X') +
+  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  read(sheet);
+  EXPECT_EQ(sink_.text(), "2: warning: unrecognized keyword: " + std::string(4095, 'X') +
                           "\n3: warning: unrecognized keyword: " + std::string(905, 'Y') +
-                          "\n4: warning: unrecognized keyword: x\n");
+                          "\n4: warning: unrecognized keyword: x\nwarning: no tracks\n");
 }
 
 TEST_F(SheetInput, NulEndsTheTextTheReaderSees) {
   static const char text[] = "TRACK 01 AUDIO\0garbage\nTITLE \"A\0B\"\nTRACK\0\n";
   const std::string path = file("nul.cue", std::string(text, sizeof text - 1));
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN};
-  std::string messages;
-  read(sheet, messages);
-  EXPECT_EQ(messages, "3: format error: TRACK\n");
-  EXPECT_EQ(disc_->track_count, 2);
+  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  read(sheet);
+  EXPECT_EQ(sink_.text(), "3: format error: TRACK\n");
+  EXPECT_EQ(disc_->track_count(), 2);
   EXPECT_EQ(*cdtext_get("TITLE", &*disc_->tracks[0].cdtext), "A");
 }
 

@@ -19,58 +19,49 @@ class SheetOutput : public testing::Test {
   std::string path(const std::string& name) const { return dir_.path(name); }
   std::string content(const std::string& name) const { return test_support::slurp(path(name)); }
 
-  /// Writes; gives the exit status (-1 when it returned) and stderr.
-  int write(SheetFile& sheet, std::string& messages) {
-    return test::exit_status([&] { sheet_write(*disc_, sheet); }, messages);
-  }
+  /// Writes; gives the failure, "" when written.
+  std::string write(SheetFile& sheet) { return test::failure_text(sheet_write(*disc_, sheet)); }
 
   test_support::TempDir dir_;
   std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
 };
 
 TEST_F(SheetOutput, FormatFromSuffixOrGiven) {
-  std::string messages;
   const std::string upper = path("out.CUE");
-  SheetFile cue{nullptr, upper.c_str(), FORMAT_UNKNOWN};
-  EXPECT_EQ(write(cue, messages), -1);
+  SheetFile cue{nullptr, upper.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(write(cue), "");
   EXPECT_EQ(cue.format, FORMAT_CUE);
   EXPECT_EQ(content("out.CUE"), "\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
 
   const std::string named_cue = path("toc.cue");
-  SheetFile toc{nullptr, named_cue.c_str(), FORMAT_TOC};
-  EXPECT_EQ(write(toc, messages), -1);
+  SheetFile toc{nullptr, named_cue.c_str(), FORMAT_TOC, {}};
+  EXPECT_EQ(write(toc), "");
   EXPECT_EQ(content("toc.cue"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
 }
 
 TEST_F(SheetOutput, ExistingFileIsEmptiedFirst) {
   std::ofstream(path("old.toc")) << std::string(1000, 'x');
   const std::string name = path("old.toc");
-  SheetFile sheet{nullptr, name.c_str(), FORMAT_UNKNOWN};
-  std::string messages;
-  EXPECT_EQ(write(sheet, messages), -1);
+  SheetFile sheet{nullptr, name.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(write(sheet), "");
   EXPECT_EQ(content("old.toc"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
 }
 
 TEST_F(SheetOutput, Failures) {
-  std::string messages;
   const std::string bare = path("out");
-  SheetFile no_suffix{nullptr, bare.c_str(), FORMAT_UNKNOWN};
-  EXPECT_EQ(write(no_suffix, messages), 1);
-  EXPECT_EQ(messages, "error: ambiguous file: " + bare + "\n");
+  SheetFile no_suffix{nullptr, bare.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(write(no_suffix), "error: ambiguous file: " + bare + "\n");
   EXPECT_FALSE(fs::exists(bare));
 
-  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN};
-  EXPECT_EQ(write(dash, messages), 1);
-  EXPECT_EQ(messages, "error: ambiguous file: -\n");
+  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(write(dash), "error: ambiguous file: -\n");
 
   const std::string nowhere = path("no/such/dir/a.cue");
-  SheetFile missing_dir{nullptr, nowhere.c_str(), FORMAT_UNKNOWN};
-  EXPECT_EQ(write(missing_dir, messages), 1);
-  EXPECT_EQ(messages, "error: unable to open file for writing: " + nowhere + "\n");
+  SheetFile missing_dir{nullptr, nowhere.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(write(missing_dir), "error: unable to open file for writing: " + nowhere + "\n");
 
-  SheetFile full{nullptr, "/dev/full", FORMAT_TOC};
-  EXPECT_EQ(write(full, messages), 1);
-  EXPECT_EQ(messages, "error: unable to write file: /dev/full\n");
+  SheetFile full{nullptr, "/dev/full", FORMAT_TOC, {}};
+  EXPECT_EQ(write(full), "error: unable to write file: /dev/full\n");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "sheet/disc.hpp"
+#include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet/toc.hpp"
 
 namespace sheet::test {
 
@@ -18,38 +20,66 @@ struct ReadResult {
   std::string messages;
 };
 
-/// Numbers the lines from 1 and hands each to `reader`, as the sheet input does.
-template <typename Reader>
-ReadResult read_lines(Reader reader, const std::vector<std::string>& lines) {
+/// Numbers the lines from 1 and hands each to a new reader of `format`,
+/// then ends it, as the sheet input does.
+inline ReadResult read_lines(SheetFormat format, const std::vector<std::string>& lines) {
   ReadResult result;
-  testing::internal::CaptureStderr();
+  DiagnosticList sink;
+  auto reader = format == FORMAT_CUE ? cue_reader(*result.disc, sink) : toc_reader(*result.disc, sink);
   int number = 0;
-  for (const auto& line : lines) reader(*result.disc, line, ++number);
-  result.messages = testing::internal::GetCapturedStderr();
+  for (const auto& line : lines) reader->line(line, ++number);
+  reader->finish();
+  result.messages = sink.text();
   return result;
 }
 
-/// Runs a call that may end the run; gives the exit status it ended with
-/// (-1 when it returned) and what it wrote on stderr.
-template <typename Call>
-int exit_status(Call call, std::string& messages) {
-  int status = -1;
-  testing::internal::CaptureStderr();
-  try {
-    call();
-  } catch (const SheetExit& e) {
-    status = e.status;
-  }
-  messages = testing::internal::GetCapturedStderr();
-  return status;
+/// A whole sheet text read as the tools read it (encodings, line ends).
+inline ReadResult read_text(SheetFormat format, std::string_view text) {
+  ReadResult result;
+  DiagnosticList sink;
+  sheet_read_text(text, format, *result.disc, sink);
+  result.messages = sink.text();
+  return result;
 }
 
-/// Opens the next track of a hand-built disc with these index times and,
-/// if given, a file of its own.
+/// A track's index points as "NUMBER@FILE:POSITION ..." (FILE "-" for none).
+inline std::string points(const Disc& disc, int i) {
+  std::string text;
+  for (const IndexPoint& p : disc.tracks[i].indexes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(p.number) + "@" + (p.file >= 0 ? disc.files[p.file].name : "-") + ":" +
+            std::to_string(p.position);
+  }
+  return text;
+}
+
+/// A failure as the tools print it, or "" for none.
+inline std::string failure_text(const std::optional<SheetFailure>& failure) {
+  return failure ? "error: " + failure->text + ": " + failure->name + "\n" : "";
+}
+
+/// Opens the next track of a hand-built disc with these index times in
+/// `file` (added to the disc when new), or, without one, in the file of
+/// the point before (none before the first); numbered 01 for one time and
+/// 00, 01, ... for several.
 inline Track& add_track(Disc& disc, std::initializer_list<frames> index, const char* file = nullptr) {
-  Track& t = disc.tracks[disc.track_count++];
-  for (frames f : index) t.index[t.index_count++] = f;
-  if (file != nullptr) t.file = file;
+  int id = -1;
+  for (auto t = disc.tracks.rbegin(); t != disc.tracks.rend() && id < 0; ++t) {
+    if (!t->indexes.empty()) id = t->indexes.back().file;
+  }
+  if (file != nullptr) {
+    id = -1;
+    for (std::size_t k = 0; k < disc.files.size(); ++k) {
+      if (disc.files[k].name == file) id = static_cast<int>(k);
+    }
+    if (id < 0) {
+      disc.files.push_back(FileEntry{file, "WAVE"});
+      id = static_cast<int>(disc.files.size()) - 1;
+    }
+  }
+  Track& t = disc.tracks.emplace_back();
+  int number = index.size() == 1 ? 1 : 0;
+  for (frames f : index) t.indexes.push_back(IndexPoint{number++, id, f});
   return t;
 }
 

@@ -81,9 +81,7 @@ TEST(FramesDifference, HeldToTheRange) {
 Disc disc_with_starts(std::initializer_list<frames> starts) {
   Disc disc;
   for (frames start : starts) {
-    Track& t = disc.tracks[disc.track_count++];
-    t.index[0] = start;
-    t.index_count = 1;
+    disc.tracks.emplace_back().indexes.push_back(IndexPoint{1, 0, start});
   }
   return disc;
 }
@@ -101,18 +99,27 @@ TEST(TrackLength, DistanceToTheNextStartZeroAtTheEnd) {
   EXPECT_EQ(track_length(*huge, 0), std::numeric_limits<frames>::max());
 }
 
-TEST(TrackFile, NearestFileAtOrBefore) {
-  auto disc = std::make_unique<Disc>();
-  disc->track_count = 4;
-  disc->tracks[0].file = "a";
-  disc->tracks[2].file = "b";
-  EXPECT_EQ(*track_file(*disc, 0), "a");
-  EXPECT_EQ(*track_file(*disc, 1), "a");
-  EXPECT_EQ(*track_file(*disc, 3), "b");
-  EXPECT_EQ(track_file(*disc, -1), nullptr);
-  disc->tracks[0].file.reset();
-  EXPECT_EQ(track_file(*disc, 1), nullptr);
-  EXPECT_EQ(*track_file(*disc, 2), "b");
+TEST(TrackLength, ZeroAcrossFiles) {
+  Disc disc;
+  test::add_track(disc, {0}, "a.wav");
+  test::add_track(disc, {100}, "b.wav");
+  EXPECT_EQ(track_length(disc, 0), 0);
+}
+
+TEST(TrackFile, FirstPointsFileElseTheLastOneBefore) {
+  Disc disc;
+  disc.files = {{"a", "WAVE"}, {"b", "WAVE"}};
+  disc.tracks.resize(4);
+  disc.tracks[0].indexes = {{1, 0, 0}};
+  disc.tracks[1].indexes = {{0, 0, 900}, {1, 1, 0}};  // a gap at the end of a
+  disc.tracks[3].indexes = {{1, -1, 0}};              // silence in no file
+  EXPECT_EQ(*track_file(disc, 0), "a");
+  EXPECT_EQ(*track_file(disc, 1), "a");
+  EXPECT_EQ(*track_file(disc, 2), "b");
+  EXPECT_EQ(*track_file(disc, 3), "b");
+  EXPECT_EQ(track_file(disc, -1), nullptr);
+  EXPECT_EQ(track_start(disc, 1)->file, 1);
+  EXPECT_EQ(track_first_index(disc, 2), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ namespace {
 constexpr int AUDIO_BLOCK = 2352;
 constexpr int SAMPLES_PER_FRAME = 588;
 
+/// Where the offsets of pieces after one that runs to the end of its file
+/// begin: past every time a line can give.
+constexpr std::int64_t UNKNOWN_OFFSETS = std::int64_t{1} << 40;
+
 /// A part of a track: data from a file, or silence in no file.
 struct Piece {
   int file = -1;  ///< -1: SILENCE or ZERO
@@ -120,6 +124,7 @@ class TocReader final : public SheetReader, ReaderBase {
   std::vector<IndexLine> index_lines_;
   std::optional<std::int64_t> start_;
   int start_line_ = 0;
+  std::string start_keyword_ = "START";
   bool start_at_next_piece_ = false;
   std::int64_t elapsed_ = 0;
   bool elapsed_known_ = true;
@@ -233,7 +238,8 @@ void TocReader::on_disc_mode(LineCutter&) {
 }
 
 void TocReader::on_track(LineCutter& cut) {
-  close_track();
+  // With the disc full, the lines that follow go on in its last track.
+  if (disc_.track_count() < MAX_TRACKS) close_track();
   if (!open_track()) return;
   if (const auto word = cut.word()) {
     bool known = false;
@@ -273,9 +279,12 @@ void TocReader::add_piece(Piece piece) {
     start_ = elapsed_;
     start_at_next_piece_ = false;
   }
-  // After a piece that runs to the end of its file, offsets are not known.
+  // After a piece that runs to the end of its file, offsets are not known:
+  // later pieces lie beyond any offset a START or INDEX line can give, and
+  // only a START without a time reaches them.
   elapsed_known_ = elapsed_known_ && !piece.open;
-  elapsed_ += piece.length;
+  elapsed_ = piece.open ? std::max(elapsed_, UNKNOWN_OFFSETS) : elapsed_ + piece.length;
+  if (piece.open) elapsed_ += 1;
   pieces_.push_back(std::move(piece));
 }
 
@@ -355,6 +364,7 @@ void TocReader::on_datafile(LineCutter& cut) {
 
 void TocReader::on_start(LineCutter& cut) {
   start_line_ = number_;
+  start_keyword_ = "START";
   if (const auto word = cut.word()) {
     if (const auto time = read_time(*word)) start_ = *time;
   } else if (elapsed_known_) {
@@ -369,6 +379,7 @@ void TocReader::on_pregap(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return report("format error");
   start_line_ = number_;
+  start_keyword_ = "PREGAP";
   if (const auto time = read_time(*word)) {
     // Silence of that length, then START.
     add_piece(make_piece(-1, 0, *time, false));
@@ -380,6 +391,8 @@ void TocReader::on_pregap(LineCutter& cut) {
 void TocReader::on_index(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return report("format error");
+  // START takes one point of the track's room, the INDEX lines the rest.
+  if (index_lines_.size() + 1 >= static_cast<std::size_t>(MAX_INDEXES)) return report("too many index points");
   if (const auto time = read_time(*word)) index_lines_.push_back(IndexLine{*time, number_});
   trailing_check(cut);
 }
@@ -399,9 +412,8 @@ void TocReader::close_track() {
   };
   auto point = [&](int number, int k, std::int64_t offset) {
     const Piece& p = pieces_[k];
-    const std::int64_t in_piece = offset - p.at;
-    if (p.file < 0) return IndexPoint{number, -1, static_cast<frames>(in_piece)};
-    const std::int64_t position = p.start + in_piece;
+    if (p.file < 0) return IndexPoint{number, -1, 0};
+    const std::int64_t position = p.start + (offset - p.at);
     return IndexPoint{number, p.file,
                       static_cast<frames>(std::min<std::int64_t>(position, std::numeric_limits<frames>::max()))};
   };
@@ -413,19 +425,33 @@ void TocReader::close_track() {
       break;
     }
   }
-  // Silence before the first file and before START is the pregap.
-  std::int64_t pregap = 0, silence = 0;
+  int last_file = -1;
+  for (std::size_t k = 0; k < pieces_.size(); ++k) {
+    if (pieces_[k].file >= 0) last_file = static_cast<int>(k);
+  }
+  // Silence before the first file and before START is the pregap; silence
+  // after the last file is the postgap; silence between files is inside
+  // the track, where no CUE sheet can hold it.
+  std::int64_t pregap = 0, silence = 0, postgap = 0;
   for (std::size_t k = 0; k < pieces_.size(); ++k) {
     const Piece& p = pieces_[k];
     if (p.file >= 0) continue;
     const std::int64_t before_start = std::max<std::int64_t>(0, std::min<std::int64_t>(p.length, start - p.at));
     const bool leading = first_file < 0 || static_cast<int>(k) < first_file;
-    if (leading) pregap += before_start;
-    silence += p.length - (leading ? before_start : 0);
-    if (!leading) report_at(p.line, "warning: silence inside a track", p.keyword);
+    if (leading) {
+      pregap += before_start;
+      silence += p.length - before_start;
+    } else if (static_cast<int>(k) > last_file) {
+      postgap += p.length;
+    } else {
+      silence += p.length;
+      report_at(p.line, "warning: silence inside a track", p.keyword);
+    }
   }
-  t.pregap = static_cast<frames>(std::min<std::int64_t>(t.pregap + pregap, std::numeric_limits<frames>::max()));
-  t.silence = static_cast<frames>(std::min<std::int64_t>(silence, std::numeric_limits<frames>::max()));
+  auto clamp = [](std::int64_t v) { return static_cast<frames>(std::min<std::int64_t>(v, std::numeric_limits<frames>::max())); };
+  t.pregap = clamp(t.pregap + pregap);
+  t.silence = clamp(silence);
+  t.postgap = clamp(postgap);
   if (first >= 0) {
     // A pregap in a file: from the first file piece that begins before START.
     if (first_file >= 0 && (first_file < first || (first_file == first && start > pieces_[first].at))) {
@@ -433,7 +459,7 @@ void TocReader::close_track() {
     }
     add_index(t, point(1, first, start));
   } else if (!pieces_.empty()) {
-    report_at(start_line_, "index point past the end of the track", "START");
+    report_at(start_line_, "index point past the end of the track", start_keyword_);
   }
   int number = 2;
   for (const IndexLine& l : index_lines_) {

@@ -6,48 +6,101 @@
 namespace sheet {
 namespace {
 
-test::ReadResult toc(const std::vector<std::string>& lines) {
-  return test::read_lines(toc_read_line, lines);
-}
+using test::points;
+
+test::ReadResult toc(const std::vector<std::string>& lines) { return test::read_lines(FORMAT_TOC, lines); }
 
 TEST(TocReader, EmptyBlankAndCommentLines) {
   const auto r = toc({"", " \t", "// Track 1", "   // indented comment\r\n", "}"});
   EXPECT_EQ(r.messages, "");
-  EXPECT_EQ(r.disc->track_count, 0);
+  EXPECT_EQ(r.disc->track_count(), 0);
 }
 
-TEST(TocReader, FileStartIndex) {
-  const auto r = toc({"TRACK AUDIO", "FILE \"data.wav\" 0 1:00:00", "START 0:02:00", "INDEX 0:05:00"});
+/// One track's reading: its lines after TRACK, and what they give.
+struct TrackCase {
+  std::vector<std::string> lines;
+  const char* points;
+  frames pregap;
+  frames length;
+  frames silence;
+  const char* messages;
+};
+
+TEST(TocReader, TracksFromTheirPieces) {
+  const TrackCase cases[] = {
+      // START counts from the track's beginning; INDEX from START.
+      {{"FILE \"data.wav\" 0 1:00:00", "START 0:02:00", "INDEX 0:05:00"},
+       "0@data.wav:0 1@data.wav:150 2@data.wav:525", 0, 4500, 0, ""},
+      {{"FILE \"a.wav\" 03:00:00 03:00:00", "INDEX 01:00:00"}, "1@a.wav:13500 2@a.wav:18000", 0, 13500, 0, ""},
+      // Silence before the first file and before START is the pregap.
+      {{"SILENCE 00:02:00", "FILE \"a.wav\" 0 03:00:00", "START 00:02:00"}, "1@a.wav:0", 150, 13500, 0, ""},
+      {{"PREGAP 00:02:00", "FILE \"a.wav\" 03:00:00 03:00:00"}, "1@a.wav:13500", 150, 13500, 0, ""},
+      {{"ZERO MODE1 00:02:00", "DATAFILE \"b.iso\" 01:00:00", "START 00:02:00"}, "1@b.iso:0", 150, 4500, 0, ""},
+      // A byte offset (2352 bytes a frame) before the start; sample counts.
+      {{"FILE \"a.bin\" #31752000 0 03:00:00", "START 00:02:00"}, "0@a.bin:13500 1@a.bin:13650", 0, 13500, 0, ""},
+      {{"FILE \"a.wav\" 7938000 7938000"}, "1@a.wav:13500", 0, 13500, 0, ""},
+      {{"FILE \"a.wav\" 588001 0"}, "1@a.wav:1000", 0, 0, 0, "2: warning: not a whole frame: FILE\n"},
+      // A pregap at the end of the previous file; START after a piece that
+      // runs to the end of its file marks the start of the next piece.
+      {{"FILE \"a.wav\" 04:00:00 00:02:00", "FILE \"b.wav\" 0 03:00:00", "START 00:02:00"},
+       "0@a.wav:18000 1@b.wav:0", 0, 13650, 0, ""},
+      {{"FILE \"pregap.wav\" 0", "START", "FILE \"track.cdr\" 1:0:0 1:0:0"}, "0@pregap.wav:0 1@track.cdr:4500", 0, 0,
+       0, ""},
+      {{"FILE \"a.wav\" 0 0:10:0", "START", "FILE \"a.wav\" 0:10:0 1:0:0"}, "0@a.wav:0 1@a.wav:750", 0, 5250, 0, ""},
+      // Silence inside the track proper: no CUE sheet can hold it.
+      {{"FILE \"a.wav\" 03:00:00 01:00:00", "SILENCE 00:00:10", "FILE \"a.wav\" 04:00:00 01:00:00"},
+       "1@a.wav:13500", 0, 9000, 10, "3: warning: silence inside a track: SILENCE\n"},
+      // A track of silence alone lies in no file.
+      {{"SILENCE 1:0:0", "START 0:10:0"}, "1@-:0", 750, 0, 3750, ""},
+      {{"SILENCE 1:0:0"}, "1@-:0", 0, 0, 4500, ""},
+      // Bad times are reported, and the piece or point is left out.
+      {{"FILE \"a.wav\" 1:2 1:00:00"}, "", 0, 0, 0, "2: format error: FILE\n"},
+      {{"FILE \"a.wav\" 0 1:00:00", "START 0:60:00"}, "1@a.wav:0", 0, 4500, 0, "3: time out of range: START\n"},
+      {{"FILE \"a.wav\" 0 1:00:00", "INDEX 2:00:00"}, "1@a.wav:0", 0, 4500, 0,
+       "3: index point past the end of the track: INDEX\n"},
+      {{"FILE \"a\" 477218:35:23"}, "", 0, 0, 0, "2: time out of range: FILE\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = {"TRACK AUDIO"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    const auto r = toc(lines);
+    const std::string where = c.lines.front();
+    EXPECT_EQ(r.messages, c.messages) << where;
+    ASSERT_EQ(r.disc->track_count(), 1) << where;
+    EXPECT_EQ(points(*r.disc, 0), c.points) << where;
+    EXPECT_EQ(r.disc->tracks[0].pregap, c.pregap) << where;
+    EXPECT_EQ(r.disc->tracks[0].length, c.length) << where;
+    EXPECT_EQ(r.disc->tracks[0].silence, c.silence) << where;
+  }
+}
+
+TEST(TocReader, DataTracksCountInTheirBlocks) {
+  const auto r = toc({"CD_ROM", "TRACK MODE1_RAW", "DATAFILE \"a.bin\" 03:00:00 // 31752000 bytes",
+                      "TRACK MODE1", "DATAFILE \"b.iso\" 2048000", "TRACK AUDIO",
+                      "FILE \"a.bin\" #31752000 0 03:00:00"});
   EXPECT_EQ(r.messages, "");
-  const Track& t = r.disc->tracks[0];
-  EXPECT_EQ(t.file, "data.wav");
-  EXPECT_EQ(t.length, 4500);
-  ASSERT_EQ(t.index_count, 3);
-  EXPECT_EQ(t.index[0], 0);
-  EXPECT_EQ(t.index[1], 150);
-  EXPECT_EQ(t.index[2], 375);  // INDEX is taken as written
+  EXPECT_EQ(points(*r.disc, 0), "1@a.bin:0");
+  EXPECT_EQ(r.disc->tracks[0].length, 13500);
+  EXPECT_EQ(r.disc->tracks[1].length, 1000);
+  EXPECT_EQ(points(*r.disc, 2), "1@a.bin:13500");
+  EXPECT_EQ(r.disc->files[0].type, "DATAFILE");
+  EXPECT_EQ(r.disc->files[2].type, "FILE");
 }
 
-TEST(TocReader, FileLineVariants) {
-  const auto r = toc({"TRACK AUDIO", "AUDIOFILE \"a.wav\" 02:14:51 02:03:23 x",
-                      "FILE data.wav 0 1:00:00", "TRACK AUDIO", "FILE \"cut//here.wav\" 0 1:00:00",
-                      "FILE \"//gone.wav\" 0", "TRACK AUDIO", "FILE \"b.wav\" 1:00 2:00",
-                      "START 2:00", "FILE \"c.wav\""});
-  EXPECT_EQ(r.messages, "2: format error: AUDIOFILE\n");
-  const Track& t1 = r.disc->tracks[0];
-  EXPECT_EQ(t1.file, "data.wav 0 1:00:00");  // unquoted: the value runs to the end
-  EXPECT_EQ(t1.index_count, 1);
-  EXPECT_EQ(t1.index[0], 10101);
-  EXPECT_EQ(t1.length, 9248);
-  const Track& t2 = r.disc->tracks[1];
-  EXPECT_EQ(t2.file, "cut");
-  EXPECT_EQ(t2.index_count, 0);
-  const Track& t3 = r.disc->tracks[2];
-  EXPECT_EQ(t3.file, "c.wav");
-  EXPECT_EQ(t3.length, -1);
-  ASSERT_EQ(t3.index_count, 2);
-  EXPECT_EQ(t3.index[0], -1);
-  EXPECT_EQ(t3.index[1], -2);  // a malformed START is the time before it, minus 1
+TEST(TocReader, QuotedStrings) {
+  const auto r = toc({"TRACK AUDIO", "TITLE \"http://example.org talk\" // a comment",
+                      "PERFORMER \"AC//DC\"", "SONGWRITER \"Jos\\351 Gonz\\341lez\"",
+                      "ARRANGER \"say \\\"hi\\\" \\\\ there\"", "COMPOSER  \t\"Two blanks\"",
+                      "FILE \"dir\\\\a.wav\" 0", "MESSAGE \"Jos\xc3\xa9\""});
+  EXPECT_EQ(r.messages, "");
+  const CdTextTable* t = &*r.disc->tracks[0].cdtext;
+  EXPECT_EQ(*cdtext_get("TITLE", t), "http://example.org talk");
+  EXPECT_EQ(*cdtext_get("PERFORMER", t), "AC//DC");
+  EXPECT_EQ(*cdtext_get("SONGWRITER", t), "Jos\xc3\xa9 Gonz\xc3\xa1lez");
+  EXPECT_EQ(*cdtext_get("ARRANGER", t), "say \"hi\" \\ there");
+  EXPECT_EQ(*cdtext_get("COMPOSER", t), "Two blanks");
+  EXPECT_EQ(*cdtext_get("MESSAGE", t), "Jos\xc3\xa9");  // UTF-8 text stays as it is
+  EXPECT_EQ(points(*r.disc, 0), "1@dir\\a.wav:0");
 }
 
 TEST(TocReader, TrackModesAndTrailingWords) {
@@ -56,8 +109,9 @@ TEST(TocReader, TrackModesAndTrailingWords) {
   EXPECT_EQ(r.messages,
             "2: format error: TRACK\n4: format error: TRACK\n5: format error: TRACK\n"
             "5: format error: TRACK\n6: warning: unrecognized keyword: track\n");
-  ASSERT_EQ(r.disc->track_count, 5);
+  ASSERT_EQ(r.disc->track_count(), 5);
   EXPECT_EQ(r.disc->tracks[0].mode, MODE2_FORM_MIX);
+  EXPECT_EQ(r.disc->tracks[0].subchannel, "RW_RAW");
   EXPECT_EQ(r.disc->tracks[1].mode, AUDIO);
   EXPECT_EQ(r.disc->tracks[2].mode, AUDIO);
 }
@@ -74,87 +128,92 @@ TEST(TocReader, Flags) {
 TEST(TocReader, SectionsAndDiscLines) {
   const auto r = toc({"CD_ROM_XA", "CATALOG \"0652637280326\"", "FILE \"a.wav\" 0", "START 0",
                       "PREGAP 0", "INDEX 0", "NO COPY", "COPY", "ISRC \"X\"", "SILENCE 0:01:00",
-                      "TRACK MODE1", "CATALOG \"1\"", "CD_DA", "ZERO", "DATAFILE \"x\"", "FIFO",
-                      "PREGAP 0:02:00 1", "PREGAP", "INDEX", "ISRC", "ISRC  \"Y\""});
+                      "TRACK MODE1", "CATALOG \"1\"", "CD_DA", "ZERO", "FIFO", "PREGAP 0:02:00 1",
+                      "PREGAP", "INDEX", "ISRC", "ISRC  \"Y\""});
   EXPECT_EQ(r.messages,
             "3: not allowed in global section: FILE\n4: not allowed in global section: START\n"
             "5: not allowed in global section: PREGAP\n6: not allowed in global section: INDEX\n"
             "7: not allowed in global section: NO\n8: not allowed in global section: COPY\n"
-            "9: not allowed in global section: ISRC\n"
-            "10: warning: unimplemented keyword: SILENCE\n"
+            "9: not allowed in global section: ISRC\n10: not allowed in global section: SILENCE\n"
             "12: only allowed in global section: CATALOG\n"
-            "13: only allowed in global section: CD_DA\n"
-            "14: warning: unimplemented keyword: ZERO\n"
-            "15: warning: unimplemented keyword: DATAFILE\n"
-            "16: warning: unimplemented keyword: FIFO\n17: format error: PREGAP\n"
-            "18: format error: PREGAP\n19: format error: INDEX\n20: format error: ISRC\n");
+            "13: only allowed in global section: CD_DA\n14: format error: ZERO\n"
+            "15: warning: unimplemented keyword: FIFO\n16: format error: PREGAP\n"
+            "17: format error: PREGAP\n18: format error: INDEX\n19: format error: ISRC\n"
+            // PREGAP with no data after it.
+            "16: index point past the end of the track: PREGAP\n");
   EXPECT_EQ(r.disc->mode, CD_ROM_XA);
   EXPECT_EQ(r.disc->catalog, "0652637280326");
   const Track& t = r.disc->tracks[0];
   EXPECT_EQ(t.mode, MODE1);
   EXPECT_EQ(t.pregap, 150);
-  EXPECT_EQ(t.isrc, " ");  // two blanks before the quote
+  EXPECT_EQ(t.isrc, "Y");  // blanks before the quote are no part of it
   EXPECT_EQ(t.flags, 0u);
-  EXPECT_EQ(t.index_count, 0);
 }
 
 TEST(TocReader, CdTextBlocks) {
-  const auto r = toc({"CD_TEXT {", "  LANGUAGE_MAP {", "    0: 9", "    0:9", "  }",
-                      "  LANGUAGE 0 {", "    TITLE \"First\"", "    PERFORMER \"\"", "  }",
-                      "  LANGUAGE 1 {", "    TITLE \"Second\"", "  }", "}", "TRACK AUDIO",
-                      "CD_TEXT {", "  LANGUAGE 0 {", "    TITLE \"Song // cut\"", "    ISRC \"CODE\"",
-                      "    SONGWRITER", "  }", "}"});
-  EXPECT_EQ(r.messages,
-            "3: warning: unrecognized keyword: 0:\n4: warning: unrecognized keyword: 0:9\n");
-  EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "Second");
+  const auto r = toc({"CD_TEXT {", "  LANGUAGE_MAP {", "    0: 9", "    1 : EN", "  }",
+                      "  LANGUAGE 0 {", "    TITLE \"First\"", "    PERFORMER \"\"",
+                      "    SIZE_INFO { 1,  1, 10,  0, 12,", "                0,  3, 28 }",
+                      "    GENRE { 0,  0,  0}", "  }", "  LANGUAGE 1 {", "    TITLE \"Second\"", "  }",
+                      "}", "TRACK AUDIO", "CD_TEXT { LANGUAGE 0 { TITLE \"One\" } LANGUAGE 1 { TITLE \"Un\" } }",
+                      "CD_TEXT {", "  LANGUAGE 0 {", "    TITLE \"Song // kept\"", "    ISRC \"US-XX1-98-01234\"",
+                      "    SONGWRITER \"\"", "    TOC_INFO1 { 1 }", "    NOTES \"x\"", "  }", "}",
+                      "FILE \"a.wav\" 0"});
+  EXPECT_EQ(r.messages, "25: warning: unrecognized keyword: NOTES\n");
+  ASSERT_EQ(r.disc->language_map.size(), 2u);
+  EXPECT_EQ(r.disc->language_map[1].code, "EN");
+  EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "First");
   EXPECT_EQ(cdtext_get("PERFORMER", &*r.disc->cdtext), nullptr);
+  const CdTextEntry& size = r.disc->cdtext->entries[12];
+  EXPECT_TRUE(size.binary);
+  EXPECT_EQ(*size.value, std::string("\x01\x01\x0a\x00\x0c\x00\x03\x1c", 8));
+  EXPECT_EQ(cdtext_get("GENRE", &*r.disc->cdtext), nullptr);  // binary, not text
+  ASSERT_EQ(r.disc->languages.size(), 1u);
+  EXPECT_EQ(*cdtext_get("TITLE", &r.disc->languages[0].table), "Second");
   const Track& t = r.disc->tracks[0];
-  EXPECT_EQ(*cdtext_get("TITLE", &*t.cdtext), "Song ");
-  EXPECT_EQ(t.isrc, "CODE");
-  EXPECT_EQ(cdtext_get("ISRC", &*t.cdtext), nullptr);
+  EXPECT_EQ(*cdtext_get("TITLE", &*t.cdtext), "Song // kept");  // the later block wins
+  EXPECT_EQ(*cdtext_get("TITLE", &t.languages[0].table), "Un");
+  // The CD-TEXT ISRC is an entry of its own; the track's code is not touched.
+  EXPECT_EQ(*cdtext_get("ISRC", &*t.cdtext), "US-XX1-98-01234");
+  EXPECT_FALSE(t.isrc);
+  EXPECT_TRUE(t.cdtext->entries[8].binary);
+  EXPECT_EQ(points(*r.disc, 0), "1@a.wav:0");
+}
+
+TEST(TocReader, EncodingsOfLanguageBlocks) {
+  const auto r = toc({"CD_TEXT {", "LANGUAGE_MAP { 0: 9 1: 105 }", "LANGUAGE 0 { ENCODING_ISO_8859_1 TITLE \"Caf\\351\" }",
+                      "LANGUAGE 1 {", "ENCODING_MS_JIS", "TITLE \"\\223\\372\\226\\173\"", "}", "}"});
+  EXPECT_EQ(r.messages, "");
+  EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "Caf\xc3\xa9");
+  EXPECT_EQ(*cdtext_get("TITLE", &r.disc->languages[0].table), "\xe6\x97\xa5\xe6\x9c\xac");  // 日本
+  EXPECT_EQ(r.disc->language_map[1].encoding, "MS_JIS");
+}
+
+TEST(TocReader, UnclosedBlockIsSaid) {
+  const auto r = toc({"CD_TEXT {", "LANGUAGE 0 {", "TITLE \"x\""});
+  EXPECT_EQ(r.messages, "3: format error: CD_TEXT\n");
+  EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "x");
 }
 
 TEST(TocReader, NoTrackKeepsEverythingOnTheDisc) {
   const auto r = toc({"TITLE \"Album\"", "GENRE \"Rock\""});
-  EXPECT_EQ(r.disc->track_count, 0);
+  EXPECT_EQ(r.disc->track_count(), 0);
   EXPECT_EQ(*cdtext_get("GENRE", &*r.disc->cdtext), "Rock");
-}
-
-TEST(TocReader, StartWithoutAnEarlierIndexCountsFromZero) {
-  const auto r = toc({"TRACK AUDIO", "START 0:02:00"});
-  EXPECT_EQ(r.messages, "");
-  EXPECT_EQ(r.disc->tracks[0].index_count, 1);
-  EXPECT_EQ(r.disc->tracks[0].index[0], 150);
-}
-
-TEST(TocReader, StartSumBeyondFramesIsMalformed) {
-  const auto r = toc({"TRACK AUDIO", "FILE \"a\" 477218:35:22", "START 0:00:01"});
-  EXPECT_EQ(r.disc->tracks[0].index[1], -1);
 }
 
 TEST(TocReader, CapacityIsNeverExceeded) {
   std::vector<std::string> lines;
   for (int i = 0; i < 99; ++i) lines.push_back("TRACK AUDIO");
   lines.push_back("TRACK MODE1");  // line 100
-  for (int i = 0; i < 97; ++i) lines.push_back("INDEX 0:00:01");  // lines 101 to 197
-  lines.push_back("START 0:00:01");                             // 198: the 98th
-  lines.push_back("FILE \"last.wav\" 0:00:02 0:10:00");         // 199: the 99th
-  lines.push_back("FILE \"over.wav\" 0:00:03 0:20:00 x");       // 200: one too many
-  lines.push_back("START 0:00:01");
-  lines.push_back("INDEX 0:00:01 x");
+  lines.push_back("FILE \"last.wav\" 0:00:02 0:10:00");
+  for (int i = 0; i < 98; ++i) lines.push_back("FILE \"last.wav\" 0:10:02 0:10:00");  // to line 199
+  lines.push_back("FILE \"over.wav\" 0:00:03 0:20:00");  // 200: one too many
   const auto r = toc(lines);
-  EXPECT_EQ(r.messages,
-            "100: too many tracks: TRACK\n200: too many index points: FILE\n"
-            "200: format error: FILE\n201: too many index points: START\n"
-            "202: too many index points: INDEX\n202: format error: INDEX\n");
-  EXPECT_EQ(r.disc->track_count, 99);
+  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n200: too many index points: FILE\n");
+  EXPECT_EQ(r.disc->track_count(), 99);
   const Track& last = r.disc->tracks[98];
   EXPECT_EQ(last.mode, AUDIO);
-  EXPECT_EQ(last.index_count, 99);
-  EXPECT_EQ(last.index[97], 2);
-  EXPECT_EQ(last.index[98], 2);
-  EXPECT_EQ(last.file, "over.wav");  // the rest of the FILE line still applies
-  EXPECT_EQ(last.length, 1500);
+  EXPECT_EQ(points(*r.disc, 98), "1@last.wav:2");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <cstdio>
+
 namespace sheet {
 
 namespace {
@@ -80,6 +82,26 @@ std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
     out += next;  // \" and \\ and any other escaped byte stand for themselves
   }
   flush();
+  return out;
+}
+
+std::string toc_string_encode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", code);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
   return out;
 }
 

@@ -13,4 +13,9 @@ namespace sheet {
 /// "ASCII"), or empty for ISO-8859-1.
 std::string toc_string_decode(std::string_view raw, std::string_view encoding);
 
+/// A UTF-8 text as a TOC string's content: " and \ escaped, and each
+/// character beyond ASCII that ISO-8859-1 holds as its \ooo escape. Other
+/// characters stay as their UTF-8 bytes.
+std::string toc_string_encode(std::string_view text);
+
 }  // namespace sheet

@@ -3,13 +3,55 @@
 // points lie in, START where the track proper begins and INDEX lines for
 // later points, both counted from the track's beginning as the format
 // reads them. No indentation and no comments.
+#include <algorithm>
+
 #include "sheet/toc.hpp"
+#include "toc_string.hpp"
 
 namespace sheet {
 
 namespace {
 
 void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+/// KEYWORD "text", escaped as the format reads it.
+void quoted(std::FILE* out, std::string_view keyword, std::string_view text) {
+  put(out, keyword);
+  put(out, " \"");
+  put(out, toc_string_encode(text));
+  put(out, "\"\n");
+}
+
+/// The entries of one language block: texts quoted, binary data as
+/// { n, n, ... }.
+void cdtext_entries(std::FILE* out, const CdTextTable& table) {
+  for (const auto& entry : table.entries) {
+    if (entry.keyword == nullptr) break;
+    if (!entry.value) continue;
+    if (!entry.binary) {
+      quoted(out, entry.keyword, *entry.value);
+      continue;
+    }
+    std::fprintf(out, "%s {", entry.keyword);
+    for (std::size_t i = 0; i < entry.value->size(); ++i) {
+      std::fprintf(out, "%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
+    }
+    put(out, " }\n");
+  }
+}
+
+/// The language blocks of a disc or a track, language 0 first.
+void cdtext_languages(std::FILE* out, const std::optional<CdTextTable>& first,
+                      const std::vector<CdTextLanguage>& others) {
+  put(out, "LANGUAGE 0 {\n");
+  if (first) cdtext_entries(out, *first);
+  put(out, "}\n");
+  for (const auto& l : others) {
+    std::fprintf(out, "LANGUAGE %d {\n", l.language);
+    cdtext_entries(out, l.table);
+    put(out, "}\n");
+  }
+}
 
 void timed(std::FILE* out, std::string_view keyword, frames time) {
   put(out, keyword);
@@ -46,12 +88,21 @@ void track_data(std::FILE* out, const Disc& disc, int i) {
     const IndexPoint* first = points[k];
     const bool last = end == points.size();
     frames length = 0;
-    if (last && k == 0) length = track.length != 0 ? track.length : track_length(disc, i);
+    // 0 runs to the end of the file; a length is never negative.
+    if (last && k == 0) length = track.length != 0 ? track.length : std::max(0, track_length(disc, i));
     if (last && k > 0) {
       const IndexPoint* next = track_first_index(disc, i + 1);
-      if (next != nullptr && next->file == first->file) length = frames_difference(next->position, first->position);
+      if (next != nullptr && next->file == first->file) {
+        length = std::max(0, frames_difference(next->position, first->position));
+      }
     }
-    std::fprintf(out, "FILE \"%s\" ", disc.files[first->file].name.c_str());
+    if (first == proper && k > 0 && !started) {
+      put(out, "START\n");  // the pregap runs to the end of the previous file
+      started = true;
+    }
+    put(out, "FILE \"");
+    put(out, toc_string_encode(disc.files[first->file].name));
+    put(out, "\" ");
     time_print(out, first->position);
     put(out, " ");
     time_print(out, length);
@@ -63,30 +114,31 @@ void track_data(std::FILE* out, const Disc& disc, int i) {
           // The track proper begins with its data: no pregap to mark.
         } else if (k == 0) {
           timed(out, "START ", frames_difference(p->position, first->position) + track.pregap);
-        } else if (p == first) {
-          // The pregap ran to the end of the previous file.
-          put(out, "START\n");
         }
         started = true;
-      } else if (p != proper && p->number >= 2 && started && points[j]->file == proper->file) {
+      } else if (started && p->file == proper->file && p > proper) {
         timed(out, "INDEX ", frames_difference(p->position, proper->position));
       }
     }
     k = end;
   }
+  if (track.postgap > 0) timed(out, track.mode == AUDIO ? "SILENCE " : "ZERO ", track.postgap);
 }
 
 }  // namespace
 
 void toc_write(std::FILE* out, const Disc& disc) {
-  if (disc.catalog) std::fprintf(out, "CATALOG \"%s\"\n", disc.catalog->c_str());
+  if (disc.catalog) quoted(out, "CATALOG", *disc.catalog);
   const auto mode = static_cast<std::size_t>(disc.mode);
   put(out, mode < DISC_MODE_WORDS.size() ? DISC_MODE_WORDS[mode] : DISC_MODE_WORDS[0]);
   put(out, "\n");
   if (disc.cdtext) {
-    put(out, "CD_TEXT {\nLANGUAGE_MAP {\n0:9\n}\nLANGUAGE 0 {\n");
-    cdtext_print(out, &*disc.cdtext);
-    put(out, "}\n}\n");
+    put(out, "CD_TEXT {\nLANGUAGE_MAP {\n");
+    if (disc.language_map.empty()) put(out, "0:9\n");
+    for (const auto& m : disc.language_map) std::fprintf(out, "%d:%s\n", m.language, m.code.c_str());
+    put(out, "}\n");
+    cdtext_languages(out, disc.cdtext, disc.languages);
+    put(out, "}\n");
   }
 
   for (int i = 0; i < disc.track_count(); ++i) {
@@ -100,11 +152,11 @@ void toc_write(std::FILE* out, const Disc& disc) {
         put(out, "\n");
       }
     }
-    if (track.isrc) std::fprintf(out, "ISRC \"%s\"\n", track.isrc->c_str());
+    if (track.isrc) quoted(out, "ISRC", *track.isrc);
     if (disc.cdtext) {
-      put(out, "CD_TEXT {\nLANGUAGE 0 {\n");
-      if (track.cdtext) cdtext_print(out, &*track.cdtext);
-      put(out, "}\n}\n");
+      put(out, "CD_TEXT {\n");
+      cdtext_languages(out, track.cdtext, track.languages);
+      put(out, "}\n");
     }
     track_data(out, disc, i);
   }

@@ -56,11 +56,12 @@ TEST(TocWriter, CdTextBlocks) {
             "CD_TEXT {\nLANGUAGE 0 {\nTITLE \"Song\"\n}\n}\n"
             "FILE \"a.wav\" 00:00:00 02:00:00\n"
             "START 00:02:00\n"
-            "START 00:02:00\n"
+            "INDEX 00:02:00\n"  // counted from START
             "\n"
             "TRACK MODE2_FORM_MIX\n"
             "PRE_EMPHASIS\nCOPY\nFOUR_CHANNEL_AUDIO\n"
             "CD_TEXT {\nLANGUAGE 0 {\n}\n}\n"
+            "PREGAP 00:02:00\n"
             "FILE \"a.wav\" 01:00:00 00:00:00\n");
 }
 
@@ -72,24 +73,42 @@ TEST(TocWriter, NoDiscTableNoTrackCdText) {
   EXPECT_EQ(toc_of(*disc).find("CD_TEXT"), std::string::npos);
 }
 
-TEST(TocWriter, FilesLengthsAndBackwardTimes) {
+TEST(TocWriter, FilesLengthsAndGaps) {
   auto disc = std::make_unique<Disc>();
   test::add_track(*disc, {0}, "a.wav");
   test::add_track(*disc, {4500});
-  test::add_track(*disc, {0, -1}, "b.wav");  // a later file starts again at 0
-  test::add_track(*disc, {});                // no index times: 0 as its start
+  test::add_track(*disc, {0}, "b.wav");  // no length across files, never a negative one
+  test::add_track(*disc, {});            // no index points: no FILE line
   EXPECT_EQ(toc_of(*disc),
             "CD_DA\n"
             "\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 01:00:00\n"
-            "\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00 -1:00:00\n"
-            "\nTRACK AUDIO\nFILE \"b.wav\" 00:00:00 00:00:00\nSTART 00:00:-1\n"
-            "\nTRACK AUDIO\nFILE \"b.wav\" 00:00:00 00:00:00\n");
+            "\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00 00:00:00\n"
+            "\nTRACK AUDIO\nFILE \"b.wav\" 00:00:00 00:00:00\n"
+            "\nTRACK AUDIO\n");
 }
 
-TEST(TocWriter, TrackWithoutAnyFile) {
+TEST(TocWriter, PregapAtTheEndOfThePreviousFile) {
   auto disc = std::make_unique<Disc>();
-  test::add_track(*disc, {75});
-  EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nFILE \"\" 00:01:00 00:00:00\n");
+  test::add_track(*disc, {0}, "a.wav");
+  Track& t = test::add_track(*disc, {13350}, "a.wav");
+  t.indexes[0].number = 0;
+  t.indexes.push_back(IndexPoint{1, 1, 0});
+  disc->files.push_back(FileEntry{"b.wav", "WAVE"});
+  test::add_track(*disc, {13500});
+  EXPECT_EQ(toc_of(*disc),
+            "CD_DA\n"
+            "\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 02:58:00\n"
+            "\nTRACK AUDIO\nFILE \"a.wav\" 02:58:00 00:00:00\nSTART\nFILE \"b.wav\" 00:00:00 03:00:00\n"
+            "\nTRACK AUDIO\nFILE \"b.wav\" 03:00:00 00:00:00\n");
+}
+
+TEST(TocWriter, SilenceAlone) {
+  auto disc = std::make_unique<Disc>();
+  Track& t = disc->tracks.emplace_back();
+  t.indexes.push_back(IndexPoint{1, -1, 0});
+  t.pregap = 750;
+  t.silence = 3750;
+  EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nSILENCE 01:00:00\nSTART 00:10:00\n");
 }
 
 }  // namespace

@@ -91,14 +91,14 @@ TEST(Abuse, CapacitiesHoldAndSayWhatIsDropped) {
   EXPECT_EQ(tracks.err.rfind("100: too many tracks: TRACK\n", 0), 0u);
 
   const auto indexes = run({SPLITMARKS, "-t", "toc", "-f", "-"},
-                           e2e::input("TRACK AUDIO\nFILE \"a\" 0:00:01\n" + repeat("START 0:00:01\n", 999)));
-  EXPECT_EQ(count(indexes.err, ": too many index points: START\n"), 901u);
+                           e2e::input("TRACK AUDIO\nFILE \"a\" 0:00:01\n" + repeat("INDEX 0:00:01\n", 999)));
+  EXPECT_EQ(count(indexes.err, ": too many index points: INDEX\n"), 901u);
   EXPECT_EQ(indexes.out, "0:00.01\n");
 
   const auto minutes = run({SPLITMARKS, "-t", "cue", "-f", "-"},
                            e2e::input("TRACK 01 AUDIO\nINDEX 01 99999999999999999999:00:00\n"));
-  EXPECT_EQ(minutes.out, "0:00.-1\n");  // too large for a time: read as malformed
-  EXPECT_EQ(minutes.err, "");
+  EXPECT_EQ(minutes.out, "");  // too large for a time: said, and left out
+  EXPECT_EQ(minutes.err, "2: time out of range: INDEX\n");
 }
 
 TEST(Abuse, MemoryDoesNotGrowWithTheInput) {

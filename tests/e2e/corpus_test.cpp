@@ -1,10 +1,14 @@
-// Every sheet that other programs wrote must read without a crash. The
-// corpus lives beside the project, not in it; without it these tests skip.
+// Every sheet that other programs wrote must read without a crash, a hang
+// or a silent wrong result. The corpus lives beside the project, not in
+// it; without it these tests skip.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
+#include "disc_dump.hpp"
 #include "run.hpp"
 #include "sheet/sheet.hpp"
 
@@ -29,15 +33,39 @@ std::vector<fs::path> corpus_sheets() {
                     " (it sits beside the project in a full checkout)";              \
   }
 
+sheet::SheetFormat format_of(const fs::path& path) {
+  return path.extension() == ".cue" ? sheet::FORMAT_CUE : sheet::FORMAT_TOC;
+}
+
+/// Reads a sheet with the library, as the tools do.
+std::unique_ptr<sheet::Disc> read_sheet(const std::string& path, std::string* diagnostics = nullptr) {
+  auto disc = std::make_unique<sheet::Disc>();
+  sheet::SheetFile file{nullptr, path.c_str(), sheet::FORMAT_UNKNOWN, {}};
+  sheet::DiagnosticList sink;
+  EXPECT_FALSE(sheet::sheet_read(*disc, file, sink)) << path;
+  if (file.stream != nullptr) std::fclose(file.stream);
+  if (diagnostics != nullptr) *diagnostics = sink.text();
+  return disc;
+}
+
+std::unique_ptr<sheet::Disc> read_text(const std::string& text, sheet::SheetFormat format) {
+  auto disc = std::make_unique<sheet::Disc>();
+  sheet::DiagnosticList sink;
+  sheet::sheet_read_text(text, format, *disc, sink);
+  return disc;
+}
+
 TEST(Corpus, SplitmarksReadsEverySheet) {
   REQUIRE_CORPUS();
   const auto sheets = corpus_sheets();
-  ASSERT_FALSE(sheets.empty());
+  ASSERT_GT(sheets.size(), 250u);
+  // No negative field, no time from a field that could not be read.
   const std::regex line("([0-9]+:[0-5][0-9]\\.[0-7][0-9]\n)*");
   for (const auto& sheet : sheets) {
     const auto r = e2e::run({SPLITMARKS, "-f", sheet.string()});
     EXPECT_EQ(r.status, 0) << sheet << "\n" << r.err;
     EXPECT_TRUE(std::regex_match(r.out, line)) << sheet << "\n" << r.out;
+    EXPECT_EQ(r.out.find("-"), std::string::npos) << sheet;
   }
 }
 
@@ -45,61 +73,148 @@ TEST(Corpus, TrackmoveBuildsANameForEveryTrack) {
   REQUIRE_CORPUS();
   std::vector<std::string> args = {TRACKMOVE, "-o", "test,template=%n_%A_-_%t%.%F", "-f", ""};
   for (int i = 1; i <= 99; ++i) args.push_back("track" + std::to_string(i) + ".wav");
+  int without_tracks = 0;
   for (const auto& sheet : corpus_sheets()) {
     args[4] = sheet.string();
     e2e::Options options;
     options.env["HOME"] = "/nonexistent";
     const auto r = e2e::run(args, options);
     EXPECT_EQ(r.status, 0) << sheet << "\n" << r.err;
-    // One report line per track, and at least one track in every sheet.
-    EXPECT_EQ(r.out.rfind("track1.wav -> 01_", 0), 0u) << sheet << "\n" << r.out;
+    const int tracks = read_sheet(sheet.string())->track_count();
+    // One report line per track; a sheet without tracks has said why.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), tracks) << sheet << "\n" << r.out;
+    if (tracks > 0) {
+      EXPECT_EQ(r.out.rfind("track1.wav -> 01_", 0), 0u) << sheet << "\n" << r.out;
+    } else {
+      ++without_tracks;
+      EXPECT_NE(r.err, "") << sheet << ": no tracks and no word about it";
+    }
   }
+  std::cout << without_tracks << " corpus sheets have no tracks\n";
 }
 
-/// Reads a sheet with the library, its messages kept out of the way.
-std::unique_ptr<sheet::Disc> read_sheet(const std::string& path) {
-  auto disc = std::make_unique<sheet::Disc>();
-  sheet::SheetFile file{nullptr, path.c_str(), sheet::FORMAT_UNKNOWN};
-  testing::internal::CaptureStderr();
-  sheet::sheet_read(*disc, file);
-  testing::internal::GetCapturedStderr();
-  if (file.stream != nullptr) std::fclose(file.stream);
-  return disc;
+/// Changes every line end of a byte-oriented text to `end`.
+std::string with_line_ends(const std::string& text, const std::string& end) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += end;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
-std::string cdtext_text(const std::optional<sheet::CdTextTable>& table) {
+/// The text in a legacy code page, or empty when the code page cannot hold it.
+std::string encoded(const std::string& utf8, const char* code) {
+  iconv_t cd = iconv_open(code, "UTF-8");
+  std::string in = utf8, out(utf8.size() * 2 + 16, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  std::size_t left = in.size(), room = out.size();
+  const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return {};
+  out.resize(out.size() - room);
+  return out;
+}
+
+bool is_utf8_without_mark(const std::string& text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0 || text.find('\0') != std::string::npos) return false;
+  return encoded(text, "UTF-8") == text;
+}
+
+// A byte-order mark, the line ends and the code page are forms of the
+// text; none of them may change the disc.
+TEST(Corpus, TextFormsGiveTheSameDisc) {
+  REQUIRE_CORPUS();
+  int marked = 0, legacy = 0;
+  for (const auto& sheet : corpus_sheets()) {
+    const std::string bytes = e2e::slurp(sheet.string());
+    const std::string original = test_support::disc_dump(*read_sheet(sheet.string()));
+    const auto format = format_of(sheet);
+    if (bytes.find('\0') == std::string::npos) {
+      for (const char* end : {"\n", "\r\n", "\r"}) {
+        EXPECT_EQ(test_support::disc_dump(*read_text(with_line_ends(bytes, end), format)), original)
+            << sheet << " with line ends " << (end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR");
+      }
+    }
+    if (!is_utf8_without_mark(bytes)) continue;
+    ++marked;
+    EXPECT_EQ(test_support::disc_dump(*read_text("\xEF\xBB\xBF" + bytes, format)), original) << sheet << " with a mark";
+    // Text beyond ASCII in a code page that can hold it, found without help.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) continue;
+    for (const char* code : {"ISO-8859-1", "CP1251"}) {
+      const std::string text = encoded(bytes, code);
+      if (text.empty()) continue;
+      ++legacy;
+      EXPECT_EQ(test_support::disc_dump(*read_text(text, format)), original) << sheet << " in " << code;
+      break;
+    }
+  }
+  std::cout << marked << " UTF-8 sheets also read with a mark, " << legacy << " in a legacy code page\n";
+  EXPECT_GT(legacy, 0);
+}
+
+/// A text as a CUE sheet keeps it: up to a double quote, for which it has
+/// no escape.
+std::string cue_text(const std::string& text) { return text.substr(0, text.find('"')); }
+
+std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
   std::string text;
   if (!table) return text;
   for (const auto& e : table->entries) {
-    if (e.keyword != nullptr && e.value) text += std::string(e.keyword) + "=" + *e.value + ";";
+    if (e.keyword != nullptr && e.value && !e.binary) text += std::string(e.keyword) + "=" + cue_text(*e.value) + ";";
   }
   return text;
 }
 
 /// What a conversion keeps of a disc: track count, modes (MODE2_FORM_MIX
 /// reads back from a CUE sheet as MODE2), the flags both formats have,
-/// ISRC codes, catalog, files and CD-TEXT (a track's only with the disc's),
-/// and index times (a track with none is written with a start of 0).
-/// Known losses are left out: index times after one that goes backwards
-/// (the TOC file writes the difference with minus signs, which no reader
-/// takes), and the file and times of a track no FILE line names (its FILE
-/// line has an empty name, so the reader takes the times as the name).
-std::string kept(const sheet::Disc& disc, const sheet::Disc& original) {
-  std::string text = "catalog=" + disc.catalog.value_or("<none>") + "\n";
-  text += "disc: " + cdtext_text(disc.cdtext) + "\n";
-  for (int i = 0; i < disc.track_count; ++i) {
+/// ISRC codes, catalog, pregaps and postgaps, the CD-TEXT texts of the disc
+/// and, with it, of the tracks, and the index points that lie in files,
+/// each with its file and its part of the track: 0 the pregap, 1 the start
+/// (INDEX 01, else the first point), 2+ the points after it in its file.
+/// Known losses, left out here: points after one that goes backwards in
+/// its file and points in a later file than the start (no TOC file holds
+/// them) or at or past the next track's start in its file, an INDEX 00
+/// where the track starts (no length), text after a
+/// double quote and blanks in a catalog (a CUE sheet has no escape),
+/// binary CD-TEXT and other languages than the first (a CUE sheet has
+/// none), and silence inside a track.
+std::string kept(const sheet::Disc& disc) {
+  std::string catalog = disc.catalog.value_or("<none>");
+  catalog.erase(std::remove(catalog.begin(), catalog.end(), ' '), catalog.end());
+  std::string text = "catalog=" + cue_text(catalog) + "\n";
+  text += "disc: " + cdtext_kept(disc.cdtext) + "\n";
+  for (int i = 0; i < disc.track_count(); ++i) {
     const sheet::Track& t = disc.tracks[i];
     const auto mode = t.mode == sheet::MODE2_FORM_MIX ? sheet::MODE2 : t.mode;
-    text += std::to_string(i + 1) + ": mode=" + std::to_string(mode) +
-            " flags=" + std::to_string(t.flags & 11u) + " isrc=" + t.isrc.value_or("<none>");
-    if (i < original.track_count && sheet::track_file(original, i) != nullptr) {
-      text += " file=" + *sheet::track_file(disc, i) + " index=";
-      for (int j = 0; j < std::max(t.index_count, 1); ++j) {
-        if (j > 0 && t.index[j] < t.index[j - 1]) break;
-        text += std::to_string(t.index[j]) + ",";
+    text += std::to_string(i + 1) + ": mode=" + std::to_string(mode) + " flags=" + std::to_string(t.flags & 11u) +
+            " isrc=" + t.isrc.value_or("<none>") + " pregap=" + std::to_string(t.pregap) +
+            " postgap=" + std::to_string(t.postgap) + " points=";
+    const sheet::IndexPoint* start = sheet::track_start(disc, i);
+    const sheet::IndexPoint* next = sheet::track_first_index(disc, i + 1);
+    const sheet::IndexPoint* before = nullptr;
+    bool after_start = false;
+    for (const auto& p : t.indexes) {
+      if (p.file < 0) continue;
+      if (&p == start) {
+        text += "1@" + disc.files[p.file].name + ":" + std::to_string(p.position) + ",";
+        after_start = true;
+      } else if (!after_start) {
+        const bool pregap = &p == &t.indexes.front() && !(p.file == start->file && p.position == start->position);
+        if (pregap) text += "0@" + disc.files[p.file].name + ":" + std::to_string(p.position) + ",";
+      } else {
+        if (p.file != start->file || (before != nullptr && p.position < before->position)) break;
+        if (next != nullptr && next->file == p.file && p.position >= next->position) break;
+        text += "2+@" + disc.files[p.file].name + ":" + std::to_string(p.position) + ",";
       }
+      before = &p;
     }
-    if (disc.cdtext) text += " cdtext=" + cdtext_text(t.cdtext);
+    if (disc.cdtext) text += " cdtext=" + cdtext_kept(t.cdtext);
     text += "\n";
   }
   return text;
@@ -117,8 +232,7 @@ TEST(Corpus, SheetflipRoundTripsKeepTheDisc) {
     ASSERT_EQ(there.status, 0) << sheet << "\n" << there.err;
     const auto again = e2e::run({SHEETFLIP, "-f", middle, "-f", back});
     ASSERT_EQ(again.status, 0) << sheet << "\n" << again.err;
-    const auto original = read_sheet(sheet.string());
-    EXPECT_EQ(kept(*read_sheet(back), *original), kept(*original, *original)) << sheet;
+    EXPECT_EQ(kept(*read_sheet(back)), kept(*read_sheet(sheet.string()))) << sheet;
   }
 }
 

@@ -67,7 +67,7 @@ TEST(Sheetflip, SidesOfTheOptions) {
 
 TEST(Sheetflip, UsageAndSyntaxErrors) {
   const auto usage = flip({});
-  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n");
+  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;
@@ -126,7 +126,7 @@ TEST(Sheetflip, FailedWritesAreErrors) {
 
 TEST(Sheetflip, WarningsDoNotStopTheConversion) {
   const auto r = flip({"-f", fixtures + "/warnings.cue", "-t", "cue", "-f", "-"});
-  EXPECT_EQ(r.err, "1: warning: unrecognized keyword: POSTGAP\n6: format error: FLAGS\n");
+  EXPECT_EQ(r.err, "1: not allowed in global section: POSTGAP\n6: format error: FLAGS\n");
   EXPECT_EQ(r.out,
             "\nFILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
             "\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n");

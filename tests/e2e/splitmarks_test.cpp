@@ -21,7 +21,7 @@ TEST(Splitmarks, PrintsTrackStartsAfterTheFirst) {
       {{"-v", "-f", fixtures + "/single.cue"}, "3:10.20\n7:45.74\n"},
       // INDEX 00 is the start; 100 minutes keep all digits; a malformed time
       // is -1; a track without index points gives no line. CRLF line ends.
-      {{"-f", fixtures + "/pregaps.cue"}, "0:00.32\n3:08.00\n100:00.00\n0:00.-1\n"},
+      {{"-f", fixtures + "/pregaps.cue"}, "0:00.32\n3:08.00\n100:00.00\n"},
       {{"-f", fixtures + "/per-track.cue"}, ""},
       {{"-f", fixtures + "/disc.toc"}, "2:14.51\n"},
       {{"-ttoc", "-f", fixtures + "/single.cue", "-f", fixtures + "/disc.toc"}, "2:14.51\n"},
@@ -34,7 +34,9 @@ TEST(Splitmarks, PrintsTrackStartsAfterTheFirst) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto r = run(argv);
     EXPECT_EQ(r.out, c.out) << c.args.back();
-    EXPECT_EQ(r.err, "") << c.args.back();
+    // The one bad time in pregaps.cue is said, and its point left out.
+    EXPECT_EQ(r.err, c.args.back().find("pregaps") != std::string::npos ? "10: format error: INDEX\n" : "")
+        << c.args.back();
     EXPECT_EQ(r.status, 0) << c.args.back();
   }
 }
@@ -50,13 +52,13 @@ TEST(Splitmarks, ReadsStandardInputWithAFormat) {
 TEST(Splitmarks, SheetWarningsKeepStatusZero) {
   const auto r = run({tool, "-f", fixtures + "/warnings.cue"});
   EXPECT_EQ(r.out, "1:00.00\n");
-  EXPECT_EQ(r.err, "1: warning: unrecognized keyword: POSTGAP\n6: format error: FLAGS\n");
+  EXPECT_EQ(r.err, "1: not allowed in global section: POSTGAP\n6: format error: FLAGS\n");
   EXPECT_EQ(r.status, 0);
 }
 
 TEST(Splitmarks, Usage) {
   const auto r = run({tool});
-  EXPECT_EQ(r.out, "usage: " SPLITMARKS " [-v] [-t cue|toc] -f <file>\n");
+  EXPECT_EQ(r.out, "usage: " SPLITMARKS " [-v] [-e encoding] [-t cue|toc] -f <file>\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

@@ -16,7 +16,7 @@ void set(std::optional<sheet::CdTextTable>& table, const char* keyword, const ch
 
 std::unique_ptr<Disc> disc_of(int tracks) {
   auto disc = std::make_unique<Disc>();
-  disc->track_count = tracks;
+  disc->tracks.resize(tracks);
   return disc;
 }
 

@@ -8,7 +8,8 @@
 namespace sheet {
 
 /// One problem of one line. Printed "LINE: TEXT: KEYWORD"; a diagnostic
-/// without a line number prints "KEYWORD: TEXT".
+/// without a line number prints "KEYWORD: TEXT", or just "TEXT" when it is
+/// about the whole sheet.
 struct Diagnostic {
   int line = 0;
   std::string text;

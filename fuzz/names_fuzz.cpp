@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static auto disc = std::make_unique<sheet::Disc>();
   *disc = sheet::Disc{};
-  disc->track_count = 2;
+  disc->tracks.resize(2);
   disc->cdtext = sheet::cdtext_create();
   sheet::cdtext_set("TITLE", parts[2], &*disc->cdtext);
   disc->tracks[0].cdtext = sheet::cdtext_create();

@@ -14,20 +14,15 @@ namespace {
 using namespace sheet;
 
 void read_into(Disc& disc, const char* data, std::size_t size, SheetFormat format) {
-  disc = Disc{};
-  // fmemopen wants at least one byte of room.
-  std::FILE* in = fmemopen(const_cast<char*>(size > 0 ? data : " "), size > 0 ? size : 1, "rb");
-  if (size == 0) std::fgetc(in);
-  SheetFile sheet{in, "fuzz", format};
-  sheet_read_lines(sheet, disc);
-  std::fclose(in);
+  DiagnosticList sink;
+  sheet_read_text(std::string_view(data, size), format, disc, sink);
 }
 
 std::string write_as(const Disc& disc, SheetFormat format) {
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
-  SheetFile sheet{out, "fuzz", format};
+  SheetFile sheet{out, "fuzz", format, {}};
   sheet_write_stream(disc, sheet);
   std::fclose(out);
   std::string result(text, size);
@@ -40,9 +35,13 @@ void check(bool ok) {
 }
 
 void check_bounds(const Disc& disc) {
-  check(disc.track_count >= 0 && disc.track_count <= MAX_TRACKS);
-  for (int i = 0; i < disc.track_count; ++i) {
-    check(disc.tracks[i].index_count >= 0 && disc.tracks[i].index_count <= MAX_INDEXES);
+  check(disc.track_count() <= MAX_TRACKS);
+  for (const Track& t : disc.tracks) {
+    check(t.indexes.size() <= static_cast<std::size_t>(MAX_INDEXES));
+    for (const IndexPoint& p : t.indexes) {
+      // No point holds a time that was not read.
+      check(p.position >= 0 && p.file < static_cast<int>(disc.files.size()));
+    }
   }
 }
 
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       read_into(*again, text.data(), text.size(), out);
       check_bounds(*again);
       // Every track is written on a TRACK line of its own.
-      check(again->track_count == disc->track_count);
+      check(again->track_count() == disc->track_count());
       write_as(*again, out == FORMAT_CUE ? FORMAT_TOC : FORMAT_CUE);
     }
   }

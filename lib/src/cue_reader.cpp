@@ -120,7 +120,7 @@ void CueReader::on_catalog(LineCutter& cut) {
   } else if (quoted) {
     disc_.catalog.emplace();  // CATALOG ""
   }
-  if (cut.word()) sink_.report(Diagnostic{0, "format error", std::string(keyword_)});
+  if (cut.word()) sink_.report(Diagnostic{0, "format error", keyword_});
 }
 
 void CueReader::on_cdtextfile(LineCutter& cut) {

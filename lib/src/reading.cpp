@@ -5,7 +5,7 @@
 namespace sheet {
 
 void ReaderBase::report(const char* text, std::string_view keyword) const {
-  sink_.report(Diagnostic{number_, text, std::string(keyword)});
+  sink_.report(Diagnostic{number_, text, keyword});
 }
 
 bool ReaderBase::open_track() {

@@ -69,8 +69,7 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
     // Text that did not convert is said once, on the line it is in.
     if (!replacement_told && text.first_replacement() && *text.first_replacement() < pieces.piece_end()) {
       LineCutter cut(piece);
-      sink.report(Diagnostic{line_number, "warning: invalid text replaced",
-                             std::string(cut.word().value_or(""))});
+      sink.report(Diagnostic{line_number, "warning: invalid text replaced", cut.word().value_or("")});
       replacement_told = true;
     }
   }

@@ -104,7 +104,7 @@ class TocReader final : public SheetReader, ReaderBase {
     if (cut.word()) report("format error");
   }
   void report_at(int line, const char* text, std::string_view keyword) {
-    sink_.report(Diagnostic{line, text, std::string(keyword)});
+    sink_.report(Diagnostic{line, text, keyword});
   }
   /// A time word: minutes:seconds:frames, or a count of `unit`-byte
   /// units (samples of audio, bytes of data) when `per_frame` is not 0.

@@ -95,7 +95,7 @@ std::string toc_string_encode(std::string_view text) {
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
       const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
-      char escape[5];
+      char escape[8];
       std::snprintf(escape, sizeof escape, "\\%03o", code);
       out += escape;
     } else {

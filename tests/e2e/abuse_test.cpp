@@ -108,7 +108,9 @@ TEST(Abuse, MemoryDoesNotGrowWithTheInput) {
       {TRACKMOVE, "-o", "test", "-t", "cue", "-f", "-", "a.wav"},
   };
   for (const auto& command : commands) {
-    e2e::Options options = e2e::input("TRACK 01 AUDIO\nTITLE \"t\"\n");
+    // The small sheet is not UTF-8, so that the converter's fixed cost is
+    // in the measure to compare with.
+    e2e::Options options = e2e::input("TRACK 01 AUDIO\nTITLE \"t\xe9\"\n");
     options.env["HOME"] = "/nonexistent";
     const long small = e2e::peak_rss_kb(command, options);
     ASSERT_GT(small, 0);

@@ -186,7 +186,12 @@ void CueReader::on_flags(LineCutter& cut) {
 void CueReader::on_isrc(LineCutter& cut) {
   const auto code = cut.word();
   if (!code) return report("format error");
-  track().isrc.emplace(*code);
+  auto& isrc = track().isrc;
+  if (isrc) {
+    isrc->assign(*code);  // keeps its room
+  } else {
+    isrc.emplace(*code);
+  }
 }
 
 void CueReader::on_pregap(LineCutter& cut) {

@@ -5,6 +5,7 @@
 // the next double quote, tab, CR or LF, blanks included.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -30,9 +31,11 @@ class LineCutter {
     if (line_[pos_] != '"') return next<'"', '\t', '\n', '\r'>();
     if (quoted != nullptr) *quoted = true;
     const std::size_t start = ++pos_;
-    while (pos_ < line_.size() && line_[pos_] != '"' && line_[pos_] != '\n' && line_[pos_] != '\r') {
-      if (escapes && line_[pos_] == '\\' && pos_ + 1 < line_.size()) ++pos_;
-      ++pos_;
+    for (;;) {
+      pos_ += escapes ? find_any<'"', '\n', '\r', '\\'>(line_.data() + pos_, line_.size() - pos_)
+                      : find_any<'"', '\n', '\r'>(line_.data() + pos_, line_.size() - pos_);
+      if (pos_ >= line_.size() || line_[pos_] != '\\') break;
+      pos_ = std::min(pos_ + 2, line_.size());  // the escaped byte is part of the value
     }
     const std::string_view token = line_.substr(start, pos_ - start);
     if (pos_ < line_.size()) ++pos_;  // the closing quote

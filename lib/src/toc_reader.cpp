@@ -118,7 +118,9 @@ class TocReader final : public SheetReader, ReaderBase {
   void block_tokens(std::string_view text);
   void block_token(std::string_view token, bool quoted);
   void store_value(std::string_view raw, bool binary);
-  std::string encoding_of(int language) const;
+  std::string_view encoding_of(int language) const;
+  /// A TOC string's text: the raw value itself when it has no escape.
+  void set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table);
 
   std::vector<Piece> pieces_;
   std::vector<IndexLine> index_lines_;
@@ -170,19 +172,25 @@ const KeywordIndex toc_keywords(TOC_KEYWORDS);
 /// The line without its comment: // outside a quoted string to the end.
 std::string_view without_comment(std::string_view line) {
   bool quoted = false;
-  for (std::size_t i = 0; i + 1 <= line.size(); ++i) {
+  std::size_t i = 0;
+  for (;;) {
+    // Only slashes, quotes and (inside quotes) backslashes matter.
+    i += quoted ? find_any<'"', '\\'>(line.data() + i, line.size() - i)
+                : find_any<'"', '/'>(line.data() + i, line.size() - i);
+    if (i >= line.size()) return line;
     const char c = line[i];
-    if (quoted && c == '\\') {
-      ++i;
+    if (c == '\\') {
+      i += 2;
     } else if (c == '"') {
       quoted = !quoted;
-    } else if (c == '\n' || c == '\r') {
-      quoted = false;
-    } else if (!quoted && c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+      ++i;
+    } else if (i + 1 < line.size() && line[i + 1] == '/') {
       return line.substr(0, i);
+    } else {
+      ++i;
     }
+    if (i >= line.size()) return line;
   }
-  return line;
 }
 
 void TocReader::line(std::string_view text, int number) {
@@ -197,11 +205,8 @@ void TocReader::line(std::string_view text, int number) {
   // A CD-TEXT line outside a block is language 0 of its owner.
   const int index = cdtext_index(*keyword);
   if (index < 0) return report("warning: unrecognized keyword");
-  if (const auto value = cut.value(true)) {
-    cdtext_set_at(index, toc_string_decode(*value, encoding_of(0)), &cdtext_table());
-  } else {
-    cdtext_table();
-  }
+  CdTextTable& table = cdtext_table();
+  if (const auto value = cut.value(true)) set_text(index, *value, encoding_of(0), table);
 }
 
 void TocReader::finish() {
@@ -267,7 +272,14 @@ void TocReader::on_no(LineCutter& cut) {
 void TocReader::on_isrc(LineCutter& cut) {
   const auto code = cut.value(true);
   if (!code) return report("format error");
-  track().isrc = toc_string_decode(*code, "");
+  auto& isrc = track().isrc;
+  if (code->find('\\') != std::string_view::npos) {
+    isrc = toc_string_decode(*code, "");
+  } else if (isrc) {
+    isrc->assign(*code);  // keeps its room
+  } else {
+    isrc.emplace(*code);
+  }
 }
 
 void TocReader::add_piece(Piece piece) {
@@ -503,11 +515,18 @@ void TocReader::on_stray_block(LineCutter& cut) {
   block_tokens(cut.rest());
 }
 
-std::string TocReader::encoding_of(int language) const {
+std::string_view TocReader::encoding_of(int language) const {
   for (const auto& m : disc_.language_map) {
     if (m.language == language) return m.encoding;
   }
   return {};
+}
+
+void TocReader::set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
+  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, &table);
+  const std::string text = toc_string_decode(raw, encoding);
+  // An empty string is no value, as on a line of its own.
+  if (!text.empty()) cdtext_set_at(index, text, &table);
 }
 
 void TocReader::block_tokens(std::string_view text) {
@@ -664,9 +683,7 @@ void TocReader::store_value(std::string_view raw, bool binary) {
   CdTextTable& table = cdtext_table(language_);
   const char* keyword = table.entries[item_].keyword;
   if (binary) return cdtext_set_binary(keyword, raw, &table);
-  const std::string text = toc_string_decode(raw, encoding_of(language_));
-  // An empty string is no value, as on a line of its own.
-  if (!text.empty()) cdtext_set_at(item_, text, &table);
+  if (!raw.empty()) set_text(item_, raw, encoding_of(language_), table);
 }
 
 }  // namespace

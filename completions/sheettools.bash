@@ -1,5 +1,5 @@
 # Bash completion for splitmarks, sheetflip and trackmove: options, the -t
-# words, sheets (.cue and .toc, any case) after -f, and the suboptions of
+# words, common encodings after -e, sheets (.cue and .toc, any case) after -f, and the suboptions of
 # trackmove's -o. Installed once under each command's name.
 
 _sheettools_sheets() {
@@ -16,12 +16,15 @@ _sheettools_sheets() {
 }
 
 # Completes the option arguments the three tools share; false when the
-# word before the cursor takes none.
+# word before the cursor takes none. The encodings offered are the common
+# ones of sheets; any name iconv knows is taken.
 _sheettools_argument() {
   local prev=$1 cur=$2
   case $prev in
     -t) COMPREPLY=($(compgen -W 'cue toc' -- "$cur")) ;;
     -f) _sheettools_sheets "$cur" ;;
+    -e | --encoding) COMPREPLY=($(compgen -W 'utf-8 utf-16 latin1 cp1250 cp1251 cp1252 gbk big5 shift_jis
+      euc-jp euc-kr koi8-r' -- "$cur")) ;;
     *) return 1 ;;
   esac
 }
@@ -29,13 +32,13 @@ _sheettools_argument() {
 _splitmarks() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   _sheettools_argument "$prev" "$cur" && return
-  COMPREPLY=($(compgen -W '-v -t -f' -- "$cur"))
+  COMPREPLY=($(compgen -W '-v -e -t -f --encoding' -- "$cur"))
 }
 
 _sheetflip() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   _sheettools_argument "$prev" "$cur" && return
-  COMPREPLY=($(compgen -W '-v -t -f' -- "$cur"))
+  COMPREPLY=($(compgen -W '-v -e -t -f --encoding' -- "$cur"))
 }
 
 _trackmove() {
@@ -56,7 +59,7 @@ _trackmove() {
   # Once an operand has come, the options are done: every word is a file.
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      -f | -t | -o) ((i++)) ;;
+      -f | -t | -o | -e | --encoding) ((i++)) ;;
       --) i=-1; break ;;
       -*) ;;
       *) i=-1; break ;;
@@ -67,7 +70,7 @@ _trackmove() {
     COMPREPLY=($(compgen -f -- "$cur"))
     return
   fi
-  COMPREPLY=($(compgen -W '-v -o -t -f' -- "$cur"))
+  COMPREPLY=($(compgen -W '-v -o -e -t -f --encoding' -- "$cur"))
 }
 
 complete -F _splitmarks splitmarks

@@ -28,12 +28,15 @@ expect() {  # expect "WANT" COMMAND WORD...
   fi
 }
 
-expect "-f -t -v " splitmarks ""
+expect "--encoding -e -f -t -v " splitmarks ""
+expect "cp1250 cp1251 cp1252 " sheetflip -e cp
+expect "latin1 " trackmove --encoding la
+expect "B.TOC a.cue c.wav d.toc.bak sub " trackmove -e cp1252 -f a.cue ""
 expect "cue toc " splitmarks -t ""
 expect "toc " sheetflip -f a.cue -t t
 expect "B.TOC a.cue sub " splitmarks -f ""
 expect "B.TOC a.cue sub " sheetflip -f a.cue -f ""
-expect "-f -o -t -v " trackmove -
+expect "--encoding -e -f -o -t -v " trackmove -
 expect "case=lower case=none case=upper " trackmove -o ca
 expect "test,nostrict test,notest " trackmove -o test,no
 expect "template= test " trackmove -o te

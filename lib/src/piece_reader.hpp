@@ -27,7 +27,7 @@ class PieceReader {
   std::uint64_t piece_end() const { return consumed_; }
 
  private:
-  static constexpr std::size_t BLOCK = 1 << 18;
+  static constexpr std::size_t BLOCK = 1 << 16;
   /// Zero bytes kept behind the data, so that a search may load whole
   /// sixteen-byte steps.
   static constexpr std::size_t PADDING = 16;

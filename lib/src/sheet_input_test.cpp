@@ -102,3 +102,35 @@ TEST_F(SheetInput, NulEndsTheTextTheReaderSees) {
 
 }  // namespace
 }  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(SheetText, ReplacedBytesAreSaidOnTheirLine) {
+  // The first block is UTF-8, so the stray byte later is not taken for a
+  // legacy code page.
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "TITLE \"x\"\n";
+  text += "TRACK 01 AUDIO\nTITLE \"a\xff" "b\"\nTITLE \"c\xfe\"\n";
+  const auto r = test::read_text(FORMAT_CUE, text);
+  EXPECT_EQ(r.messages, "4002: warning: invalid text replaced: TITLE\n");
+  EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->tracks[0].cdtext), "c\xEF\xBF\xBD");
+}
+
+TEST(SheetText, LineEndsAndMarks) {
+  const std::string sheet = "FILE \"a.wav\" WAVE|TRACK 01 AUDIO|  TITLE  \"One\"|INDEX 01 00:00:00|TRACK 02 AUDIO|INDEX 01 01:00:00";
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+      std::string text = mark;
+      for (char c : sheet) text += c == '|' ? std::string(end) : std::string(1, c);
+      const auto r = test::read_text(FORMAT_CUE, text);
+      EXPECT_EQ(r.messages, "");
+      ASSERT_EQ(r.disc->track_count(), 2);
+      EXPECT_EQ(test::points(*r.disc, 1), "1@a.wav:4500");
+      EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->tracks[0].cdtext), "One");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sheet

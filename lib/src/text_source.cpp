@@ -200,6 +200,22 @@ std::size_t TextSource::read(char* out, std::size_t size) {
 }
 
 std::size_t TextSource::read_utf8(char* out, std::size_t size) {
+  // UTF-8 that is valid, the usual case, goes from the file to the caller
+  // with no copy between: it is read straight into `out` and only looked
+  // at. From the first byte that is not valid on, what was read goes back
+  // to the own buffer, where the copying path below replaces it.
+  if (raw_start_ == raw_end_ && !raw_at_end_ && size >= BLOCK) {
+    const std::size_t got = std::fread(out, 1, BLOCK, in_);
+    if (got < BLOCK) {
+      raw_at_end_ = true;
+      failed_ = std::ferror(in_) != 0;
+    }
+    const std::size_t valid = utf8_valid_prefix(std::string_view(out, got));
+    raw_start_ = 0;
+    raw_end_ = got - valid;
+    std::memcpy(raw_.get(), out + valid, raw_end_);
+    if (valid > 0) return valid;
+  }
   std::size_t done = 0;
   while (done + 3 < size) {
     if (raw_end_ - raw_start_ < 4 && !raw_at_end_) fill();

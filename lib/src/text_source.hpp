@@ -40,7 +40,7 @@ class TextSource {
   std::optional<std::uint64_t> first_replacement() const { return first_replacement_; }
 
  private:
-  static constexpr std::size_t BLOCK = 1 << 18;
+  static constexpr std::size_t BLOCK = 1 << 15;
 
   void fill();
   void replaced(std::uint64_t at);

@@ -17,10 +17,9 @@ namespace {
 /// REM lines kept for the disc and for each track; real sheets have a few.
 constexpr std::size_t MAX_REMS = 99;
 
-/// REM keys that are CD-TEXT fields of the same name: the fields a CUE
-/// sheet has no command for.
-constexpr std::string_view REM_CDTEXT[] = {"COMPOSER", "ARRANGER", "MESSAGE",   "DISC_ID",   "GENRE",
-                                           "TOC_INFO", "TOC_INFO2", "UPC_EAN", "ISRC", "SIZE_INFO"};
+/// The CD-TEXT fields a CUE sheet has commands for, by table position; a
+/// REM line of any other field's name is that field.
+constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2;
 
 bool digits_only(std::string_view word) {
   if (word.empty() || word.size() > 9) return false;
@@ -85,8 +84,13 @@ void CueReader::line(std::string_view text, int number) {
   if (!keyword) return;
   number_ = number;
   keyword_ = *keyword;
+  // The keyword as written first; its upper case only when that is no
+  // keyword of either kind.
+  if (apply_keyword(*this, cue_keywords, *keyword, cut, in_track(), &CueReader::report_line)) return;
+  if (const int index = cdtext_index(*keyword); index >= 0) return cdtext_line(index, cut);
   char upper[32];
   const std::string_view word = upper_word(*keyword, upper);
+  if (word == *keyword) return report("warning: unrecognized keyword");
   if (apply_keyword(*this, cue_keywords, word, cut, in_track(), &CueReader::report_line)) return;
   const int index = cdtext_index(word);
   if (index < 0) return report("warning: unrecognized keyword");
@@ -102,9 +106,9 @@ void CueReader::on_rem(LineCutter& cut) {
   const auto key = cut.word();
   if (!key) return;
   char upper[32];
-  const std::string_view name = upper_word(*key, upper);
-  for (std::string_view k : REM_CDTEXT) {
-    if (name == k) return cdtext_line(cdtext_index(k), cut);
+  const int field = cdtext_index(upper_word(*key, upper));
+  if (field >= 0 && field != TITLE_FIELD && field != PERFORMER_FIELD && field != SONGWRITER_FIELD) {
+    return cdtext_line(field, cut);
   }
   const auto value = cut.value();
   auto& rem = in_track() ? track().rem : disc_.rem;

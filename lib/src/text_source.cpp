@@ -2,7 +2,11 @@
 
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <strings.h>
 
@@ -63,7 +67,15 @@ std::size_t utf8_valid_prefix(std::string_view text, bool* cut) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    // Plain ASCII eight bytes at a time.
+    // Plain ASCII sixteen bytes at a time where the machine has SSE2, else
+    // eight.
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(v) != 0) break;
+      i += 16;
+    }
+#endif
     if (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, s + i, 8);
@@ -72,6 +84,7 @@ std::size_t utf8_valid_prefix(std::string_view text, bool* cut) {
         continue;
       }
     }
+    if (i >= n) break;
     const int size = sequence_size(s[i]);
     if (size == 0) return i;
     if (size == 1) {
@@ -119,6 +132,9 @@ std::string text_guess_encoding(std::string_view sample) {
 
 TextSource::TextSource(std::FILE* in, std::string_view encoding)
     : in_(in), raw_(new char[BLOCK]) {
+  // Whole blocks are read into buffers of our own: the stream's buffer
+  // would only copy them once more.
+  std::setvbuf(in_, nullptr, _IONBF, 0);
   fill();
   choose(encoding);
 }
@@ -204,9 +220,10 @@ std::size_t TextSource::read_utf8(char* out, std::size_t size) {
   // with no copy between: it is read straight into `out` and only looked
   // at. From the first byte that is not valid on, what was read goes back
   // to the own buffer, where the copying path below replaces it.
-  if (raw_start_ == raw_end_ && !raw_at_end_ && size >= BLOCK) {
-    const std::size_t got = std::fread(out, 1, BLOCK, in_);
-    if (got < BLOCK) {
+  if (raw_start_ == raw_end_ && !raw_at_end_ && size >= 4096) {
+    const std::size_t want = std::min(size, BLOCK);
+    const std::size_t got = std::fread(out, 1, want, in_);
+    if (got < want) {
       raw_at_end_ = true;
       failed_ = std::ferror(in_) != 0;
     }
@@ -218,7 +235,10 @@ std::size_t TextSource::read_utf8(char* out, std::size_t size) {
   }
   std::size_t done = 0;
   while (done + 3 < size) {
-    if (raw_end_ - raw_start_ < 4 && !raw_at_end_) fill();
+    if (raw_start_ == raw_end_) {
+      if (done > 0 || raw_at_end_) break;  // the next call may read straight
+      fill();
+    }
     const std::size_t available = raw_end_ - raw_start_;
     if (available == 0) break;
     const std::size_t take = std::min(available, size - done - 3);

@@ -1,0 +1,65 @@
+// Sheets in other encodings than UTF-8, through the three programs: the
+// names and CD-TEXT they give are UTF-8, -e names the encoding, -v says it.
+#include <gtest/gtest.h>
+
+#include "run.hpp"
+
+namespace {
+
+using e2e::run;
+
+// "Песня" (song) in cp1251, and the album title with a Latin-1 é.
+const std::string CP1251_SHEET = "TITLE \"\xcf\xe5\xf1\xed\xff \xe4\xeb\xff \xe2\xf1\xe5\xf5\"\r\n"
+                                 "FILE \"a.wav\" WAVE\r\nTRACK 01 AUDIO\r\nTITLE \"\xcf\xe5\xf1\xed\xff\"\r\n"
+                                 "INDEX 01 00:00:00\r\n";
+
+TEST(Encodings, NamedOrDetectedAndSaidWithV) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("ru.cue", CP1251_SHEET);
+  const auto named = run({TRACKMOVE, "-v", "-e", "cp1251", "-o", "test,template=%t%.%F", "-f", sheet, "1.wav"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.out, "1.wav -> \xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f.wav\n");
+  EXPECT_EQ(named.err, sheet + ": encoding: cp1251\n");
+
+  // Found without help: the same text, and no word without -v.
+  const auto found = run({SHEETFLIP, "--encoding", "CP1251", "-f", sheet, "-t", "cue", "-f", "-"});
+  const auto detected = run({SHEETFLIP, "-f", sheet, "-t", "cue", "-f", "-"});
+  EXPECT_EQ(detected.out, found.out);
+  EXPECT_EQ(detected.err, "");
+  EXPECT_NE(detected.out.find("TITLE \"\xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f\""), std::string::npos);
+
+  // A UTF-8 sheet adds no line under -v.
+  const std::string utf8 = dir.file("u.cue", "TITLE \"Caf\xc3\xa9\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(run({SPLITMARKS, "-v", "-f", utf8}).err, "");
+}
+
+TEST(Encodings, UnknownNameIsAnError) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", "TRACK 01 AUDIO\n");
+  for (const char* tool : {SPLITMARKS, SHEETFLIP, TRACKMOVE}) {
+    std::vector<std::string> args = {tool, "-e", "no-such-code", "-f", sheet};
+    if (std::string(tool) == SHEETFLIP) args.insert(args.end(), {"-t", "toc", "-f", "-"});
+    if (std::string(tool) == TRACKMOVE) args.push_back("1.wav");
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 1) << tool;
+    EXPECT_EQ(r.out, "") << tool;
+    EXPECT_EQ(r.err, "error: unknown encoding: no-such-code\n") << tool;
+  }
+}
+
+TEST(Encodings, MarksAndUtf16) {
+  e2e::TempDir dir;
+  // UTF-16 little-endian with its mark, lone CR line ends.
+  const std::string ascii = "FILE \"a.wav\" WAVE\rTRACK 01 AUDIO\rINDEX 01 00:00:00\rTRACK 02 AUDIO\rINDEX 01 03:00:00\r";
+  std::string utf16 = "\xff\xfe";
+  for (char c : ascii) utf16 += std::string{c, '\0'};
+  const auto r = run({SPLITMARKS, "-v", "-f", dir.file("w.cue", utf16)});
+  EXPECT_EQ(r.out, "3:00.00\n");
+  EXPECT_EQ(r.err, dir.path() + "/w.cue: encoding: UTF-16LE\n");
+  // A UTF-8 mark before the first keyword.
+  const auto marked = run({SPLITMARKS, "-f", dir.file("m.cue", "\xef\xbb\xbf" + ascii)});
+  EXPECT_EQ(marked.out, "3:00.00\n");
+  EXPECT_EQ(marked.err, "");
+}
+
+}  // namespace

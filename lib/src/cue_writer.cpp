@@ -1,77 +1,160 @@
-// The CUE sheet writer: disc lines, then one block per track, each led by
-// an empty line. A FILE line stands wherever the next index point lies in
-// another file than the one before it, so a gap at the end of the previous
-// file keeps its place. Index numbers are written as read. No line is
-// indented and nothing is escaped.
+// The CUE sheet writer: disc lines, then one block per track, each after
+// an empty line (none before the first line of the sheet). A FILE line
+// stands wherever the next index point lies in another file than the one
+// before it, so a gap at the end of the previous file keeps its place.
+// Index numbers are written as read; TITLE, PERFORMER and SONGWRITER are
+// commands and the other CD-TEXT texts REM lines of their name. No line is
+// indented. What a CUE sheet cannot hold is said in the losses.
+#include <strings.h>
+
 #include "sheet/cue.hpp"
 
 namespace sheet {
 
 namespace {
 
-/// TITLE, PERFORMER and SONGWRITER are commands; the other CD-TEXT texts
-/// stand on REM lines of their name. Binary data has no place here.
-void cdtext_lines(std::FILE* out, const CdTextTable& table) {
-  for (const auto& entry : table.entries) {
+/// The type words of the format.
+constexpr std::string_view FILE_TYPES[] = {"WAVE", "MP3", "AIFF", "BINARY", "MOTOROLA"};
+
+class CueWriter {
+ public:
+  CueWriter(std::FILE* out, const Disc& disc, Losses* losses) : out_(out), disc_(disc), losses_(losses) {}
+
+  void write();
+
+ private:
+  void lose(int track, const std::string& what) {
+    if (losses_ != nullptr) losses_->push_back((track > 0 ? "track " + std::to_string(track) + ": " : "") + what);
+  }
+  /// "KEYWORD "text"": a double quote, which the format has no escape for,
+  /// becomes an apostrophe, and that is a loss.
+  void quoted(const char* prefix, const char* keyword, const std::string& text, int track);
+  void cdtext_lines(const std::optional<CdTextTable>& table, const std::vector<CdTextLanguage>& others, int track);
+  void rem_lines(const std::vector<RemEntry>& rem);
+  void timed(const char* keyword, frames time);
+  void file_line(int file, const Track& track);
+  void track_block(int i);
+
+  std::FILE* out_;
+  const Disc& disc_;
+  Losses* losses_;
+  /// The file of the last FILE line written.
+  int current_ = -1;
+  /// Whether a line has been written: the first track block then needs
+  /// its empty line.
+  bool started_ = false;
+};
+
+void CueWriter::quoted(const char* prefix, const char* keyword, const std::string& text, int track) {
+  std::string value = text;
+  if (value.find('"') != std::string::npos) {
+    for (char& c : value) c = c == '"' ? '\'' : c;
+    lose(track, std::string(keyword) + " holds a double quote, written as an apostrophe");
+  }
+  std::fprintf(out_, "%s%s \"%s\"\n", prefix, keyword, value.c_str());
+  started_ = true;
+}
+
+void CueWriter::cdtext_lines(const std::optional<CdTextTable>& table, const std::vector<CdTextLanguage>& others,
+                             int track) {
+  if (!others.empty()) lose(track, "CD-TEXT in more than one language; only the first is written");
+  if (!table) return;
+  for (const auto& entry : table->entries) {
     if (entry.keyword == nullptr) break;
-    if (!entry.value || entry.binary) continue;
+    if (!entry.value) continue;
+    if (entry.binary) {
+      lose(track, std::string("binary CD-TEXT ") + entry.keyword + " is not written");
+      continue;
+    }
     const std::string_view k = entry.keyword;
     const bool command = k == "TITLE" || k == "PERFORMER" || k == "SONGWRITER";
-    std::fprintf(out, "%s%s \"%s\"\n", command ? "" : "REM ", entry.keyword, entry.value->c_str());
+    quoted(command ? "" : "REM ", entry.keyword, *entry.value, track);
   }
 }
 
-void timed(std::FILE* out, const char* keyword, frames time) {
-  std::fputs(keyword, out);
-  time_print(out, time);
-  std::fputs("\n", out);
+void CueWriter::rem_lines(const std::vector<RemEntry>& rem) {
+  for (const auto& r : rem) {
+    std::fprintf(out_, "REM %s %s\n", r.key.c_str(), r.value.c_str());
+    started_ = true;
+  }
 }
 
-void rem_lines(std::FILE* out, const std::vector<RemEntry>& rem) {
-  for (const auto& r : rem) std::fprintf(out, "REM %s %s\n", r.key.c_str(), r.value.c_str());
+void CueWriter::timed(const char* keyword, frames time) {
+  std::fputs(keyword, out_);
+  time_print(out_, time);
+  std::fputs("\n", out_);
+}
+
+void CueWriter::file_line(int file, const Track& track) {
+  if (file < 0 || file == current_) return;
+  const FileEntry& entry = disc_.files[file];
+  // The type as the sheet gave it where the format has the word, else
+  // WAVE, for audio; BINARY (or MOTOROLA, its big-endian form) for data.
+  std::string_view given;
+  for (std::string_view t : FILE_TYPES) {
+    if (entry.type.size() == t.size() && strncasecmp(entry.type.data(), t.data(), t.size()) == 0) given = t;
+  }
+  std::string_view type = track.mode == AUDIO ? (given.empty() ? "WAVE" : given)
+                                              : (given == "MOTOROLA" ? given : "BINARY");
+  std::fprintf(out_, "FILE \"%s\" %.*s\n", entry.name.c_str(), static_cast<int>(type.size()), type.data());
+  if (entry.name.find('"') != std::string::npos) lose(0, "a file name holds a double quote: " + entry.name);
+  current_ = file;
+}
+
+void CueWriter::track_block(int i) {
+  const Track& track = disc_.tracks[i];
+  const int number = i + 1;
+  if (started_) std::fputs("\n", out_);
+  started_ = true;
+  if (!track.indexes.empty()) file_line(track.indexes.front().file, track);
+  const std::string_view mode = track_mode_words(track.mode).cue;
+  std::fprintf(out_, "TRACK %02d %.*s\n", number, static_cast<int>(mode.size()), mode.data());
+  if (track.flags & (FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS)) {
+    std::fputs("FLAGS", out_);
+    for (const auto& f : TRACK_FLAG_WORDS) {
+      if (track.flags & f.flag) std::fprintf(out_, " %.*s", static_cast<int>(f.cue.size()), f.cue.data());
+    }
+    std::fputs("\n", out_);
+  }
+  if (track.isrc) std::fprintf(out_, "ISRC %s\n", track.isrc->c_str());
+  cdtext_lines(track.cdtext, track.languages, number);
+  rem_lines(track.rem);
+  if (track.pregap > 0) timed("PREGAP ", track.pregap);
+  bool in_no_file = false;
+  for (const IndexPoint& point : track.indexes) {
+    // A point in no file (a TOC track of silence) has no place here,
+    // unless no file has come yet, as in a CUE sheet without FILE lines.
+    if (point.file < 0 && current_ >= 0) {
+      in_no_file = true;
+      continue;
+    }
+    file_line(point.file, track);
+    std::fprintf(out_, "INDEX %02d ", point.number);
+    time_print(out_, point.position);
+    std::fputs("\n", out_);
+  }
+  if (track.postgap > 0) timed("POSTGAP ", track.postgap);
+  if (in_no_file) lose(number, "silence that lies in no file is not written");
+  if (track.silence > 0) lose(number, "silence inside the track is not written");
+  if (!track.subchannel.empty()) lose(number, "the sub-channel mode " + track.subchannel + " is not written");
+}
+
+void CueWriter::write() {
+  if (disc_.catalog) {
+    std::fprintf(out_, "CATALOG \"%s\"\n", disc_.catalog->c_str());
+    started_ = true;
+  }
+  if (disc_.cdtextfile) {
+    std::fprintf(out_, "CDTEXTFILE \"%s\"\n", disc_.cdtextfile->c_str());
+    started_ = true;
+  }
+  rem_lines(disc_.rem);
+  cdtext_lines(disc_.cdtext, disc_.languages, 0);
+  for (int i = 0; i < disc_.track_count(); ++i) track_block(i);
 }
 
 }  // namespace
 
-void cue_write(std::FILE* out, const Disc& disc) {
-  if (disc.catalog) std::fprintf(out, "CATALOG \"%s\"\n", disc.catalog->c_str());
-  rem_lines(out, disc.rem);
-  if (disc.cdtext) cdtext_lines(out, *disc.cdtext);
-
-  int current = -1;
-  for (int i = 0; i < disc.track_count(); ++i) {
-    const Track& track = disc.tracks[i];
-    std::fputs("\n", out);
-    auto file_line = [&](int file) {
-      if (file < 0 || file == current) return;
-      std::fprintf(out, "FILE \"%s\" %s\n", disc.files[file].name.c_str(),
-                   track.mode == AUDIO ? "WAVE" : "BINARY");
-      current = file;
-    };
-    if (!track.indexes.empty()) file_line(track.indexes.front().file);
-    const std::string_view mode = track_mode_words(track.mode).cue;
-    std::fprintf(out, "TRACK %02d %.*s\n", i + 1, static_cast<int>(mode.size()), mode.data());
-    if (track.flags & (FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS)) {
-      std::fputs("FLAGS", out);
-      for (const auto& f : TRACK_FLAG_WORDS) {
-        if (track.flags & f.flag) std::fprintf(out, " %.*s", static_cast<int>(f.cue.size()), f.cue.data());
-      }
-      std::fputs("\n", out);
-    }
-    if (track.isrc) std::fprintf(out, "ISRC %s\n", track.isrc->c_str());
-    // Track CD-TEXT goes with the disc's: without a disc table none is written.
-    if (disc.cdtext && track.cdtext) cdtext_lines(out, *track.cdtext);
-    rem_lines(out, track.rem);
-    if (track.pregap > 0) timed(out, "PREGAP ", track.pregap);
-    for (const IndexPoint& point : track.indexes) {
-      if (point.file < 0 && current >= 0) continue;  // silence in no file has no place here
-      file_line(point.file);
-      std::fprintf(out, "INDEX %02d ", point.number);
-      time_print(out, point.position);
-      std::fputs("\n", out);
-    }
-    if (track.postgap > 0) timed(out, "POSTGAP ", track.postgap);
-  }
-}
+void cue_write(std::FILE* out, const Disc& disc, Losses* losses) { CueWriter(out, disc, losses).write(); }
 
 }  // namespace sheet

@@ -55,7 +55,7 @@ TEST(CueWriter, FileRule) {
   Track& data = test::add_track(*disc, {0}, "data.bin");
   data.mode = MODE1;
   EXPECT_EQ(cue_of(*disc),
-            "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"  // no empty line before the first line
             "\nFILE \"a.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
             "\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
             "\nFILE \"A.wav\" WAVE\nTRACK 04 AUDIO\nINDEX 01 00:00:00\n"
@@ -73,27 +73,60 @@ TEST(CueWriter, ModesFlagsAndIndexLabels) {
   for (const auto& m : modes) {
     auto disc = std::make_unique<Disc>();
     test::add_track(*disc, {}).mode = m.mode;
-    EXPECT_EQ(cue_of(*disc), std::string("\nTRACK 01 ") + m.word + "\n");
+    EXPECT_EQ(cue_of(*disc), std::string("TRACK 01 ") + m.word + "\n");
   }
   auto disc = std::make_unique<Disc>();
   test::add_track(*disc, {9385}).flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;
   test::add_track(*disc, {0, 150, 300, -1});
   EXPECT_EQ(cue_of(*disc),
-            "\nTRACK 01 AUDIO\nFLAGS PRE DCP 4CH SCMS\nINDEX 01 02:05:10\n"
+            "TRACK 01 AUDIO\nFLAGS PRE DCP 4CH SCMS\nINDEX 01 02:05:10\n"
             "\nTRACK 02 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\nINDEX 02 00:04:00\n"
             "INDEX 03 00:00:-1\n");
 }
 
-TEST(CueWriter, TrackCdTextNeedsTheDiscTable) {
+TEST(CueWriter, TrackCdTextWithoutTheDiscs) {
   auto disc = std::make_unique<Disc>();
   Track& t = test::add_track(*disc, {0});
   t.cdtext = cdtext_create();
-  cdtext_set("TITLE", "Lost", &*t.cdtext);
-  EXPECT_EQ(cue_of(*disc), "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-  disc->cdtext = cdtext_create();  // an empty disc table: prints nothing itself
-  test::add_track(*disc, {100});
-  EXPECT_EQ(cue_of(*disc),
-            "\nTRACK 01 AUDIO\nTITLE \"Lost\"\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\nINDEX 01 00:01:25\n");
+  cdtext_set("TITLE", "Kept", &*t.cdtext);
+  EXPECT_EQ(cue_of(*disc), "TRACK 01 AUDIO\nTITLE \"Kept\"\nINDEX 01 00:00:00\n");
+}
+
+TEST(CueWriter, CdTextRemPregapPostgapAndWhatIsLost) {
+  auto disc = std::make_unique<Disc>();
+  disc->rem.push_back({"DATE", "1971"});
+  disc->cdtext = cdtext_create();
+  cdtext_set("GENRE", "Rock", &*disc->cdtext);
+  cdtext_set_binary("SIZE_INFO", std::string("\x01\x02", 2), &*disc->cdtext);
+  disc->languages.push_back({1, cdtext_create()});
+  Track& t = test::add_track(*disc, {0, 150}, "a.flac");
+  disc->files[0].type = "FLAC";  // no word of the format: WAVE
+  t.pregap = 75;
+  t.postgap = 150;
+  t.silence = 10;
+  t.rem.push_back({"REPLAYGAIN_TRACK_GAIN", "-7.89 dB"});
+  t.cdtext = cdtext_create();
+  cdtext_set("TITLE", "Say \"hi\"", &*t.cdtext);
+  cdtext_set("COMPOSER", "Someone", &*t.cdtext);
+  Losses losses;
+  const std::string text = test::written([&](std::FILE* out) { cue_write(out, *disc, &losses); });
+  EXPECT_EQ(text,
+            "REM DATE 1971\n"
+            "REM GENRE \"Rock\"\n"
+            "\n"
+            "FILE \"a.flac\" WAVE\n"
+            "TRACK 01 AUDIO\n"
+            "TITLE \"Say 'hi'\"\n"
+            "REM COMPOSER \"Someone\"\n"
+            "REM REPLAYGAIN_TRACK_GAIN -7.89 dB\n"
+            "PREGAP 00:01:00\n"
+            "INDEX 00 00:00:00\n"
+            "INDEX 01 00:02:00\n"
+            "POSTGAP 00:02:00\n");
+  EXPECT_EQ(losses, (Losses{"CD-TEXT in more than one language; only the first is written",
+                            "binary CD-TEXT SIZE_INFO is not written",
+                            "track 1: TITLE holds a double quote, written as an apostrophe",
+                            "track 1: silence inside the track is not written"}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(SheetOutput, FormatFromSuffixOrGiven) {
   SheetFile cue{nullptr, upper.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(cue), "");
   EXPECT_EQ(cue.format, FORMAT_CUE);
-  EXPECT_EQ(content("out.CUE"), "\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(content("out.CUE"), "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
 
   const std::string named_cue = path("toc.cue");
   SheetFile toc{nullptr, named_cue.c_str(), FORMAT_TOC, {}};
@@ -45,6 +45,33 @@ TEST_F(SheetOutput, ExistingFileIsEmptiedFirst) {
   SheetFile sheet{nullptr, name.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(sheet), "");
   EXPECT_EQ(content("old.toc"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
+}
+
+TEST_F(SheetOutput, ReplacesWholeKeepingModeAndLinks) {
+  const std::string name = path("kept.cue");
+  std::ofstream(name) << "old";
+  fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(name, path("link.cue"));
+  const std::string link = path("link.cue");
+  SheetFile through_link{nullptr, link.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(write(through_link), "");
+  EXPECT_TRUE(fs::is_symlink(link));  // the file it names is replaced, not the link
+  EXPECT_EQ(content("kept.cue"), "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(fs::status(name).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(SheetOutput, BomBeforeACueSheetOnly) {
+  const std::string cue = path("m.cue"), toc = path("m.toc");
+  SheetFile c{nullptr, cue.c_str(), FORMAT_UNKNOWN, {}}, t{nullptr, toc.c_str(), FORMAT_UNKNOWN, {}};
+  WriteOptions bom;
+  bom.bom = true;
+  EXPECT_EQ(test::failure_text(sheet_write(*disc_, c, bom)), "");
+  EXPECT_EQ(test::failure_text(sheet_write(*disc_, t, bom)), "");
+  EXPECT_EQ(content("m.cue").substr(0, 8), "\xEF\xBB\xBF" "FILE ");
+  EXPECT_EQ(content("m.toc").substr(0, 5), "CD_DA");
 }
 
 TEST_F(SheetOutput, Failures) {

@@ -85,21 +85,26 @@ std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
   return out;
 }
 
-std::string toc_string_encode(std::string_view text) {
+std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
   std::string out;
+  auto escape = [&](unsigned code) {
+    char e[8];
+    std::snprintf(e, sizeof e, "\\%03o", code & 0xFFu);
+    out += e;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
+    } else if (c < 0x80 || !latin1) {
+      out += static_cast<char>(c);
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%03o", code);
-      out += escape;
+      escape(((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu));
     } else {
-      out += static_cast<char>(c);
+      escape(c);
+      if (lossy != nullptr) *lossy = true;
     }
   }
   return out;

@@ -13,9 +13,11 @@ namespace sheet {
 /// "ASCII"), or empty for ISO-8859-1.
 std::string toc_string_decode(std::string_view raw, std::string_view encoding);
 
-/// A UTF-8 text as a TOC string's content: " and \ escaped, and each
-/// character beyond ASCII that ISO-8859-1 holds as its \ooo escape. Other
-/// characters stay as their UTF-8 bytes.
-std::string toc_string_encode(std::string_view text);
+/// A UTF-8 text as a TOC string's content: " and \ escaped. With `latin1`
+/// (CD-TEXT, whose character code it is), each character beyond ASCII that
+/// ISO-8859-1 holds becomes its \ooo escape, and any other becomes escapes
+/// of its UTF-8 bytes, which sets `lossy`; without it (file names), other
+/// bytes stay as they are.
+std::string toc_string_encode(std::string_view text, bool latin1 = false, bool* lossy = nullptr);
 
 }  // namespace sheet

@@ -1,8 +1,10 @@
 // The TOC file writer: the disc header, then one block per track, each led
-// by an empty line, with a FILE line for each file the track's index
-// points lie in, START where the track proper begins and INDEX lines for
-// later points, both counted from the track's beginning as the format
-// reads them. No indentation and no comments.
+// by an empty line. A track's data is a FILE line (audio) or DATAFILE line
+// (data) for each file its index points lie in, with START where the track
+// proper begins and INDEX lines for later points, both counted from the
+// track's beginning as the format reads them. Silence in no file is PREGAP
+// (or SILENCE/ZERO) and the postgap SILENCE/ZERO. Strings are escaped as
+// the format reads them. What a TOC file cannot hold is said in the losses.
 #include <algorithm>
 
 #include "sheet/toc.hpp"
@@ -14,63 +16,101 @@ namespace {
 
 void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-/// KEYWORD "text", escaped as the format reads it.
-void quoted(std::FILE* out, std::string_view keyword, std::string_view text) {
-  put(out, keyword);
-  put(out, " \"");
-  put(out, toc_string_encode(text));
-  put(out, "\"\n");
-}
-
-/// The entries of one language block: texts quoted, binary data as
-/// { n, n, ... }.
-void cdtext_entries(std::FILE* out, const CdTextTable& table) {
-  for (const auto& entry : table.entries) {
-    if (entry.keyword == nullptr) break;
-    if (!entry.value) continue;
-    if (!entry.binary) {
-      quoted(out, entry.keyword, *entry.value);
-      continue;
-    }
-    std::fprintf(out, "%s {", entry.keyword);
-    for (std::size_t i = 0; i < entry.value->size(); ++i) {
-      std::fprintf(out, "%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
-    }
-    put(out, " }\n");
-  }
-}
-
-/// The language blocks of a disc or a track, language 0 first.
-void cdtext_languages(std::FILE* out, const std::optional<CdTextTable>& first,
-                      const std::vector<CdTextLanguage>& others) {
-  put(out, "LANGUAGE 0 {\n");
-  if (first) cdtext_entries(out, *first);
-  put(out, "}\n");
-  for (const auto& l : others) {
-    std::fprintf(out, "LANGUAGE %d {\n", l.language);
-    cdtext_entries(out, l.table);
-    put(out, "}\n");
-  }
-}
-
 void timed(std::FILE* out, std::string_view keyword, frames time) {
   put(out, keyword);
   time_print(out, time);
   put(out, "\n");
 }
 
+bool is_data(TrackMode mode) { return mode != AUDIO; }
+
+class TocWriter {
+ public:
+  TocWriter(std::FILE* out, const Disc& disc, Losses* losses) : out_(out), disc_(disc), losses_(losses) {}
+
+  void write();
+
+ private:
+  void lose(int track, const std::string& what) {
+    if (losses_ != nullptr) losses_->push_back((track > 0 ? "track " + std::to_string(track) + ": " : "") + what);
+  }
+  /// KEYWORD "text" of a name, code or file: only " and \ escaped.
+  void quoted(std::string_view keyword, std::string_view text) {
+    put(out_, keyword);
+    put(out_, " \"");
+    put(out_, toc_string_encode(text));
+    put(out_, "\"\n");
+  }
+  void cdtext_entries(const CdTextTable& table, int track);
+  void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
+                        int track);
+  void rem_comments(const std::vector<RemEntry>& rem, int track);
+  void track_data(int i);
+  DiscMode disc_mode() const;
+  bool any_cdtext() const;
+
+  std::FILE* out_;
+  const Disc& disc_;
+  Losses* losses_;
+};
+
+void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
+  for (const auto& entry : table.entries) {
+    if (entry.keyword == nullptr) break;
+    if (!entry.value) continue;
+    if (!entry.binary) {
+      bool lossy = false;
+      put(out_, entry.keyword);
+      put(out_, " \"");
+      put(out_, toc_string_encode(*entry.value, true, &lossy));
+      put(out_, "\"\n");
+      if (lossy) lose(track, std::string(entry.keyword) + " holds text that ISO-8859-1 cannot hold");
+      continue;
+    }
+    std::fprintf(out_, "%s {", entry.keyword);
+    for (std::size_t i = 0; i < entry.value->size(); ++i) {
+      std::fprintf(out_, "%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
+    }
+    put(out_, " }\n");
+  }
+}
+
+void TocWriter::cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
+                                 int track) {
+  put(out_, "LANGUAGE 0 {\n");
+  if (first) cdtext_entries(*first, track);
+  put(out_, "}\n");
+  for (const auto& l : others) {
+    std::fprintf(out_, "LANGUAGE %d {\n", l.language);
+    cdtext_entries(l.table, track);
+    put(out_, "}\n");
+  }
+}
+
+void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
+  if (rem.empty()) return;
+  // The format has no such lines; they stay as comments for the reader.
+  for (const auto& r : rem) std::fprintf(out_, "// REM %s %s\n", r.key.c_str(), r.value.c_str());
+  lose(track, "REM lines are kept only as comments");
+}
+
 /// The file lines of one track: its points grouped by the file they lie
 /// in, in order.
-void track_data(std::FILE* out, const Disc& disc, int i) {
-  const Track& track = disc.tracks[i];
+void TocWriter::track_data(int i) {
+  const Track& track = disc_.tracks[i];
+  const int number = i + 1;
+  const bool data = is_data(track.mode);
+  const int block = track_mode_words(track.mode).block;
+  const char* silence = data ? "ZERO " : "SILENCE ";
   std::vector<const IndexPoint*> points;
   for (const IndexPoint& p : track.indexes) {
     if (p.file >= 0) points.push_back(&p);
   }
   if (points.empty()) {
     // A track made of silence alone.
-    if (track.pregap + track.silence > 0) timed(out, "SILENCE ", track.pregap + track.silence);
-    if (track.pregap > 0) timed(out, "START ", track.pregap);
+    if (track.pregap + track.silence > 0) timed(out_, silence, track.pregap + track.silence);
+    if (track.pregap > 0) timed(out_, "START ", track.pregap);
+    if (track.postgap > 0) timed(out_, silence, track.postgap);
     return;
   }
   const IndexPoint* proper = points.front();
@@ -80,86 +120,128 @@ void track_data(std::FILE* out, const Disc& disc, int i) {
       break;
     }
   }
-  if (track.pregap > 0) timed(out, proper == points.front() ? "PREGAP " : "SILENCE ", track.pregap);
+  if (track.pregap > 0) timed(out_, proper == points.front() ? "PREGAP " : silence, track.pregap);
   bool started = proper == points.front() && track.pregap > 0;
   for (std::size_t k = 0; k < points.size();) {
     std::size_t end = k;
     while (end < points.size() && points[end]->file == points[k]->file) ++end;
     const IndexPoint* first = points[k];
     const bool last = end == points.size();
-    frames length = 0;
     // 0 runs to the end of the file; a length is never negative.
-    if (last && k == 0) length = track.length != 0 ? track.length : std::max(0, track_length(disc, i));
+    frames length = 0;
+    if (last && k == 0) length = track.length != 0 ? track.length : std::max(0, track_length(disc_, i));
     if (last && k > 0) {
-      const IndexPoint* next = track_first_index(disc, i + 1);
+      const IndexPoint* next = track_first_index(disc_, i + 1);
       if (next != nullptr && next->file == first->file) {
         length = std::max(0, frames_difference(next->position, first->position));
       }
     }
     if (first == proper && k > 0 && !started) {
-      put(out, "START\n");  // the pregap runs to the end of the previous file
+      put(out_, "START\n");  // the pregap runs to the end of the previous file
       started = true;
     }
-    put(out, "FILE \"");
-    put(out, toc_string_encode(disc.files[first->file].name));
-    put(out, "\" ");
-    time_print(out, first->position);
-    put(out, " ");
-    time_print(out, length);
-    put(out, "\n");
+    const std::string& name = disc_.files[first->file].name;
+    if (data) {
+      put(out_, "DATAFILE \"");
+      put(out_, toc_string_encode(name));
+      put(out_, "\"");
+      if (first->position > 0) std::fprintf(out_, " #%lld", static_cast<long long>(first->position) * block);
+      put(out_, " ");
+    } else {
+      put(out_, "FILE \"");
+      put(out_, toc_string_encode(name));
+      put(out_, "\" ");
+      time_print(out_, first->position);
+      put(out_, " ");
+    }
+    time_print(out_, length);
+    put(out_, "\n");
     for (std::size_t j = k; j < end; ++j) {
       const IndexPoint* p = points[j];
-      if (p == proper && !started) {
-        if (p == first && k == 0) {
-          // The track proper begins with its data: no pregap to mark.
-        } else if (k == 0) {
-          timed(out, "START ", frames_difference(p->position, first->position) + track.pregap);
+      if (p == proper) {
+        if (!started && p != first) {
+          timed(out_, "START ", frames_difference(p->position, first->position) + track.pregap);
         }
         started = true;
-      } else if (started && p->file == proper->file && p > proper) {
-        timed(out, "INDEX ", frames_difference(p->position, proper->position));
+      } else if (j == 0) {
+        // The track's first point is where its FILE line starts.
+      } else if (started && p->file == proper->file && j > k && p->position >= points[j - 1]->position) {
+        timed(out_, "INDEX ", frames_difference(p->position, proper->position));
+      } else {
+        // Before the start, after it in another file or running backwards:
+        // the format has no place for it.
+        lose(number, "index point " + std::to_string(p->number) + " is not written");
       }
     }
     k = end;
   }
-  if (track.postgap > 0) timed(out, track.mode == AUDIO ? "SILENCE " : "ZERO ", track.postgap);
+  if (track.postgap > 0) timed(out_, silence, track.postgap);
+  if (track.silence > 0) lose(number, "silence inside the track is not written");
+}
+
+DiscMode TocWriter::disc_mode() const {
+  // The type the tracks need, unless the sheet said a wider one.
+  DiscMode needed = CD_DA;
+  for (const Track& t : disc_.tracks) {
+    if (t.mode == MODE1 || t.mode == MODE1_RAW) needed = std::max(needed, CD_ROM);
+    if (t.mode >= MODE2 && t.mode <= MODE2_RAW) needed = CD_ROM_XA;
+  }
+  return disc_.mode > needed && disc_.mode <= CD_ROM_XA ? disc_.mode : needed;
+}
+
+bool TocWriter::any_cdtext() const {
+  if (disc_.cdtext || !disc_.languages.empty()) return true;
+  return std::any_of(disc_.tracks.begin(), disc_.tracks.end(),
+                     [](const Track& t) { return t.cdtext || !t.languages.empty(); });
+}
+
+void TocWriter::write() {
+  if (disc_.catalog) quoted("CATALOG", *disc_.catalog);
+  put(out_, DISC_MODE_WORDS[disc_mode()]);
+  put(out_, "\n");
+  if (disc_.cdtextfile) lose(0, "CDTEXTFILE is not written");
+  rem_comments(disc_.rem, 0);
+  // CD-TEXT of any track brings the disc's block, which holds the
+  // language map, and a block for every track.
+  const bool cdtext = any_cdtext();
+  if (cdtext) {
+    put(out_, "CD_TEXT {\nLANGUAGE_MAP {\n");
+    if (disc_.language_map.empty()) put(out_, "0:9\n");
+    for (const auto& m : disc_.language_map) std::fprintf(out_, "%d:%s\n", m.language, m.code.empty() ? "9" : m.code.c_str());
+    put(out_, "}\n");
+    cdtext_languages(disc_.cdtext, disc_.languages, 0);
+    put(out_, "}\n");
+  }
+
+  for (int i = 0; i < disc_.track_count(); ++i) {
+    const Track& track = disc_.tracks[i];
+    put(out_, "\nTRACK ");
+    put(out_, track_mode_words(track.mode).toc);
+    if (!track.subchannel.empty()) {
+      put(out_, " ");
+      put(out_, track.subchannel);
+    }
+    put(out_, "\n");
+    for (const auto& f : TRACK_FLAG_WORDS) {
+      if ((track.flags & f.flag) && !f.toc.empty()) {
+        put(out_, f.toc);
+        put(out_, "\n");
+      }
+    }
+    if (track.flags & FLAG_SCMS) lose(i + 1, "the SCMS flag is not written");
+    if (track.isrc) quoted("ISRC", *track.isrc);
+    if (cdtext) {
+      put(out_, "CD_TEXT {\n");
+      cdtext_languages(track.cdtext, track.languages, i + 1);
+      put(out_, "}\n");
+    }
+    rem_comments(track.rem, i + 1);
+    track_data(i);
+  }
 }
 
 }  // namespace
 
-void toc_write(std::FILE* out, const Disc& disc) {
-  if (disc.catalog) quoted(out, "CATALOG", *disc.catalog);
-  const auto mode = static_cast<std::size_t>(disc.mode);
-  put(out, mode < DISC_MODE_WORDS.size() ? DISC_MODE_WORDS[mode] : DISC_MODE_WORDS[0]);
-  put(out, "\n");
-  if (disc.cdtext) {
-    put(out, "CD_TEXT {\nLANGUAGE_MAP {\n");
-    if (disc.language_map.empty()) put(out, "0:9\n");
-    for (const auto& m : disc.language_map) std::fprintf(out, "%d:%s\n", m.language, m.code.c_str());
-    put(out, "}\n");
-    cdtext_languages(out, disc.cdtext, disc.languages);
-    put(out, "}\n");
-  }
-
-  for (int i = 0; i < disc.track_count(); ++i) {
-    const Track& track = disc.tracks[i];
-    put(out, "\nTRACK ");
-    put(out, track_mode_words(track.mode).toc);
-    put(out, "\n");
-    for (const auto& f : TRACK_FLAG_WORDS) {
-      if ((track.flags & f.flag) && !f.toc.empty()) {
-        put(out, f.toc);
-        put(out, "\n");
-      }
-    }
-    if (track.isrc) quoted(out, "ISRC", *track.isrc);
-    if (disc.cdtext) {
-      put(out, "CD_TEXT {\n");
-      cdtext_languages(out, track.cdtext, track.languages);
-      put(out, "}\n");
-    }
-    track_data(out, disc, i);
-  }
-}
+void toc_write(std::FILE* out, const Disc& disc, Losses* losses) { TocWriter(out, disc, losses).write(); }
 
 }  // namespace sheet

@@ -48,7 +48,7 @@ TEST(TocWriter, CdTextBlocks) {
   t2.flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;
   t2.pregap = 150;
   EXPECT_EQ(toc_of(*disc),
-            "CD_DA\n"
+            "CD_ROM_XA\n"  // a mode 2 track needs it
             "CD_TEXT {\nLANGUAGE_MAP {\n0:9\n}\nLANGUAGE 0 {\nTITLE \"Album\"\n}\n}\n"
             "\n"
             "TRACK AUDIO\n"
@@ -62,15 +62,52 @@ TEST(TocWriter, CdTextBlocks) {
             "PRE_EMPHASIS\nCOPY\nFOUR_CHANNEL_AUDIO\n"
             "CD_TEXT {\nLANGUAGE 0 {\n}\n}\n"
             "PREGAP 00:02:00\n"
-            "FILE \"a.wav\" 01:00:00 00:00:00\n");
+            "DATAFILE \"a.wav\" #10512000 00:00:00\n");  // 4500 frames of 2336 bytes
 }
 
-TEST(TocWriter, NoDiscTableNoTrackCdText) {
+TEST(TocWriter, TrackCdTextBringsTheBlocks) {
   auto disc = std::make_unique<Disc>();
   Track& t = test::add_track(*disc, {0}, "a.wav");
   t.cdtext = cdtext_create();
-  cdtext_set("TITLE", "Lost", &*t.cdtext);
-  EXPECT_EQ(toc_of(*disc).find("CD_TEXT"), std::string::npos);
+  cdtext_set("TITLE", "Kept", &*t.cdtext);
+  test::add_track(*disc, {4500});
+  EXPECT_EQ(toc_of(*disc),
+            "CD_DA\nCD_TEXT {\nLANGUAGE_MAP {\n0:9\n}\nLANGUAGE 0 {\n}\n}\n"
+            "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\nTITLE \"Kept\"\n}\n}\nFILE \"a.wav\" 00:00:00 01:00:00\n"
+            "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nFILE \"a.wav\" 01:00:00 00:00:00\n");
+}
+
+TEST(TocWriter, EscapesLanguagesBinaryAndLosses) {
+  auto disc = std::make_unique<Disc>();
+  disc->catalog = "0652637280326";
+  disc->rem.push_back({"DATE", "1971"});
+  disc->cdtext = cdtext_create();
+  cdtext_set("TITLE", "Caf\xc3\xa9 \"Noir\" \\ //", &*disc->cdtext);
+  cdtext_set("PERFORMER", "\xe6\x97\xa5", &*disc->cdtext);  // no ISO-8859-1 for it
+  cdtext_set_binary("SIZE_INFO", std::string("\x01\x00\xff", 3), &*disc->cdtext);
+  disc->languages.push_back({1, cdtext_create()});
+  cdtext_set("TITLE", "Titre", &disc->languages[0].table);
+  disc->language_map = {{0, "9", ""}, {1, "15", ""}};
+  Track& t = test::add_track(*disc, {0}, "dir\\a \"b\".wav");
+  t.flags = FLAG_SCMS;
+  Track& data = test::add_track(*disc, {0}, "b.iso");
+  data.mode = MODE1;
+  data.length = 4500;
+  data.postgap = 150;
+  Losses losses;
+  const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+  EXPECT_EQ(text,
+            "CATALOG \"0652637280326\"\n"
+            "CD_ROM\n"
+            "// REM DATE 1971\n"
+            "CD_TEXT {\nLANGUAGE_MAP {\n0:9\n1:15\n}\n"
+            "LANGUAGE 0 {\nTITLE \"Caf\\351 \\\"Noir\\\" \\\\ //\"\nPERFORMER \"\\346\\227\\245\"\n"
+            "SIZE_INFO { 1, 0, 255 }\n}\n"
+            "LANGUAGE 1 {\nTITLE \"Titre\"\n}\n}\n"
+            "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nFILE \"dir\\\\a \\\"b\\\".wav\" 00:00:00 00:00:00\n"
+            "\nTRACK MODE1\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nDATAFILE \"b.iso\" 01:00:00\nZERO 00:02:00\n");
+  EXPECT_EQ(losses, (Losses{"REM lines are kept only as comments", "PERFORMER holds text that ISO-8859-1 cannot hold",
+                            "track 1: the SCMS flag is not written"}));
 }
 
 TEST(TocWriter, FilesLengthsAndGaps) {

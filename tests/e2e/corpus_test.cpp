@@ -158,9 +158,23 @@ TEST(Corpus, TextFormsGiveTheSameDisc) {
   EXPECT_GT(legacy, 0);
 }
 
-/// A text as a CUE sheet keeps it: up to a double quote, for which it has
-/// no escape.
-std::string cue_text(const std::string& text) { return text.substr(0, text.find('"')); }
+/// A text as both formats keep it: a CUE sheet has no escape for a double
+/// quote (it becomes an apostrophe); a TOC file holds CD-TEXT beyond
+/// ISO-8859-1 only as the escapes of its UTF-8 bytes, which read back as
+/// ISO-8859-1 with C1 control characters among them. Both are said as
+/// losses; here such a text stands as one mark.
+std::string cue_text(const std::string& text) {
+  std::string kept = text;
+  for (char& c : kept) c = c == '"' ? '\'' : c;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kept[i]);
+    const bool latin1 = c < 0x80 || ((c == 0xC2 || c == 0xC3) && i + 1 < kept.size());
+    const bool c1 = c == 0xC2 && i + 1 < kept.size() && static_cast<unsigned char>(kept[i + 1]) < 0xA0;
+    if (!latin1 || c1) return "<beyond ISO-8859-1>";
+    if (c >= 0x80) ++i;
+  }
+  return kept;
+}
 
 std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
   std::string text;
@@ -180,8 +194,8 @@ std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
 /// Known losses, left out here: points after one that goes backwards in
 /// its file and points in a later file than the start (no TOC file holds
 /// them) or at or past the next track's start in its file, an INDEX 00
-/// where the track starts (no length), text after a
-/// double quote and blanks in a catalog (a CUE sheet has no escape),
+/// where the track starts (no length), double quotes and text beyond
+/// ISO-8859-1 (see cue_text) and blanks in a catalog,
 /// binary CD-TEXT and other languages than the first (a CUE sheet has
 /// none), and silence inside a track.
 std::string kept(const sheet::Disc& disc) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "run.hpp"
@@ -25,7 +27,7 @@ TEST(Sheetflip, ConvertsBothWays) {
   const std::string cue = dir.path() + "/album.cue";
   const auto to_toc = flip({"-f", examples + "/album.cue", "-f", toc});
   EXPECT_EQ(to_toc.out, "");
-  EXPECT_EQ(to_toc.err, "");
+  EXPECT_EQ(to_toc.err, "warning: REM lines are kept only as comments\n");
   EXPECT_EQ(to_toc.status, 0);
   EXPECT_EQ(e2e::slurp(toc), e2e::slurp(fixtures + "/album.cue.toc"));
 
@@ -49,7 +51,7 @@ TEST(Sheetflip, SidesOfTheOptions) {
   // The last -f is the output; b.toc is not touched.
   EXPECT_EQ(flip({"-f", a, "-f", b, "-f", c}).status, 0);
   EXPECT_FALSE(fs::exists(b));
-  EXPECT_EQ(e2e::slurp(c).substr(0, 27), "\nFILE \"disc.wav\" WAVE\nTRACK");
+  EXPECT_EQ(e2e::slurp(c).substr(0, 26), "FILE \"disc.wav\" WAVE\nTRACK");
 
   // The second -t wins for the input: a TOC file read as a CUE sheet.
   const auto as_cue = flip({"-t", "toc", "-t", "cue", "-f", fixtures + "/disc.toc", "-f", "-", "-t", "cue"});
@@ -67,7 +69,7 @@ TEST(Sheetflip, SidesOfTheOptions) {
 
 TEST(Sheetflip, UsageAndSyntaxErrors) {
   const auto usage = flip({});
-  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n");
+  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;
@@ -128,7 +130,7 @@ TEST(Sheetflip, WarningsDoNotStopTheConversion) {
   const auto r = flip({"-f", fixtures + "/warnings.cue", "-t", "cue", "-f", "-"});
   EXPECT_EQ(r.err, "1: not allowed in global section: POSTGAP\n6: format error: FLAGS\n");
   EXPECT_EQ(r.out,
-            "\nFILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "FILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
             "\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n");
   EXPECT_EQ(r.status, 0);
 }
@@ -138,6 +140,54 @@ TEST(Sheetflip, InputMayBeTheOutput) {
   const std::string sheet = dir.file("a.cue", e2e::slurp(examples + "/album.cue"));
   EXPECT_EQ(flip({"-f", sheet, "-t", "toc", "-f", sheet}).status, 0);
   EXPECT_EQ(e2e::slurp(sheet), e2e::slurp(fixtures + "/album.cue.toc"));
+}
+
+// A write that fails half way leaves the old file as it was: a file-size
+// limit, a full device, a directory that cannot be written.
+TEST(Sheetflip, FailedWritesLeaveTheTargetIntact) {
+  e2e::TempDir dir;
+  const std::string original = e2e::slurp(examples + "/album.cue");
+  const std::string sheet = dir.file("a.cue", original);
+  // 1 block of 512 bytes: the sheet is longer.
+  const auto limited = run({"/bin/sh", "-c", "ulimit -f 1; exec \"$0\" -f \"$1\" -t toc -f \"$1\"", tool, sheet});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_NE(limited.err.find("error: unable to write file: " + sheet + "\n"), std::string::npos) << limited.err;
+  EXPECT_EQ(e2e::slurp(sheet), original);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+  const auto full = flip({"-f", sheet, "-f", "/dev/full", "-t", "cue"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "error: unable to write file: /dev/full\n");
+
+  if (geteuid() != 0) {  // root writes into any directory
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto read_only = flip({"-f", sheet, "-f", sheet});
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(read_only.status, 1);
+    EXPECT_EQ(read_only.err, "error: unable to write file: " + sheet + "\n");
+    EXPECT_EQ(e2e::slurp(sheet), original);
+  }
+}
+
+TEST(Sheetflip, LossesAreSaidAndStrictRefuses) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("b.toc",
+                                     "CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\n"
+                                     "FILE \"a.wav\" 01:00:00 01:00:00\nSILENCE 00:00:10\nFILE \"a.wav\" 02:00:00 01:00:00\n");
+  const auto warned = flip({"-f", sheet, "-t", "cue", "-f", "-"});
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.err, "6: warning: silence inside a track: SILENCE\nwarning: track 2: silence inside the track is not written\n");
+  EXPECT_NE(warned.out, "");
+  const std::string out = dir.path() + "/b.cue";
+  const auto strict = flip({"-s", "-f", sheet, "-f", out});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, "6: warning: silence inside a track: SILENCE\nerror: track 2: silence inside the track is not written\n");
+  EXPECT_FALSE(fs::exists(out));
+  const auto strict_stdout = flip({"--strict", "-f", sheet, "-t", "cue", "-f", "-"});
+  EXPECT_EQ(strict_stdout.out, "");
+  EXPECT_EQ(strict_stdout.status, 1);
+  // A conversion without loss is not refused.
+  EXPECT_EQ(flip({"-s", "-f", fixtures + "/single.cue", "-t", "toc", "-f", "-"}).status, 0);
 }
 
 }  // namespace

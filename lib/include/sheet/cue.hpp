@@ -8,6 +8,7 @@
 #include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
 #include "sheet/reader.hpp"
+#include "sheet/losses.hpp"
 
 namespace sheet {
 
@@ -16,6 +17,7 @@ namespace sheet {
 std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink);
 
 /// Writes the disc as a CUE sheet; changes nothing and checks no write.
-void cue_write(std::FILE* out, const Disc& disc);
+/// What the format cannot hold is added to `losses`, one line each.
+void cue_write(std::FILE* out, const Disc& disc, Losses* losses = nullptr);
 
 }  // namespace sheet

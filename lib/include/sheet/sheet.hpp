@@ -10,6 +10,7 @@
 
 #include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
+#include "sheet/losses.hpp"
 
 namespace sheet {
 
@@ -49,11 +50,30 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
 /// Reads a sheet held in memory, as sheet_read_lines reads a stream.
 void sheet_read_text(std::string_view text, SheetFormat format, Disc& disc, DiagnosticSink& sink);
 
-/// Settles the format, opens the destination ("-" is stdout, an existing
-/// file is emptied) and writes the disc.
-std::optional<SheetFailure> sheet_write(const Disc& disc, SheetFile& sheet);
+/// How a sheet is written.
+struct WriteOptions {
+  /// A UTF-8 byte-order mark before a CUE sheet, for the programs that
+  /// want one.
+  bool bom = false;
+};
+
+/// Settles the format (FORMAT_UNKNOWN when neither it nor the name's
+/// suffix tells) and gives the sheet's text; what the format cannot hold
+/// is added to `losses`.
+std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, const WriteOptions& options,
+                                         std::string& text, Losses* losses);
+
+/// Puts the text where the sheet names: "-" is stdout; a file is written
+/// whole to a temporary file beside it, which then replaces it, so that
+/// the old file (which may have been the input) is intact on any failure.
+/// An existing file keeps its permission bits; a device is written to.
+std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view text);
+
+/// sheet_render, then sheet_put.
+std::optional<SheetFailure> sheet_write(const Disc& disc, SheetFile& sheet, const WriteOptions& options = {},
+                                        Losses* losses = nullptr);
 
 /// Writes the disc to the open stream with the writer of its format.
-void sheet_write_stream(const Disc& disc, SheetFile& sheet);
+void sheet_write_stream(const Disc& disc, SheetFile& sheet, Losses* losses = nullptr);
 
 }  // namespace sheet

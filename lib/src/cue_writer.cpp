@@ -106,7 +106,19 @@ void CueWriter::track_block(int i) {
   const int number = i + 1;
   if (started_) std::fputs("\n", out_);
   started_ = true;
-  if (!track.indexes.empty()) file_line(track.indexes.front().file, track);
+  if (!track.indexes.empty()) {
+    // Tracks follow one another in their file; a TOC file may take them
+    // from anywhere in it.
+    const IndexPoint& first = track.indexes.front();
+    const Track* before = i > 0 ? &disc_.tracks[i - 1] : nullptr;
+    if (before != nullptr && !before->indexes.empty() && before->indexes.back().file == first.file &&
+        first.file >= 0 && first.position < before->indexes.back().position) {
+      lose(number, "begins before the track before it in its file, which a CUE sheet cannot hold");
+    }
+    file_line(first.file, track);
+  } else if (track.pregap + track.silence + track.postgap == 0) {
+    lose(number, "has no index point, so no data");
+  }
   const std::string_view mode = track_mode_words(track.mode).cue;
   std::fprintf(out_, "TRACK %02d %.*s\n", number, static_cast<int>(mode.size()), mode.data());
   if (track.flags & (FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS)) {

@@ -35,10 +35,8 @@ std::optional<frames> ReaderBase::read_time(std::string_view word) {
 }
 
 int ReaderBase::file_id(std::string_view name, std::string_view type) {
-  std::string key(type);
-  key += '\0';
-  key += name;
-  const auto [it, added] = file_ids_.try_emplace(std::move(key), disc_.files.size());
+  // One name is one file, whatever type a later line gives it.
+  const auto [it, added] = file_ids_.try_emplace(std::string(name), disc_.files.size());
   if (added) disc_.files.push_back(FileEntry{std::string(name), std::string(type)});
   return it->second;
 }

@@ -84,7 +84,7 @@ TEST(TocReader, DataTracksCountInTheirBlocks) {
   EXPECT_EQ(r.disc->tracks[1].length, 1000);
   EXPECT_EQ(points(*r.disc, 2), "1@a.bin:13500");
   EXPECT_EQ(r.disc->files[0].type, "DATAFILE");
-  EXPECT_EQ(r.disc->files[2].type, "FILE");
+  EXPECT_EQ(r.disc->files.size(), 2u);  // a.bin is one file, as DATAFILE and as FILE
 }
 
 TEST(TocReader, QuotedStrings) {

@@ -107,6 +107,7 @@ void TocWriter::track_data(int i) {
     if (p.file >= 0) points.push_back(&p);
   }
   if (points.empty()) {
+    if (track.pregap + track.silence + track.postgap == 0) lose(number, "has no index point, so no data");
     // A track made of silence alone.
     if (track.pregap + track.silence > 0) timed(out_, silence, track.pregap + track.silence);
     if (track.pregap > 0) timed(out_, "START ", track.pregap);

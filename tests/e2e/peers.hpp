@@ -1,0 +1,145 @@
+// The programs that read sheets, as the judges of what we write: cdrdao's
+// show-toc (CUE and TOC), metaflac and shnsplit. The audio a sheet names is
+// made here, sparse and of a length that holds every piece of the sheet.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run.hpp"
+#include "sheet/sheet.hpp"
+
+namespace e2e {
+
+inline bool have_program(const std::string& name) {
+  return run({"/bin/sh", "-c", "command -v " + name}).status == 0;
+}
+
+inline Options in_dir(const std::string& dir) {
+  Options o;
+  o.cwd = dir;
+  return o;
+}
+
+/// What show-toc says of a sheet, without its version line.
+struct ShowToc {
+  int status = -1;
+  std::string layout;
+  std::string err;
+};
+
+inline ShowToc show_toc(const std::string& sheet, const std::string& dir) {
+  // show-toc loops for ever on some broken sheets: it gets ten seconds.
+  const auto r = run({"/usr/bin/timeout", "10", "cdrdao", "show-toc", sheet}, in_dir(dir));
+  ShowToc s{r.status, "", r.err};
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Cdrdao version", 0) == 0 || line.empty()) continue;
+    s.layout += line + "\n";
+  }
+  return s;
+}
+
+/// Reads a sheet with the library.
+inline sheet::Disc read_disc(const std::string& path) {
+  sheet::Disc disc;
+  sheet::SheetFile file{nullptr, path.c_str(), sheet::FORMAT_UNKNOWN, {}};
+  sheet::DiagnosticList sink;
+  sheet::sheet_read(disc, file, sink);
+  if (file.stream != nullptr) std::fclose(file.stream);
+  return disc;
+}
+
+/// Frames each file of the disc must hold: every piece, as long as the
+/// sheet says, and a minute after a piece without a length.
+inline std::map<int, long> file_lengths(const sheet::Disc& disc) {
+  std::map<int, long> lengths;
+  for (const auto& t : disc.tracks) {
+    for (const auto& p : t.indexes) {
+      if (p.file < 0) continue;
+      // A length counts from the track's first point.
+      const bool first = &p == &t.indexes.front();
+      const long end = p.position + (first && t.length != 0 ? t.length : 4500);
+      lengths[p.file] = std::max(lengths[p.file], end);
+    }
+  }
+  return lengths;
+}
+
+/// Makes the disc's files in `dir`: WAVE files (by their name) with a
+/// header, others raw; false when a name cannot be made there.
+inline bool make_files(const sheet::Disc& disc, const std::string& dir, const std::map<int, long>& lengths) {
+  namespace fs = std::filesystem;
+  for (const auto& [id, frames] : lengths) {
+    const std::string& name = disc.files[id].name;
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    const bool wav = name.size() > 4 && fs::path(name).extension() == ".wav";
+    // Frames of the mode of the first track in the file.
+    int block = 2352;
+    for (const auto& t : disc.tracks) {
+      if (!t.indexes.empty() && t.indexes.front().file == id) {
+        block = sheet::track_mode_words(t.mode).block;
+        break;
+      }
+    }
+    const std::uint32_t bytes = static_cast<std::uint32_t>(frames * block);
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    if (!out) return false;
+    if (wav) {
+      auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+      auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+      out << "RIFF";
+      u32(36 + bytes);
+      out << "WAVEfmt ";
+      u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+      out << "data";
+      u32(bytes);
+    }
+    out.close();
+    fs::resize_file(dir + "/" + name, (wav ? 44 : 0) + std::uintmax_t{bytes});
+  }
+  return true;
+}
+
+/// A FLAC file of metadata alone whose STREAMINFO says `frames` CD frames,
+/// which is all metaflac needs to take a cue sheet into it.
+inline void make_flac(const std::string& path, long frames) {
+  std::string info;
+  auto be = [&](unsigned long long v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) info += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  be(4096, 2), be(4096, 2), be(0, 3), be(0, 3);
+  const unsigned long long samples = static_cast<unsigned long long>(frames) * 588;
+  be((44100ull << 44) | (1ull << 41) | (15ull << 36) | samples, 8);
+  info += std::string(16, '\0');
+  std::ofstream(path, std::ios::binary) << "fLaC" << std::string("\x80\x00\x00\x22", 4) << info;
+}
+
+/// The byte sizes of the pieces shnsplit cuts the audio into at the sheet's
+/// points, each counted by a little encoder script, none written out.
+inline std::vector<long> shnsplit_pieces(const std::string& cue, const std::string& audio, const std::string& dir,
+                                         int* status) {
+  namespace fs = std::filesystem;
+  const std::string counter = dir + "/count.sh";
+  std::ofstream(counter) << "#!/bin/sh\nwc -c > \"$1\"\n";
+  fs::permissions(counter, fs::perms::owner_all);
+  const std::string out = dir + "/pieces";
+  fs::remove_all(out);
+  fs::create_directory(out);
+  const auto r = run({"/usr/bin/env", "shnsplit", "-q", "-P", "none", "-O", "always", "-f", cue, "-d", out, "-o",
+                      "cust ext=len " + counter + " %f", audio},
+                     in_dir(dir));
+  *status = r.status;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  std::vector<long> sizes;
+  for (const auto& n : names) sizes.push_back(std::stol(slurp(n)));
+  return sizes;
+}
+
+}  // namespace e2e

@@ -38,7 +38,7 @@ _splitmarks() {
 _sheetflip() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   _sheettools_argument "$prev" "$cur" && return
-  COMPREPLY=($(compgen -W '-v -e -t -f --encoding' -- "$cur"))
+  COMPREPLY=($(compgen -W '-v -s -e -t -f --encoding --strict --bom' -- "$cur"))
 }
 
 _trackmove() {

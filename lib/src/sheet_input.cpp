@@ -14,9 +14,13 @@
 
 namespace sheet {
 
-void sheet_error(const SheetFailure& failure) {
-  std::fprintf(stderr, "error: %s: %s\n", failure.text.c_str(), failure.name.c_str());
+std::string sheet_failure_line(const SheetFailure& failure) {
+  std::string line = "error: " + failure.text + ": " + failure.name;
+  if (failure.error != 0) line += std::string(": ") + std::strerror(failure.error);
+  return line + "\n";
 }
+
+void sheet_error(const SheetFailure& failure) { std::fputs(sheet_failure_line(failure).c_str(), stderr); }
 
 SheetFormat sheet_format_from_name(const char* name) {
   const char* dot = std::strrchr(name, '.');
@@ -31,12 +35,12 @@ std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticS
   if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
     sheet.format = sheet_format_from_name(sheet.name);
   }
-  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name};
+  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
   if (std::strcmp(sheet.name, "-") == 0) {
     sheet.stream = stdin;
   } else {
     sheet.stream = std::fopen(sheet.name, "rb");
-    if (sheet.stream == nullptr) return SheetFailure{"unable to open file for reading", sheet.name};
+    if (sheet.stream == nullptr) return SheetFailure{"unable to open file for reading", sheet.name, errno};
   }
   return sheet_read_lines(sheet, disc, sink);
 }
@@ -54,7 +58,7 @@ std::unique_ptr<SheetReader> reader_for(SheetFormat format, Disc& disc, Diagnost
 std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, DiagnosticSink& sink) {
   disc = Disc{};
   TextSource text(sheet.stream, sheet.encoding);
-  if (!text.usable()) return SheetFailure{"unknown encoding", sheet.encoding};
+  if (!text.usable()) return SheetFailure{"unknown encoding", sheet.encoding, 0};
   sheet.encoding = text.encoding();
   const auto reader = reader_for(sheet.format, disc, sink);
   // A longer line comes in pieces of 4095 bytes, each counted as a line;
@@ -77,7 +81,7 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
   // A sheet of lines but no track is broken, and tools would say nothing.
   if (reader && line_number > 0 && disc.tracks.empty()) sink.report(Diagnostic{0, "warning: no tracks", ""});
   // A read error is not the end of the sheet: what was read is not all of it.
-  if (text.failed()) return SheetFailure{"unable to read file", sheet.name};
+  if (text.failed()) return SheetFailure{"unable to read file", sheet.name, text.error()};
   return std::nullopt;
 }
 

@@ -54,7 +54,7 @@ TEST_F(SheetInput, ReadsByGivenFormatOverSuffix) {
 
 TEST_F(SheetInput, FatalFileProblems) {
   SheetFile missing{nullptr, "/nonexistent/a.cue", FORMAT_UNKNOWN, {}};
-  EXPECT_EQ(read(missing), "error: unable to open file for reading: /nonexistent/a.cue\n");
+  EXPECT_EQ(read(missing), "error: unable to open file for reading: /nonexistent/a.cue: No such file or directory\n");
 
   SheetFile dash{nullptr, "-", FORMAT_UNKNOWN, {}};
   EXPECT_EQ(read(dash), "error: ambiguous file: -\n");
@@ -67,7 +67,7 @@ TEST_F(SheetInput, FatalFileProblems) {
   fs::create_directory(dir_.path("d.cue"));
   const std::string path = dir_.path("d.cue");
   SheetFile directory{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
-  EXPECT_EQ(read(directory), "error: unable to read file: " + path + "\n");
+  EXPECT_EQ(read(directory), "error: unable to read file: " + path + ": Is a directory\n");
 }
 
 TEST_F(SheetInput, EmptyFile) {

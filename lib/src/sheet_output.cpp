@@ -24,7 +24,7 @@ std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, con
   if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
     sheet.format = sheet_format_from_name(sheet.name);
   }
-  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name};
+  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&data, &size);
@@ -56,10 +56,11 @@ bool write_all(int fd, std::string_view text) {
 }  // namespace
 
 std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view text) {
-  const SheetFailure unable{"unable to write file", sheet.name};
+  // The reason is the errno of the step that failed.
+  auto unable = [&] { return SheetFailure{"unable to write file", sheet.name, errno}; };
   if (std::strcmp(sheet.name, "-") == 0) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return unable;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return unable();
     return std::nullopt;
   }
   // A device or a pipe is written to; only a file is replaced.
@@ -67,9 +68,11 @@ std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view t
   const bool exists = ::stat(sheet.name, &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     const int fd = ::open(sheet.name, O_WRONLY | O_TRUNC);
-    if (fd < 0) return SheetFailure{"unable to open file for writing", sheet.name};
+    if (fd < 0) return SheetFailure{"unable to open file for writing", sheet.name, errno};
     const bool ok = write_all(fd, text);
-    if (::close(fd) != 0 || !ok) return unable;
+    const int error = errno;
+    if (::close(fd) != 0 && ok) return unable();
+    if (!ok) return SheetFailure{"unable to write file", sheet.name, error};
     return std::nullopt;
   }
   // A link is followed: the file it names is the one replaced.
@@ -87,8 +90,8 @@ std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view t
   std::string temp = dir + "/." + base + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return SheetFailure{"unable to open file for writing", sheet.name};
-    return unable;
+    if (errno == ENOENT || errno == ENOTDIR) return SheetFailure{"unable to open file for writing", sheet.name, errno};
+    return unable();
   }
   mode_t mode = 0;
   if (exists) {
@@ -98,10 +101,17 @@ std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view t
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  const bool ok = write_all(fd, text) && ::fsync(fd) == 0 && ::fchmod(fd, mode) == 0;
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+  // Each step keeps the reason of its failure.
+  int error = 0;
+  auto step = [&](bool done) {
+    if (!done && error == 0) error = errno;
+    return done;
+  };
+  const bool written = step(write_all(fd, text)) && step(::fsync(fd) == 0) && step(::fchmod(fd, mode) == 0);
+  const bool closed = step(::close(fd) == 0);
+  if (!written || !closed || !step(::rename(temp.c_str(), target.c_str()) == 0)) {
     ::unlink(temp.c_str());
-    return unable;
+    return SheetFailure{"unable to write file", sheet.name, error};
   }
   return std::nullopt;
 }

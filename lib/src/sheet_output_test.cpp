@@ -85,10 +85,10 @@ TEST_F(SheetOutput, Failures) {
 
   const std::string nowhere = path("no/such/dir/a.cue");
   SheetFile missing_dir{nullptr, nowhere.c_str(), FORMAT_UNKNOWN, {}};
-  EXPECT_EQ(write(missing_dir), "error: unable to open file for writing: " + nowhere + "\n");
+  EXPECT_EQ(write(missing_dir), "error: unable to open file for writing: " + nowhere + ": No such file or directory\n");
 
   SheetFile full{nullptr, "/dev/full", FORMAT_TOC, {}};
-  EXPECT_EQ(write(full), "error: unable to write file: /dev/full\n");
+  EXPECT_EQ(write(full), "error: unable to write file: /dev/full: No space left on device\n");
 }
 
 }  // namespace

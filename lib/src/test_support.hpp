@@ -55,7 +55,7 @@ inline std::string points(const Disc& disc, int i) {
 
 /// A failure as the tools print it, or "" for none.
 inline std::string failure_text(const std::optional<SheetFailure>& failure) {
-  return failure ? "error: " + failure->text + ": " + failure->name + "\n" : "";
+  return failure ? sheet_failure_line(*failure) : "";
 }
 
 /// Opens the next track of a hand-built disc with these index times in

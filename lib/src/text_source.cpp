@@ -199,6 +199,7 @@ void TextSource::fill() {
     if (got == 0) {
       raw_at_end_ = true;
       failed_ = std::ferror(in_) != 0;
+      if (failed_ && error_ == 0) error_ = errno;
     }
   }
 }
@@ -226,6 +227,7 @@ std::size_t TextSource::read_utf8(char* out, std::size_t size) {
     if (got < want) {
       raw_at_end_ = true;
       failed_ = std::ferror(in_) != 0;
+      if (failed_ && error_ == 0) error_ = errno;
     }
     const std::size_t valid = utf8_valid_prefix(std::string_view(out, got));
     raw_start_ = 0;

@@ -32,6 +32,8 @@ class TextSource {
 
   /// Whether reading stopped on an error rather than at the end.
   bool failed() const { return failed_; }
+  /// The errno of the failed read.
+  int error() const { return error_; }
 
   /// The encoding the text was read in: "UTF-8" when it passed through.
   const std::string& encoding() const { return encoding_; }
@@ -54,6 +56,7 @@ class TextSource {
   std::size_t raw_end_ = 0;
   bool raw_at_end_ = false;
   bool failed_ = false;
+  int error_ = 0;
   bool usable_ = true;
   std::string encoding_ = "UTF-8";
   iconv_t converter_ = reinterpret_cast<iconv_t>(-1);

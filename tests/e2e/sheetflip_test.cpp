@@ -105,24 +105,24 @@ TEST(Sheetflip, SheetFileErrors) {
   EXPECT_FALSE(fs::exists(out));
 
   const auto missing = flip({"-f", dir.path() + "/none.toc", "-f", dir.path() + "/x.cue"});
-  EXPECT_EQ(missing.err, "error: unable to open file for reading: " + dir.path() + "/none.toc\n");
+  EXPECT_EQ(missing.err, "error: unable to open file for reading: " + dir.path() + "/none.toc: No such file or directory\n");
   EXPECT_EQ(missing.status, 1);
 
   const std::string nowhere = dir.path() + "/no/dir/x.cue";
   const auto no_dir = flip({"-f", a, "-f", nowhere});
-  EXPECT_EQ(no_dir.err, "error: unable to open file for writing: " + nowhere + "\n");
+  EXPECT_EQ(no_dir.err, "error: unable to open file for writing: " + nowhere + ": No such file or directory\n");
   EXPECT_EQ(no_dir.status, 1);
 }
 
 TEST(Sheetflip, FailedWritesAreErrors) {
   const std::string a = fixtures + "/single.cue";
   const auto file = flip({"-f", a, "-t", "toc", "-f", "/dev/full"});
-  EXPECT_EQ(file.err, "error: unable to write file: /dev/full\n");
+  EXPECT_EQ(file.err, "error: unable to write file: /dev/full: No space left on device\n");
   EXPECT_EQ(file.status, 1);
   e2e::Options full;
   full.stdout_path = "/dev/full";
   const auto out = flip({"-f", a, "-t", "toc", "-f", "-"}, full);
-  EXPECT_EQ(out.err, "error: unable to write file: -\n");
+  EXPECT_EQ(out.err, "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(out.status, 1);
 }
 
@@ -151,20 +151,20 @@ TEST(Sheetflip, FailedWritesLeaveTheTargetIntact) {
   // 1 block of 512 bytes: the sheet is longer.
   const auto limited = run({"/bin/sh", "-c", "ulimit -f 1; exec \"$0\" -f \"$1\" -t toc -f \"$1\"", tool, sheet});
   EXPECT_EQ(limited.status, 1);
-  EXPECT_NE(limited.err.find("error: unable to write file: " + sheet + "\n"), std::string::npos) << limited.err;
+  EXPECT_NE(limited.err.find("error: unable to write file: " + sheet + ": File too large\n"), std::string::npos) << limited.err;
   EXPECT_EQ(e2e::slurp(sheet), original);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
   const auto full = flip({"-f", sheet, "-f", "/dev/full", "-t", "cue"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "error: unable to write file: /dev/full\n");
+  EXPECT_EQ(full.err, "error: unable to write file: /dev/full: No space left on device\n");
 
   if (geteuid() != 0) {  // root writes into any directory
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const auto read_only = flip({"-f", sheet, "-f", sheet});
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(read_only.status, 1);
-    EXPECT_EQ(read_only.err, "error: unable to write file: " + sheet + "\n");
+    EXPECT_EQ(read_only.err, "error: unable to write file: " + sheet + ": Permission denied\n");
     EXPECT_EQ(e2e::slurp(sheet), original);
   }
 }

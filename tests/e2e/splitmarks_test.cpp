@@ -102,10 +102,10 @@ TEST(Splitmarks, SheetFileErrors) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"-f", "/nonexistent/a.cue"}, "error: unable to open file for reading: /nonexistent/a.cue\n"},
+      {{"-f", "/nonexistent/a.cue"}, "error: unable to open file for reading: /nonexistent/a.cue: No such file or directory\n"},
       {{"-t", "wav", "-f", wav}, "error: ambiguous file: " + wav + "\n"},
       {{"-f", "-"}, "error: ambiguous file: -\n"},
-      {{"-f", dir.path(), "-t", "cue"}, "error: unable to read file: " + dir.path() + "\n"},
+      {{"-f", dir.path(), "-t", "cue"}, "error: unable to read file: " + dir.path() + ": Is a directory\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{tool};
@@ -121,7 +121,7 @@ TEST(Splitmarks, FullStandardOutputIsAnError) {
   e2e::Options full;
   full.stdout_path = "/dev/full";
   const auto r = run({tool, "-f", fixtures + "/single.cue"}, full);
-  EXPECT_EQ(r.err, "error: unable to write file: -\n");
+  EXPECT_EQ(r.err, "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(r.status, 1);
   // The usage text is a product too.
   const auto usage = run({tool}, full);

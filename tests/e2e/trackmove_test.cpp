@@ -181,7 +181,7 @@ TEST_F(Trackmove, OptionFileWarningsAndHome) {
 TEST_F(Trackmove, SheetProblems) {
   make({"01.wav"});
   const auto missing = trackmove({"-f", "none.cue", "01.wav"});
-  EXPECT_EQ(missing.err, "error: unable to open file for reading: none.cue\n");
+  EXPECT_EQ(missing.err, "error: unable to open file for reading: none.cue: No such file or directory\n");
   EXPECT_EQ(missing.status, 1);
   const auto upper = trackmove({"-t", "CUE", "-f", "01.wav", "01.wav"});
   EXPECT_EQ(upper.err, "error: ambiguous file: 01.wav\n");
@@ -199,13 +199,13 @@ TEST_F(Trackmove, FullStandardOutputIsAnError) {
   make({"01.wav"});
   options_.stdout_path = "/dev/full";
   const auto r = trackmove({"-o", "test", "-f", three_, "01.wav"});
-  EXPECT_EQ(r.err, "error: unable to write file: -\n");
+  EXPECT_EQ(r.err, "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(r.status, 1);
   // Both failures are said when a rename fails too.
   const auto both = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "missing.wav"});
   EXPECT_EQ(both.err,
             "error: unable to rename \"missing.wav\" to \"02\": No such file or directory\n"
-            "error: unable to write file: -\n");
+            "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(both.status, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "cli.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -10,6 +11,12 @@ const char* program_name = "";
 
 namespace {
 UsagePrinter usage_printer = nullptr;
+/// The errno of the first failed flush of stdout.
+int stdout_error = 0;
+}
+
+void flush_stdout() {
+  if (std::fflush(stdout) != 0 && stdout_error == 0) stdout_error = errno;
 }
 
 void fail(const sheet::SheetFailure& failure) {
@@ -51,9 +58,14 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
   }
   // A fatal error has said all there is to say; otherwise a product that
   // did not reach stdout is a failure, not a success.
-  if (!fatal && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-    sheet::sheet_error(sheet::SheetFailure{"unable to write file", "-"});
-    status = 1;
+  if (!fatal) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = stdout_error != 0 ? stdout_error : errno;
+    if (!flushed || std::ferror(stdout)) {
+      sheet::sheet_error(sheet::SheetFailure{"unable to write file", "-", error});
+      status = 1;
+    }
   }
   return status;
 }

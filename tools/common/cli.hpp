@@ -25,6 +25,10 @@ struct SheetExit {
 /// cannot be read. With `verbose`, an encoding other than UTF-8 is said.
 void read_sheet(sheet::Disc& disc, sheet::SheetFile& sheet, bool verbose);
 
+/// Flushes stdout (to keep its lines and stderr's in order); the reason
+/// of a first failure is kept for the error at the end of the run.
+void flush_stdout();
+
 /// The first word of the command line, the name the tool was started under.
 extern const char* program_name;
 

@@ -1,5 +1,7 @@
 #include "renames.hpp"
 
+#include "cli.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +49,7 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
     if (settings.test_mode == 1 || from == to) continue;
     if (rename_noreplace(from.c_str(), to.c_str()) != 0) {
       const int error = errno;
-      std::fflush(stdout);  // keep the report and the error in order
+      tool::flush_stdout();  // keep the report and the error in order
       std::fprintf(stderr, "error: unable to rename \"%s\" to \"%s\": %s\n", from.c_str(),
                    to.c_str(), std::strerror(error));
       all_done = false;

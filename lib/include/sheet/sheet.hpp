@@ -27,13 +27,19 @@ struct SheetFile {
   std::string encoding;
 };
 
-/// A sheet that could not be used: "error: TEXT: NAME".
+/// A sheet that could not be used: "error: TEXT: NAME", and the system's
+/// reason after it where there is one ("error: TEXT: NAME: REASON").
 struct SheetFailure {
   std::string text;
   std::string name;
+  /// The errno of the failure, 0 when it has none.
+  int error = 0;
 };
 
-/// Writes "error: TEXT: NAME" on stderr.
+/// The failure's line, with its line feed.
+std::string sheet_failure_line(const SheetFailure& failure);
+
+/// Writes the failure's line on stderr.
 void sheet_error(const SheetFailure& failure);
 
 /// FORMAT_CUE or FORMAT_TOC by the suffix after the last '.', any case;

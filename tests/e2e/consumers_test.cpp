@@ -1,8 +1,9 @@
-// The programs people feed sheetflip's output to are the judges of it:
+// The programs people feed our output to are the judges of it:
 // cdrdao's show-toc must take every conversion of a sheet it takes and
 // report the same layout; metaflac and shnsplit must take every CUE sheet
 // we write where they take the source (or, for a TOC source, cdrdao's own
-// toc2cue conversion), and shnsplit must cut the audio into the same pieces.
+// toc2cue conversion), and shnsplit must cut the audio into the same pieces;
+// splitmarks -g append must give the points shnsplit splits a sheet at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,7 +153,7 @@ TEST(Consumers, MetaflacAndShnsplitTakeTheCueSheetsWeWrite) {
   if (!e2e::have_program("shnsplit")) GTEST_SKIP() << "shnsplit is not installed (Debian's shntool)";
   if (!e2e::have_program("toc2cue")) GTEST_SKIP() << "toc2cue is not installed (Debian's cdrdao)";
   e2e::TempDir temp;
-  int metaflac = 0, shnsplit = 0, n = 0;
+  int metaflac = 0, shnsplit = 0, split_points = 0, n = 0;
   for (const auto& path : all_sheets()) {
     Work w = place(path, temp.path() + "/" + std::to_string(++n));
     const int file = single_wave(w.disc);
@@ -177,11 +178,24 @@ TEST(Consumers, MetaflacAndShnsplitTakeTheCueSheetsWeWrite) {
     const auto want = e2e::shnsplit_pieces(reference, audio, w.dir, &status);
     if (status != 0) continue;
     ++shnsplit;
+    if (path.extension() == ".cue") {
+      // shnsplit splits a sheet at its INDEX 01 points, as -g append does.
+      std::string points;
+      long at = 0;
+      for (std::size_t k = 0; k + 1 < want.size(); ++k) {
+        at += (want[k] - 44) / 2352;
+        points += std::to_string(at * 588) + "\n";
+      }
+      const auto marks = run({SPLITMARKS, "-g", "append", "-F", "samples", "-f", w.sheet}, e2e::in_dir(w.dir));
+      EXPECT_EQ(marks.out, points) << path;
+      ++split_points;
+    }
     const auto got = e2e::shnsplit_pieces("out.cue", audio, w.dir, &status);
     EXPECT_EQ(status, 0) << path << "\n" << ours;
     EXPECT_EQ(got, want) << path << "\n" << ours;
   }
-  std::cout << "metaflac judged " << metaflac << " CUE sheets we wrote, shnsplit " << shnsplit << "\n";
+  std::cout << "metaflac judged " << metaflac << " CUE sheets we wrote, shnsplit " << shnsplit
+            << "; splitmarks -g append gave shnsplit's own points on " << split_points << " sheets\n";
   EXPECT_GE(metaflac, 20);
   EXPECT_GE(shnsplit, 20);
 }

@@ -58,9 +58,56 @@ TEST(Splitmarks, SheetWarningsKeepStatusZero) {
 
 TEST(Splitmarks, Usage) {
   const auto r = run({tool});
-  EXPECT_EQ(r.out, "usage: " SPLITMARKS " [-v] [-e encoding] [-t cue|toc] -f <file>\n");
+  EXPECT_EQ(r.out, "usage: " SPLITMARKS " [-v] [-g prepend|append|split] [-F msf|seconds|samples] [--rate N] [--no-htoa]\n"
+                   "       [-e encoding] [-t cue|toc] -f <file>\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+}
+
+// Where the gaps go and how the points are written, on small sheets.
+TEST(Splitmarks, GapModesAndFormats) {
+  e2e::TempDir dir;
+  // Track one with a hidden track (INDEX 00 at 0, INDEX 01 at 0:01), a
+  // gap before track two, INDEX 02 in track three, a point past 100 minutes.
+  const std::string single = dir.file("s.cue",
+                                      "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:01:00\n"
+                                      "TRACK 02 AUDIO\nINDEX 00 02:58:00\nINDEX 01 03:00:00\n"
+                                      "TRACK 03 AUDIO\nINDEX 01 04:00:01\nINDEX 02 05:00:00\n"
+                                      "TRACK 04 AUDIO\nINDEX 00 99:59:74\nINDEX 01 100:00:37\n");
+  // One file per track, each gap at the end of the file before (EAC's
+  // "gaps appended"), and a track of its own file with its gap at its start.
+  const std::string multi = dir.file("m.cue",
+                                     "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                     "TRACK 02 AUDIO\nINDEX 00 03:58:00\nFILE \"2.wav\" WAVE\nINDEX 01 00:00:00\n"
+                                     "FILE \"3.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"-f", single}, "2:58.00\n4:00.01\n99:59.74\n"},
+      {{"-g", "prepend", "-f", single}, "2:58.00\n4:00.01\n99:59.74\n"},
+      {{"-g", "append", "-f", single}, "0:01.00\n3:00.00\n4:00.01\n100:00.37\n"},
+      {{"--gaps=append", "--no-htoa", "-f", single}, "3:00.00\n4:00.01\n100:00.37\n"},
+      {{"-g", "split", "-f", single}, "0:01.00\n2:58.00\n3:00.00\n4:00.01\n99:59.74\n100:00.37\n"},
+      {{"-g", "split", "--no-htoa", "-f", single}, "2:58.00\n3:00.00\n4:00.01\n99:59.74\n100:00.37\n"},
+      {{"-f", multi}, "3:58.00\n"},
+      {{"-g", "append", "-f", multi}, "0:02.00\n"},
+      {{"-g", "split", "-f", multi}, "3:58.00\n0:02.00\n"},
+      // Seconds exact to the microsecond; samples at 44,100 Hz, or another
+      // rate, rounded down where the rate is not a multiple of 75.
+      {{"-F", "seconds", "-g", "append", "-f", single}, "1.000000\n180.000000\n240.013333\n6000.493333\n"},
+      {{"--format", "samples", "-g", "append", "-f", single}, "44100\n7938000\n10584588\n264621756\n"},
+      {{"-F", "samples", "--rate", "48000", "-f", single}, "8544000\n11520640\n287999360\n"},
+      {{"-F", "samples", "--rate", "22050", "-g", "append", "-f", single}, "22050\n3969000\n5292294\n132310878\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = run(argv);
+    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
 }
 
 TEST(Splitmarks, SyntaxErrors) {
@@ -72,7 +119,13 @@ TEST(Splitmarks, SyntaxErrors) {
       {"extra", "-f", sheet},      // no permutation: the operand stops parsing
       {"-f", sheet, "-"},          // a lone "-" is an operand
   };
-  for (const auto& args : cases) {
+  const std::vector<std::vector<std::string>> bad_words = {
+      {"-g", "before", "-f", sheet}, {"-F", "hms", "-f", sheet}, {"--rate", "0", "-f", sheet},
+      {"--rate", "44.1k", "-f", sheet}, {"--gaps=Append", "-f", sheet},
+  };
+  std::vector<std::vector<std::string>> all = cases;
+  all.insert(all.end(), bad_words.begin(), bad_words.end());
+  for (const auto& args : all) {
     std::vector<std::string> argv{tool};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto r = run(argv);

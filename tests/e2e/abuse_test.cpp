@@ -151,7 +151,7 @@ TEST_F(TrackmoveAbuse, OverlongNewNameIsReportedNothingLost) {
   const std::string name(5000, 'n');
   const auto r = trackmove({"-o", "template=" + name, "-f", "album.cue", "a.wav"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: unable to rename \"a.wav\" to \"" + name + "\": File name too long\n");
+  EXPECT_EQ(r.err, "error: unable to rename \"a.wav\" to \"" + name + "\": no file system takes longer than 255 bytes\n");
   EXPECT_TRUE(entries().count("a.wav=a"));
 }
 
@@ -172,13 +172,14 @@ TEST_F(TrackmoveAbuse, ClashesNeverOverwrite) {
   // Both tracks give one name; then a new name that is a later old name.
   const auto same = trackmove({"-o", "template=%T", "-f", "album.cue", "a.wav", "b.wav"});
   EXPECT_EQ(same.status, 1);
-  EXPECT_EQ(same.err, "error: unable to rename \"b.wav\" to \"Album\": File exists\n");
+  EXPECT_EQ(same.err, "error: unable to rename \"b.wav\" to \"Album\": track 1 gets that name too\n");
   dir_.file("c.wav", "c");
   const auto onto_later = trackmove({"-o", "template=b%.%F", "-f", "album.cue", "c.wav", "b.wav"});
   EXPECT_EQ(onto_later.status, 1);
   EXPECT_EQ(onto_later.err, "error: unable to rename \"c.wav\" to \"b.wav\": File exists\n");
+  // Nothing moved, nothing lost.
   EXPECT_EQ(entries().size(), 4u);
-  EXPECT_TRUE(entries().count("Album=a"));
+  EXPECT_TRUE(entries().count("a.wav=a"));
   EXPECT_TRUE(entries().count("b.wav=b"));
   EXPECT_TRUE(entries().count("c.wav=c"));
 }

@@ -78,9 +78,9 @@ TEST_F(Trackmove, DefaultTemplateStrictAndOptionFile) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 0);
   // Strict removes blanks and punctuation; a fourth file keeps its name.
-  EXPECT_EQ(entries(), (std::set<std::string>{"TheBand-FirstSongwav=data of 01.wav",
-                                              "TheBand-LeftRightwav=data of 02.wav",
-                                              "Guest-ThirdLastwav=data of 03.wav",
+  EXPECT_EQ(entries(), (std::set<std::string>{"TheBand-FirstSong.wav=data of 01.wav",
+                                              "TheBand-LeftRight.wav=data of 02.wav",
+                                              "Guest-ThirdLast.wav=data of 03.wav",
                                               "04.wav=data of 04.wav"}));
 }
 
@@ -88,7 +88,7 @@ TEST_F(Trackmove, TestModeOnlyReports) {
   make({"01.wav", "02.wav"});
   const auto before = entries();
   const auto r = trackmove({"-o", "test", "-f", three_, "01.wav", "02.wav"});
-  EXPECT_EQ(r.out, "01.wav -> The Band-First Songwav\n02.wav -> The Band-Left_Rightwav\n");
+  EXPECT_EQ(r.out, "01.wav -> The Band-First Song.wav\n02.wav -> The Band-Left_Right.wav\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(entries(), before);
 
@@ -111,37 +111,82 @@ TEST_F(Trackmove, OptionsStopAtTheFirstFileName) {
   EXPECT_TRUE(fs::exists(work_.path() + "/0101"));
 }
 
-TEST_F(Trackmove, NeverOverwritesAFile) {
+TEST_F(Trackmove, AClashingBatchIsRefusedBeforeAnyRename) {
   // Two tracks that give one name, and a new name that is a later old name.
   make({"a.wav", "b.wav"});
   const auto same = trackmove({"-o", "template=%t%.%F", "-f", fixtures + "/same-titles.toc",
                                "a.wav", "b.wav"});
   EXPECT_EQ(same.status, 1);
-  EXPECT_EQ(same.err, "error: unable to rename \"b.wav\" to \"Same.wav\": File exists\n");
-  EXPECT_EQ(entries(), (std::set<std::string>{"Same.wav=data of a.wav", "b.wav=data of b.wav"}));
+  EXPECT_EQ(same.err, "error: unable to rename \"b.wav\" to \"Same.wav\": track 1 gets that name too\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"a.wav=data of a.wav", "b.wav=data of b.wav"}));
 
-  make({"b.wav", "01.wav"});
+  make({"01.wav"});
   const auto chain = trackmove({"-o", "template=%n%.%F", "-f", three_, "b.wav", "01.wav"});
   EXPECT_EQ(chain.status, 1);
   EXPECT_EQ(chain.err, "error: unable to rename \"b.wav\" to \"01.wav\": File exists\n");
-  EXPECT_EQ(entries(), (std::set<std::string>{"Same.wav=data of a.wav", "b.wav=data of b.wav",
-                                              "02.wav=data of 01.wav"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"a.wav=data of a.wav", "b.wav=data of b.wav", "01.wav=data of 01.wav"}));
 }
 
-TEST_F(Trackmove, FailedRenamesAreReportedAndTheRestGoOn) {
+TEST_F(Trackmove, MissingFilesRefuseTheBatch) {
   make({"02.wav"});
-  const auto r = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "02.wav",
-                            "03.wav", "04.wav"});
-  EXPECT_EQ(r.out, "01.wav -> 01\n02.wav -> 02\n03.wav -> 03\n");
+  const auto r = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "02.wav", "03.wav", "04.wav"});
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "error: unable to rename \"01.wav\" to \"01\": No such file or directory\n"
             "error: unable to rename \"03.wav\" to \"03\": No such file or directory\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(entries(), (std::set<std::string>{"02=data of 02.wav"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"02.wav=data of 02.wav"}));
   // A new name equal to the old one is done already.
+  make({"02"});
   const auto same = trackmove({"-o", "template=%f", "-f", three_, "02"});
   EXPECT_EQ(same.err, "");
   EXPECT_EQ(same.status, 0);
+}
+
+TEST_F(Trackmove, NewNamesStayInTheOldFilesDirectory) {
+  fs::create_directories(work_.path() + "/music/Band");
+  work_.file("music/01.wav", "one");
+  work_.file("music/02.wav", "two");
+  const auto r = trackmove({"-v", "-f", three_, "music/01.wav", "music/02.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "music/01.wav -> music/The Band-First Song.wav\nmusic/02.wav -> music/The Band-Left_Right.wav\n");
+  EXPECT_EQ(e2e::slurp(work_.path() + "/music/The Band-First Song.wav"), "one");
+  // A slash of the template names a directory beside the old file, which
+  // must be there.
+  const auto sub = trackmove({"-o", "template=Band/%n%.%F", "-f", three_, "music/The Band-First Song.wav"});
+  EXPECT_EQ(sub.status, 0) << sub.err;
+  EXPECT_EQ(e2e::slurp(work_.path() + "/music/Band/01.wav"), "one");
+  const auto nowhere = trackmove({"-o", "template=Nowhere/%n", "-f", three_, "music/Band/01.wav"});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.err, "error: unable to rename \"music/Band/01.wav\" to \"music/Band/Nowhere/01\": no directory music/Band/Nowhere\n");
+  EXPECT_TRUE(fs::exists(work_.path() + "/music/Band/01.wav"));
+}
+
+TEST_F(Trackmove, HostileTitlesAreMadeSafe) {
+  e2e::TempDir dir;
+  std::string long_title;
+  for (int i = 0; i < 150; ++i) long_title += "\xc3\xa9";  // 300 bytes
+  const std::string sheet = dir.file("hostile.cue",
+                                     "PERFORMER \"AC/DC\"\nTRACK 01 AUDIO\nTITLE \"Live? <at> \\\\Wembley*\"\n"
+                                     "TRACK 02 AUDIO\nTITLE \"" + long_title + "\"\nTRACK 03 AUDIO\nTITLE \"..\"\n"
+                                     "TRACK 04 AUDIO\nTITLE \"Aux\"\n");
+  make({"1.wav", "2.wav", "3.wav", "4.wav"});
+  const auto posix = trackmove({"-o", "test,template=%t%.%F", "-f", sheet, "1.wav", "2.wav"});
+  EXPECT_EQ(posix.out, "1.wav -> Live? <at> \\\\Wembley*.wav\n2.wav -> " + long_title.substr(0, 250) + ".wav\n");
+  const auto windows = trackmove({"-o", "test,safe=windows,template=%a=%t%.%F", "-f", sheet, "1.wav", "2.wav",
+                                  "3.wav", "4.wav"});
+  EXPECT_EQ(windows.out.substr(0, windows.out.find('\n')), "1.wav -> AC_DC=Live_ _at_ __Wembley_.wav");
+  EXPECT_NE(windows.out.find("4.wav -> AC_DC=Aux.wav"), std::string::npos);  // not a reserved name with a prefix
+  // A name no file system takes refuses the batch; nothing moves.
+  const auto refused = trackmove({"-o", "template=%t", "-f", sheet, "1.wav", "2.wav", "3.wav"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "error: unable to rename \"3.wav\" to \"..\": no file system takes the name \"..\"\n"
+                         "error: unable to rename \"3.wav\" to \"..\": File exists\n");
+  EXPECT_EQ(entries().size(), 4u);
+  const std::string aux = dir.file("aux.cue", "TRACK 01 AUDIO\nTITLE \"Aux\"\n");
+  const auto reserved = trackmove({"-o", "safe=windows,template=%t%.%F", "-f", aux, "4.wav"});
+  EXPECT_EQ(reserved.status, 0) << reserved.err;
+  EXPECT_TRUE(fs::exists(work_.path() + "/Aux_.wav"));
 }
 
 TEST_F(Trackmove, SyntaxErrors) {
@@ -192,7 +237,7 @@ TEST_F(Trackmove, SheetProblems) {
   EXPECT_EQ(as_toc.status, 0);
   EXPECT_EQ(as_toc.err.rfind("3: not allowed in global section: FILE\n4: format error: TRACK\n", 0), 0u)
       << as_toc.err;
-  EXPECT_EQ(entries(), (std::set<std::string>{"The Band-First Songwav=data of 01.wav"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"The Band-First Song.wav=data of 01.wav"}));
 }
 
 TEST_F(Trackmove, FullStandardOutputIsAnError) {
@@ -201,12 +246,11 @@ TEST_F(Trackmove, FullStandardOutputIsAnError) {
   const auto r = trackmove({"-o", "test", "-f", three_, "01.wav"});
   EXPECT_EQ(r.err, "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(r.status, 1);
-  // Both failures are said when a rename fails too.
-  const auto both = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "missing.wav"});
-  EXPECT_EQ(both.err,
-            "error: unable to rename \"missing.wav\" to \"02\": No such file or directory\n"
-            "error: unable to write file: -: No space left on device\n");
-  EXPECT_EQ(both.status, 1);
+  // The renames are made; the report that did not reach stdout is an error.
+  const auto reported = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav"});
+  EXPECT_EQ(reported.err, "error: unable to write file: -: No space left on device\n");
+  EXPECT_EQ(reported.status, 1);
+  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of 01.wav"}));
 }
 
 }  // namespace

@@ -70,9 +70,20 @@ void filter_underscore(std::string& text) { std::replace(text.begin(), text.end(
 void filter_strict(const RenameSettings& settings, std::string& text) {
   if (!settings.strict_chars) return;
   const std::string& allowed = *settings.strict_chars;
-  std::erase_if(text, [&](char c) {
-    return !is_alnum(static_cast<unsigned char>(c)) && allowed.find(c) == std::string::npos;
-  });
+  // Whole characters are kept or dropped, never one byte of one, so the
+  // name stays valid UTF-8: a character beyond ASCII stays when the set
+  // holds it.
+  std::string kept;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    if (static_cast<unsigned char>(text[i]) >= 0xC0) {
+      while (i + n < text.size() && n < 4 && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    }
+    const std::string_view c(text.data() + i, n);
+    if ((n == 1 && is_alnum(static_cast<unsigned char>(c[0]))) || allowed.find(c) != std::string::npos) kept += c;
+    i += n;
+  }
+  text = std::move(kept);
 }
 
 std::string filters_apply(const RenameSettings& settings, std::string_view value) {

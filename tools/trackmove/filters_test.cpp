@@ -57,6 +57,9 @@ TEST(Filters, CaseUnderscoreStrict) {
   } strict[] = {
       {"._-~", "Hello, World!", "HelloWorld"}, {"._-~", "a!!b", "ab"}, {"._-~", "a  b", "ab"},
       {"", "rev1.0-b", "rev10b"},              {"é", "café!", "café"}, {"._-~", "x_y.z~", "x_y.z~"},
+      // Whole characters, never one byte of one: "é" and "ë" share their
+      // first byte, and "€" is three bytes.
+      {"._-~", "Café Noël €5", "CafNol5"},      {"é", "Noël é€", "Nolé"},  {"\xc3", "é\xc3", "\xc3"},
   };
   for (const auto& c : strict) {
     s.strict_chars = c.allowed;

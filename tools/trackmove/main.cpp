@@ -26,6 +26,8 @@ const char HELP[] =
     "   nostrict\t\t\tdo not use strict filenames\n"
     "   replace=FROM/TO\t\treplace occurances of FROM with TO\n"
     "   template=TEMPLATE\t\tset template (see Template Expansion)\n"
+    "   safe=posix|windows\t\tnames any POSIX file system takes, or Windows\n"
+    "   \t\t\t\ttoo (default posix)\n"
     "   test\t\t\t\ttest mode; do not move files, implies -v\n"
     "   notest\t\t\tunset test mode\n"
     "\n"
@@ -37,9 +39,13 @@ const char HELP[] =
     "%M - album message\n"
     "%m - track message\n"
     "%A - album performer\n"
-    "%a - track performer\n"
+    "%a - track performer (the album's if the track has none)\n"
     "%G - album genre\n"
-    "%g - track genre\n"
+    "%g - track genre (the album's if the track has none)\n"
+    "%c - composer (track, else album)\n"
+    "%y - year (REM DATE)\n"
+    "%d - disc number (REM DISCNUMBER)\n"
+    "%D - total discs (REM TOTALDISCS)\n"
     "%F - original filename suffix (not including '.')\n"
     "%f - original filename prefix (not including '.')\n"
     "%. - '.' if original filename contains one\n"
@@ -81,6 +87,7 @@ int run(int argc, char** argv) {
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, settings.verbose != 0);
+  // New names land in the old files' directories.
   const auto new_names = trackmove::names_build(settings, disc, old_names);
   return trackmove::renames_apply(settings, old_names, new_names) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
 
 #include "filters.hpp"
 
@@ -9,66 +10,227 @@ namespace trackmove {
 
 namespace {
 
-void append_number(std::string& name, int number) {
+/// The longest name most file systems take, in bytes.
+constexpr std::size_t NAME_MAX_BYTES = 255;
+
+/// A piece of a name: text of the template, a value from the sheet (which
+/// the safe= rules may change), or text of the old name.
+struct Piece {
+  enum Kind { LITERAL, SHEET, OLD } kind;
+  std::string text;
+};
+
+std::string two_digits(int number) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%02d", number);
-  name += digits;
+  return digits;
 }
 
-/// A CD-TEXT value through the filters. The sheet's text never picks a
-/// directory: a '/' left after the filters becomes '_'.
-void append_cdtext(const RenameSettings& settings, std::string& name, const char* keyword,
-                   const std::optional<sheet::CdTextTable>& table) {
-  const std::string* value = sheet::cdtext_get(keyword, table ? &*table : nullptr);
-  if (value == nullptr) return;
-  std::string piece = filters_apply(settings, *value);
-  std::replace(piece.begin(), piece.end(), '/', '_');
-  name += piece;
+/// The value of a REM line of the disc, else of the track.
+const std::string* rem_value(const sheet::Disc& disc, int i, std::string_view key) {
+  for (const auto* rem : {&disc.rem, &disc.tracks[i].rem}) {
+    for (const auto& r : *rem) {
+      if (r.key.size() == key.size() && strncasecmp(r.key.data(), key.data(), key.size()) == 0) return &r.value;
+    }
+  }
+  return nullptr;
 }
 
-}  // namespace
+const std::string* cdtext(const std::optional<sheet::CdTextTable>& table, const char* keyword) {
+  return sheet::cdtext_get(keyword, table ? &*table : nullptr);
+}
 
-std::string name_expand(const RenameSettings& settings, const sheet::Disc& disc, int i,
-                        const std::string& old_name) {
-  const auto& album = disc.cdtext;
-  const auto& track = disc.tracks[i].cdtext;
-  const std::string& templ = settings.name_template;
-  std::string name;
-  for (std::size_t k = 0; k < templ.size(); ++k) {
-    if (templ[k] != '%') {
-      name += templ[k];
+/// The byte length of the UTF-8 character that ends `text`.
+std::size_t last_character(std::string_view text) {
+  std::size_t n = 1;
+  while (n < text.size() && n < 4 && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+bool reserved_on_windows(std::string_view component) {
+  const std::string_view base = component.substr(0, component.find('.'));
+  for (const char* r : {"CON", "PRN", "AUX", "NUL"}) {
+    if (base.size() == 3 && strncasecmp(base.data(), r, 3) == 0) return true;
+  }
+  for (const char* r : {"COM", "LPT"}) {
+    if (base.size() == 4 && strncasecmp(base.data(), r, 3) == 0 && base[3] >= '1' && base[3] <= '9') return true;
+  }
+  return false;
+}
+
+/// What windows does not take in a name, from the sheet: < > : " \ | ? *
+/// and control characters become '_'.
+void windows_characters(std::string& text) {
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos) c = '_';
+  }
+}
+
+/// The pieces of one name made safe for the file system, joined; sets
+/// `refused` when no safe form exists.
+std::string safe_join(const RenameSettings& settings, std::vector<Piece>& pieces, std::string& refused) {
+  const bool windows = settings.safe == SAFE_WINDOWS;
+  if (windows) {
+    for (auto& p : pieces) {
+      if (p.kind == Piece::SHEET) windows_characters(p.text);
+    }
+  }
+  // The name is cut into components at the template's own slashes.
+  std::vector<std::vector<Piece*>> components(1);
+  std::vector<Piece> split;
+  split.reserve(pieces.size() * 2);
+  for (auto& p : pieces) {
+    if (p.kind != Piece::LITERAL || p.text.find('/') == std::string::npos) {
+      split.push_back(p);
       continue;
     }
-    if (++k == templ.size()) break;  // a lone '%' at the end adds nothing
-    switch (templ[k]) {
-      case 'N': append_number(name, disc.track_count()); break;
-      case 'n': append_number(name, i + 1); break;
-      case 'T': append_cdtext(settings, name, "TITLE", album); break;
-      case 't': append_cdtext(settings, name, "TITLE", track); break;
-      case 'M': append_cdtext(settings, name, "MESSAGE", album); break;
-      case 'm': append_cdtext(settings, name, "MESSAGE", track); break;
-      case 'A': append_cdtext(settings, name, "PERFORMER", album); break;
-      case 'a': append_cdtext(settings, name, "PERFORMER", track); break;
-      case 'G': append_cdtext(settings, name, "GENRE", album); break;
-      case 'g': append_cdtext(settings, name, "GENRE", track); break;
-      case 'F': name_append_suffix(settings, name, old_name); break;
-      case 'f': name_append_prefix(settings, name, old_name); break;
-      case '.':
-        if (old_name.find('.') != std::string::npos) name += '.';
-        break;
-      default: name += templ[k]; break;
+    std::size_t from = 0;
+    for (std::size_t slash; (slash = p.text.find('/', from)) != std::string::npos; from = slash + 1) {
+      split.push_back(Piece{Piece::LITERAL, p.text.substr(from, slash - from)});
+      split.push_back(Piece{Piece::LITERAL, "/"});
     }
+    split.push_back(Piece{Piece::LITERAL, p.text.substr(from)});
+  }
+  for (auto& p : split) {
+    if (p.kind == Piece::LITERAL && p.text == "/") {
+      components.emplace_back();
+    } else {
+      components.back().push_back(&p);
+    }
+  }
+  std::string name;
+  for (std::size_t c = 0; c < components.size(); ++c) {
+    auto& parts = components[c];
+    auto length = [&] {
+      std::size_t n = 0;
+      for (const Piece* p : parts) n += p->text.size();
+      return n;
+    };
+    if (windows) {
+      // Trailing dots and blanks that the sheet brought are dropped.
+      for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
+        if ((*p)->kind != Piece::SHEET) break;
+        while (!(*p)->text.empty() && ((*p)->text.back() == '.' || (*p)->text.back() == ' ')) (*p)->text.pop_back();
+        if (!(*p)->text.empty()) break;
+      }
+    }
+    // Too long: the sheet's pieces give way, whole characters from their
+    // ends, last piece first; the rest (the suffix among it) stays.
+    std::size_t size = length();
+    std::string uncut;
+    for (const Piece* p : parts) uncut += p->text;
+    for (auto p = parts.rbegin(); p != parts.rend() && size > NAME_MAX_BYTES; ++p) {
+      if ((*p)->kind != Piece::SHEET) continue;
+      while (!(*p)->text.empty() && size > NAME_MAX_BYTES) {
+        const std::size_t n = last_character((*p)->text);
+        (*p)->text.resize((*p)->text.size() - n);
+        size -= n;
+      }
+    }
+    std::string component;
+    for (const Piece* p : parts) component += p->text;
+    if (component.size() > NAME_MAX_BYTES) {
+      // Too long whatever the sheet gives: the name is said as the template
+      // makes it.
+      component = uncut;
+      if (refused.empty()) refused = "longer than 255 bytes";
+    }
+    // An empty component between slashes, or at the start, is no name.
+    if ((component.empty() || component == "." || component == "..") && refused.empty()) {
+      refused = component.empty() ? "an empty name" : "the name \"" + component + "\"";
+    }
+    if (windows && reserved_on_windows(component)) component.insert(component.find('.') == std::string::npos
+                                                                         ? component.size()
+                                                                         : component.find('.'),
+                                                                     "_");
+    if (c > 0) name += '/';
+    name += component;
   }
   return name;
 }
 
-std::vector<std::string> names_build(const RenameSettings& settings, const sheet::Disc& disc,
-                                     const std::vector<std::string>& old_names) {
-  std::vector<std::string> names;
-  const std::size_t pairs = std::min(static_cast<std::size_t>(disc.track_count()), old_names.size());
-  for (std::size_t i = 0; i < pairs; ++i) {
-    names.push_back(name_expand(settings, disc, static_cast<int>(i), old_names[i]));
+}  // namespace
+
+NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int i, const std::string& old_name) {
+  const auto& album = disc.cdtext;
+  const auto& track = disc.tracks[i].cdtext;
+  const std::string::size_type slash = old_name.rfind('/');
+  // The new name lands beside the old file; %f and %F see its name alone.
+  const std::string dir = slash == std::string::npos ? "" : old_name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? old_name : old_name.substr(slash + 1);
+  std::vector<Piece> pieces;
+  auto literal = [&](const std::string& text) {
+    if (!pieces.empty() && pieces.back().kind == Piece::LITERAL) {
+      pieces.back().text += text;
+    } else {
+      pieces.push_back(Piece{Piece::LITERAL, text});
+    }
+  };
+  // A value from the sheet through the filters; a '/' left after them
+  // becomes '_', so the sheet's text never picks a directory.
+  auto value = [&](const std::string* v) {
+    if (v == nullptr) return;
+    std::string text = filters_apply(settings, *v);
+    std::replace(text.begin(), text.end(), '/', '_');
+    pieces.push_back(Piece{Piece::SHEET, std::move(text)});
+  };
+  auto old_piece = [&](std::string text) { pieces.push_back(Piece{Piece::OLD, std::move(text)}); };
+  const std::string& templ = settings.name_template;
+  for (std::size_t k = 0; k < templ.size(); ++k) {
+    if (templ[k] != '%') {
+      literal(std::string(1, templ[k]));
+      continue;
+    }
+    if (++k == templ.size()) break;  // a lone '%' at the end adds nothing
+    switch (templ[k]) {
+      case 'N': literal(two_digits(disc.track_count())); break;
+      case 'n': literal(two_digits(i + 1)); break;
+      case 'T': value(cdtext(album, "TITLE")); break;
+      case 't': value(cdtext(track, "TITLE")); break;
+      case 'M': value(cdtext(album, "MESSAGE")); break;
+      case 'm': value(cdtext(track, "MESSAGE")); break;
+      case 'A': value(cdtext(album, "PERFORMER")); break;
+      // The track's performer and genre, else the album's.
+      case 'a': value(cdtext(track, "PERFORMER") ? cdtext(track, "PERFORMER") : cdtext(album, "PERFORMER")); break;
+      case 'G': value(cdtext(album, "GENRE")); break;
+      case 'g': value(cdtext(track, "GENRE") ? cdtext(track, "GENRE") : cdtext(album, "GENRE")); break;
+      case 'c': value(cdtext(track, "COMPOSER") ? cdtext(track, "COMPOSER") : cdtext(album, "COMPOSER")); break;
+      case 'y': value(rem_value(disc, i, "DATE")); break;
+      case 'd': value(rem_value(disc, i, "DISCNUMBER")); break;
+      case 'D': value(rem_value(disc, i, "TOTALDISCS")); break;
+      case 'F': {
+        std::string suffix;
+        name_append_suffix(settings, suffix, base);
+        old_piece(std::move(suffix));
+        break;
+      }
+      case 'f': {
+        std::string prefix;
+        name_append_prefix(settings, prefix, base);
+        old_piece(std::move(prefix));
+        break;
+      }
+      case '.':
+        if (base.find('.') != std::string::npos) literal(".");
+        break;
+      default: literal(std::string(1, templ[k])); break;
+    }
   }
+  NewName name;
+  name.path = dir + safe_join(settings, pieces, name.refused);
+  return name;
+}
+
+std::string name_expand(const RenameSettings& settings, const sheet::Disc& disc, int i, const std::string& old_name) {
+  return name_build(settings, disc, i, old_name).path;
+}
+
+std::vector<NewName> names_build(const RenameSettings& settings, const sheet::Disc& disc,
+                                 const std::vector<std::string>& old_names) {
+  std::vector<NewName> names;
+  const std::size_t pairs = std::min(static_cast<std::size_t>(disc.track_count()), old_names.size());
+  for (std::size_t i = 0; i < pairs; ++i) names.push_back(name_build(settings, disc, static_cast<int>(i), old_names[i]));
   return names;
 }
 

@@ -65,7 +65,59 @@ TEST(NameTemplate, FiltersOnlyTheValues) {
 TEST(NameTemplate, NoCdText) {
   auto disc = disc_of(1);
   RenameSettings s;
-  EXPECT_EQ(name_expand(s, *disc, 0, "01.wav"), "-wav");
+  EXPECT_EQ(name_expand(s, *disc, 0, "01.wav"), "-.wav");  // the default keeps the dot
+}
+
+TEST(NameTemplate, FallbacksAndRemFields) {
+  auto disc = disc_of(2);
+  set(disc->cdtext, "PERFORMER", "The Band");
+  set(disc->cdtext, "GENRE", "Rock");
+  set(disc->cdtext, "COMPOSER", "Album Writer");
+  set(disc->tracks[1].cdtext, "PERFORMER", "Guest");
+  set(disc->tracks[1].cdtext, "GENRE", "Jazz");
+  set(disc->tracks[1].cdtext, "COMPOSER", "Track Writer");
+  disc->rem = {{"DATE", "1971"}, {"DISCNUMBER", "2"}, {"TOTALDISCS", "3"}};
+  RenameSettings s;
+  s.name_template = "%a|%g|%c|%y|%d|%D";
+  EXPECT_EQ(name_expand(s, *disc, 0, "x"), "The Band|Rock|Album Writer|1971|2|3");
+  EXPECT_EQ(name_expand(s, *disc, 1, "x"), "Guest|Jazz|Track Writer|1971|2|3");
+  s.name_template = "%A-%t%.%F";
+  EXPECT_EQ(name_expand(s, *disc, 0, "x.wav"), "The Band-.wav");
+}
+
+TEST(NameTemplate, SafeNamesFromTheSheetsPieces) {
+  auto disc = disc_of(1);
+  RenameSettings s;
+  s.name_template = "%n %t%.%F";
+  auto titled = [&](const std::string& title) {
+    disc->tracks[0].cdtext.reset();
+    set(disc->tracks[0].cdtext, "TITLE", title.c_str());
+    return name_build(s, *disc, 0, "dir/01.wav");
+  };
+  // posix: a 300-byte title is cut at a character boundary to fit 255 bytes
+  // with the suffix kept; the cut never splits the two bytes of "é".
+  std::string long_title;
+  for (int k = 0; k < 150; ++k) long_title += "\xc3\xa9";
+  const NewName cut = titled(long_title);
+  EXPECT_EQ(cut.refused, "");
+  EXPECT_EQ(cut.path.size(), std::string("dir/").size() + 255);  // "01 ", 124 characters of 2 bytes, ".wav"
+  EXPECT_EQ(cut.path.substr(cut.path.size() - 4), ".wav");
+  EXPECT_EQ(titled("AC/DC: Live?").path, "dir/01 AC_DC: Live?.wav");
+  // windows: the characters it does not take become '_', trailing dots and
+  // blanks go, reserved names are avoided; literal template text stays.
+  s.safe = SAFE_WINDOWS;
+  EXPECT_EQ(titled("AC/DC: \"Live\"?<*>|\\\x01").path, "dir/01 AC_DC_ _Live________.wav");
+  s.name_template = "%t";
+  EXPECT_EQ(titled("Ends here... ").path, "dir/Ends here");
+  EXPECT_EQ(titled("con").path, "dir/con_");
+  s.name_template = "%t: %n?";
+  EXPECT_EQ(titled("x").path, "dir/x: 01?");
+  // Names no file system takes are refused.
+  s.safe = SAFE_POSIX;
+  s.name_template = "%t";
+  EXPECT_EQ(titled("..").refused, "the name \"..\"");
+  s.name_template = std::string(300, 'x') + "%t";
+  EXPECT_EQ(titled("t").refused, "longer than 255 bytes");
 }
 
 TEST(NameTemplate, SheetTextNeverNamesADirectory) {
@@ -74,9 +126,10 @@ TEST(NameTemplate, SheetTextNeverNamesADirectory) {
   set(disc->cdtext, "PERFORMER", "AC/DC");
   RenameSettings s;
   s.name_template = "%A/%n %t%.%F";  // the template's own slash stays
-  EXPECT_EQ(name_expand(s, *disc, 0, "in/01.wav"), "AC_DC/01 Left_Right.wav");
-  s.name_template = "%f";  // so does the old name's
+  EXPECT_EQ(name_expand(s, *disc, 0, "in/01.wav"), "in/AC_DC/01 Left_Right.wav");
+  s.name_template = "%f";  // beside the old file; %f is its name alone
   EXPECT_EQ(name_expand(s, *disc, 0, "in/01.wav"), "in/01");
+  EXPECT_EQ(name_expand(s, *disc, 0, "a.d/in/01.x.wav"), "a.d/in/01");
   s.replace_rules = {"Left/Up\\/Down"};  // also a slash a rule brings in
   s.name_template = "%t";
   EXPECT_EQ(name_expand(s, *disc, 0, "x"), "Up_Down_Right");
@@ -87,7 +140,10 @@ TEST(NamesBuild, PairsAsManyAsTheFewer) {
   set(disc->tracks[1].cdtext, "TITLE", "Two");
   RenameSettings s;
   s.name_template = "%t";
-  EXPECT_EQ(names_build(s, *disc, {"a", "b", "c", "d", "e"}), (std::vector<std::string>{"", "Two", ""}));
+  const auto names = names_build(s, *disc, {"a", "b", "c", "d", "e"});
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[1], (NewName{"Two", ""}));
+  EXPECT_EQ(names[0], (NewName{"", "an empty name"}));  // no title: no name
   EXPECT_EQ(names_build(s, *disc, {"a", "b"}).size(), 2u);
   EXPECT_TRUE(names_build(s, *disc_of(0), {"a", "b"}).empty());
 }
@@ -97,7 +153,13 @@ TEST(NamesBuild, LongNamesGrow) {
   set(disc->tracks[0].cdtext, "TITLE", std::string(5000, 't').c_str());
   RenameSettings s;
   s.name_template = std::string(100000, 'x') + "%t";
-  EXPECT_EQ(name_expand(s, *disc, 0, "a"), std::string(100000, 'x') + std::string(5000, 't'));
+  // No fixed buffer: the name is built whole, then found too long for any
+  // file system, the title given up first.
+  const NewName name = name_build(s, *disc, 0, "a");
+  EXPECT_EQ(name.path, std::string(100000, 'x') + std::string(5000, 't'));
+  EXPECT_EQ(name.refused, "longer than 255 bytes");
+  s.name_template = "%t";
+  EXPECT_EQ(name_expand(s, *disc, 0, "a"), std::string(255, 't'));
 }
 
 }  // namespace

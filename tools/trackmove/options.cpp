@@ -39,6 +39,10 @@ bool apply(RenameSettings& s, const Suboption& sub) {
   } else if (name == "template") {
     if (!value) return false;
     s.name_template = *value;
+  } else if (name == "safe") {
+    if (value == "posix") s.safe = SAFE_POSIX;
+    else if (value == "windows") s.safe = SAFE_WINDOWS;
+    else return false;
   } else if (name == "test") {
     if (value) return false;
     s.test_mode = 1;

@@ -1,7 +1,5 @@
 #include "renames.hpp"
 
-#include "cli.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+
+#include "cli.hpp"
 
 namespace trackmove {
 
@@ -39,19 +40,69 @@ int rename_noreplace(const char* from, const char* to) {
   return rename_noreplace_fallback(from, to);
 }
 
+namespace {
+
+void rename_error(const std::string& from, const std::string& to, const std::string& why) {
+  tool::flush_stdout();  // keep the report and the error in order
+  std::fprintf(stderr, "error: unable to rename \"%s\" to \"%s\": %s\n", from.c_str(), to.c_str(), why.c_str());
+}
+
+/// The directory part of a path, "." for none.
+std::string directory_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names) {
+  bool fine = true;
+  std::map<std::string, std::size_t> taken;
+  for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
+    const std::string& from = old_names[i];
+    const std::string& to = new_names[i].path;
+    auto refuse = [&](const std::string& why) {
+      rename_error(from, to, why);
+      fine = false;
+    };
+    struct stat old_st, new_st, dir_st;
+    const bool old_there = lstat(from.c_str(), &old_st) == 0;
+    if (!old_there) refuse(std::strerror(errno));
+    if (!new_names[i].refused.empty()) refuse("no file system takes " + new_names[i].refused);
+    if (from == to) continue;
+    const auto [at, added] = taken.emplace(to, i);
+    if (!added) refuse("track " + std::to_string(at->second + 1) + " gets that name too");
+    if (lstat(to.c_str(), &new_st) == 0) {
+      // The old file itself under another spelling is no clash.
+      if (!old_there || old_st.st_ino != new_st.st_ino || old_st.st_dev != new_st.st_dev) refuse(std::strerror(EEXIST));
+    } else if (stat(directory_of(to).c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) {
+      refuse("no directory " + directory_of(to));
+    }
+  }
+  return fine;
+}
+
 bool renames_apply(const RenameSettings& settings, const std::vector<std::string>& old_names,
-                   const std::vector<std::string>& new_names) {
+                   const std::vector<NewName>& new_names) {
+  // Test mode is a preview: it says what would be done and checks nothing.
+  if (settings.test_mode == 1) {
+    for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
+      std::printf("%s -> %s\n", old_names[i].c_str(), new_names[i].path.c_str());
+    }
+    return true;
+  }
+  // The whole batch is checked before anything moves.
+  if (!renames_check(old_names, new_names)) return false;
   bool all_done = true;
   for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
     const std::string& from = old_names[i];
-    const std::string& to = new_names[i];
+    const std::string& to = new_names[i].path;
     if (settings.verbose == 1) std::printf("%s -> %s\n", from.c_str(), to.c_str());
-    if (settings.test_mode == 1 || from == to) continue;
+    if (from == to) continue;
+    // What changed since the check (a race) is said, and the rest go on.
     if (rename_noreplace(from.c_str(), to.c_str()) != 0) {
-      const int error = errno;
-      tool::flush_stdout();  // keep the report and the error in order
-      std::fprintf(stderr, "error: unable to rename \"%s\" to \"%s\": %s\n", from.c_str(),
-                   to.c_str(), std::strerror(error));
+      rename_error(from, to, std::strerror(errno));
       all_done = false;
     }
   }

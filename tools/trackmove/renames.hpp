@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "names.hpp"
 #include "settings.hpp"
 
 namespace trackmove {
@@ -17,9 +18,17 @@ int rename_noreplace(const char* from, const char* to);
 /// entries that cannot be linked, a check for the name and then rename.
 int rename_noreplace_fallback(const char* from, const char* to);
 
-/// Reports (verbose) and makes (unless test mode) each rename in order; a
-/// failed one is said on stderr and the rest go on. False if any failed.
+/// Checks the whole batch: each old file is there, each new name is one a
+/// file system takes, no two tracks get one name, no new name is taken
+/// already (by another file than the old one) and its directory exists.
+/// Each problem is one line on stderr; false if there is any.
+bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names);
+
+/// Test mode: reports each rename and makes none. Otherwise checks the
+/// batch, and when it is fine reports (verbose) and makes each rename in
+/// order; one that fails all the same is said and the rest go on. False
+/// if the check or any rename failed.
 bool renames_apply(const RenameSettings& settings, const std::vector<std::string>& old_names,
-                   const std::vector<std::string>& new_names);
+                   const std::vector<NewName>& new_names);
 
 }  // namespace trackmove

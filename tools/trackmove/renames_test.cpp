@@ -49,38 +49,66 @@ TEST_F(Renames, NeverOverAnExistingName) {
   }
 }
 
-TEST_F(Renames, ReportsEachFailureAndGoesOn) {
+std::vector<NewName> named(const std::vector<std::string>& paths) {
+  std::vector<NewName> names;
+  for (const auto& p : paths) names.push_back(NewName{p, ""});
+  return names;
+}
+
+TEST_F(Renames, TheWholeBatchIsCheckedBeforeAnythingMoves) {
   make("1.wav");
   make("2.wav");
   make("3.wav");
+  make("4.wav");
+  make("taken");
   RenameSettings s;
   s.verbose = 1;
-  // Two tracks give one name; a new name is a later old name; one is a no-op.
-  const std::vector<std::string> old_names = {path("1.wav"), path("2.wav"), path("3.wav"),
-                                              path("missing.wav")};
-  const std::vector<std::string> new_names = {path("same"), path("same"), path("3.wav"),
-                                              path("other")};
+  // Two tracks give one name; a name is taken; an old file is missing; a
+  // directory is missing; a name no file system takes; one is a no-op.
+  const std::vector<std::string> old_names = {path("1.wav"), path("2.wav"), path("3.wav"), path("missing.wav"),
+                                              path("4.wav"), path("taken")};
+  auto new_names = named({path("same"), path("same"), path("taken"), path("other"), path("no/dir/x"), path("taken")});
+  new_names.push_back(NewName{path(".."), "the name \"..\""});
+  std::vector<std::string> olds = old_names;
+  olds.push_back(path("1.wav"));
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(renames_apply(s, old_names, new_names));
-  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(renames_apply(s, olds, new_names));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(out, old_names[0] + " -> " + new_names[0] + "\n" + old_names[1] + " -> " +
-                     new_names[1] + "\n" + old_names[2] + " -> " + new_names[2] + "\n" +
-                     old_names[3] + " -> " + new_names[3] + "\n");
-  EXPECT_EQ(err, "error: unable to rename \"" + old_names[1] + "\" to \"" + new_names[1] +
-                     "\": File exists\nerror: unable to rename \"" + old_names[3] + "\" to \"" +
-                     new_names[3] + "\": No such file or directory\n");
-  EXPECT_EQ(content("same"), "1.wav");
-  EXPECT_EQ(content("2.wav"), "2.wav");
-  EXPECT_EQ(content("3.wav"), "3.wav");
+  auto line = [&](int i, const std::string& why) {
+    return "error: unable to rename \"" + olds[i] + "\" to \"" + new_names[i].path + "\": " + why + "\n";
+  };
+  EXPECT_EQ(err, line(1, "track 1 gets that name too") + line(2, "File exists") +
+                     line(3, "No such file or directory") + line(4, "no directory " + path("no/dir")) +
+                     line(6, "no file system takes the name \"..\"") + line(6, "File exists"));
+  // Nothing moved.
+  for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav", "taken"}) EXPECT_EQ(content(name), name);
+  EXPECT_FALSE(fs::exists(path("same")));
 }
 
-TEST_F(Renames, TestModeTouchesNothing) {
+TEST_F(Renames, AFineBatchIsDoneAndARaceIsSaid) {
+  make("1.wav");
+  make("2.wav");
+  RenameSettings s;
+  s.verbose = 1;
+  const std::vector<std::string> old_names = {path("1.wav"), path("2.wav")};
+  const auto new_names = named({path("One.wav"), path("2.wav")});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(renames_apply(s, old_names, new_names));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            old_names[0] + " -> " + new_names[0].path + "\n" + old_names[1] + " -> " + new_names[1].path + "\n");
+  EXPECT_EQ(content("One.wav"), "1.wav");
+  EXPECT_EQ(content("2.wav"), "2.wav");
+}
+
+TEST_F(Renames, TestModeTouchesNothingAndChecksNothing) {
   make("1.wav");
   RenameSettings s;
   s.test_mode = 1;
-  EXPECT_TRUE(renames_apply(s, {path("1.wav"), path("gone")}, {path("x"), path("y")}));
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(renames_apply(s, {path("1.wav"), path("gone")}, named({path("x"), path("x")})));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), path("1.wav") + " -> " + path("x") + "\n" + path("gone") + " -> " + path("x") + "\n");
   EXPECT_TRUE(fs::exists(path("1.wav")));
   EXPECT_FALSE(fs::exists(path("x")));
 }

@@ -9,10 +9,13 @@
 
 namespace trackmove {
 
-inline constexpr const char* DEFAULT_TEMPLATE = "%a-%t%F";
+inline constexpr const char* DEFAULT_TEMPLATE = "%a-%t%.%F";
 inline constexpr const char* DEFAULT_STRICT_CHARS = "._-~";
 
 enum CaseMode : std::int32_t { CASE_NONE = 0, CASE_LOWER = 1, CASE_UPPER = 2 };
+
+/// The file systems a name must suit: any POSIX one, or Windows' too.
+enum SafeMode : std::int32_t { SAFE_POSIX = 0, SAFE_WINDOWS = 1 };
 
 struct RenameSettings {
   /// Print "old -> new" before each rename.
@@ -28,6 +31,7 @@ struct RenameSettings {
   std::string name_template = DEFAULT_TEMPLATE;
   /// Report the renames but make none.
   int test_mode = 0;
+  SafeMode safe = SAFE_POSIX;
 };
 
 }  // namespace trackmove

@@ -32,7 +32,12 @@ _sheettools_argument() {
 _splitmarks() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   _sheettools_argument "$prev" "$cur" && return
-  COMPREPLY=($(compgen -W '-v -e -t -f --encoding' -- "$cur"))
+  case $prev in
+    -g | --gaps) COMPREPLY=($(compgen -W 'prepend append split' -- "$cur")); return ;;
+    -F | --format) COMPREPLY=($(compgen -W 'msf seconds samples' -- "$cur")); return ;;
+    --rate) COMPREPLY=($(compgen -W '44100 48000 88200 96000' -- "$cur")); return ;;
+  esac
+  COMPREPLY=($(compgen -W '-v -g -F -e -t -f --gaps --format --rate --no-htoa --encoding' -- "$cur"))
 }
 
 _sheetflip() {
@@ -53,7 +58,7 @@ _trackmove() {
     fi
     compopt -o nospace 2>/dev/null
     COMPREPLY=($(compgen -P "$head" -W 'case=none case=lower case=upper underscore strict strict=
-      nostrict replace= template= test notest' -- "$last"))
+      nostrict replace= template= safe=posix safe=windows test notest' -- "$last"))
     return
   fi
   # Once an operand has come, the options are done: every word is a file.

@@ -28,7 +28,10 @@ expect() {  # expect "WANT" COMMAND WORD...
   fi
 }
 
-expect "--encoding -e -f -t -v " splitmarks ""
+expect "--encoding --format --gaps --no-htoa --rate -F -e -f -g -t -v " splitmarks ""
+expect "append " splitmarks -g ap
+expect "samples seconds " splitmarks --format s
+expect "safe=posix safe=windows " trackmove -o sa
 expect "cp1250 cp1251 cp1252 " sheetflip -e cp
 expect "latin1 " trackmove --encoding la
 expect "B.TOC a.cue c.wav d.toc.bak sub " trackmove -e cp1252 -f a.cue ""

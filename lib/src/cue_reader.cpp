@@ -60,6 +60,7 @@ class CueReader final : public SheetReader, ReaderBase {
   /// The file of the last FILE line, -1 before the first.
   int file_ = -1;
   std::string pending_name_, pending_type_;
+  int pending_line_ = 0;
   bool pending_ = false;
 };
 
@@ -121,8 +122,10 @@ void CueReader::on_catalog(LineCutter& cut) {
   const bool quoted = cut.peek() == '"';
   if (auto value = quoted ? cut.value() : cut.word()) {
     disc_.catalog.emplace(*value);
+    disc_.catalog_line = number_;
   } else if (quoted) {
     disc_.catalog.emplace();  // CATALOG ""
+    disc_.catalog_line = number_;
   }
   if (cut.word()) sink_.report(Diagnostic{0, "format error", keyword_});
 }
@@ -150,6 +153,7 @@ void CueReader::on_file(LineCutter& cut) {
   // The file becomes an entry of the disc when a point lies in it.
   pending_name_.assign(*name);
   pending_type_.assign(type);
+  pending_line_ = number_;
   pending_ = true;
 }
 
@@ -220,10 +224,14 @@ void CueReader::on_index(LineCutter& cut) {
   const auto time = read_time(*word);
   if (!time) return;  // left out: no output shows a time that was not read
   if (pending_) {
+    // The file is said about at its FILE line.
+    const int here = number_;
+    number_ = pending_line_;
     file_ = file_id(pending_name_, pending_type_);
+    number_ = here;
     pending_ = false;
   }
-  add_index(track(), IndexPoint{number_of(*number), file_, *time});
+  add_index(track(), IndexPoint{number_of(*number), file_, *time, number_});
 }
 
 }  // namespace

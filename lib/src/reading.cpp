@@ -13,7 +13,7 @@ bool ReaderBase::open_track() {
     report("too many tracks");
     return false;
   }
-  disc_.tracks.emplace_back();
+  disc_.tracks.emplace_back().line = number_;
   return true;
 }
 
@@ -37,7 +37,7 @@ std::optional<frames> ReaderBase::read_time(std::string_view word) {
 int ReaderBase::file_id(std::string_view name, std::string_view type) {
   // One name is one file, whatever type a later line gives it.
   const auto [it, added] = file_ids_.try_emplace(std::string(name), disc_.files.size());
-  if (added) disc_.files.push_back(FileEntry{std::string(name), std::string(type)});
+  if (added) disc_.files.push_back(FileEntry{std::string(name), std::string(type), number_});
   return it->second;
 }
 

@@ -232,7 +232,10 @@ std::optional<frames> TocReader::read_count(std::string_view word, int per_frame
 }
 
 void TocReader::on_catalog(LineCutter& cut) {
-  if (const auto value = cut.value(true)) disc_.catalog = toc_string_decode(*value, "");
+  if (const auto value = cut.value(true)) {
+    disc_.catalog = toc_string_decode(*value, "");
+    disc_.catalog_line = number_;
+  }
   trailing_check(cut);
 }
 
@@ -422,12 +425,12 @@ void TocReader::close_track() {
     }
     return -1;
   };
-  auto point = [&](int number, int k, std::int64_t offset) {
+  auto point = [&](int number, int k, std::int64_t offset, int line) {
     const Piece& p = pieces_[k];
-    if (p.file < 0) return IndexPoint{number, -1, 0};
+    if (p.file < 0) return IndexPoint{number, -1, 0, line};
     const std::int64_t position = p.start + (offset - p.at);
     return IndexPoint{number, p.file,
-                      static_cast<frames>(std::min<std::int64_t>(position, std::numeric_limits<frames>::max()))};
+                      static_cast<frames>(std::min<std::int64_t>(position, std::numeric_limits<frames>::max())), line};
   };
   const int first = locate(start);
   int first_file = -1;
@@ -467,9 +470,9 @@ void TocReader::close_track() {
   if (first >= 0) {
     // A pregap in a file: from the first file piece that begins before START.
     if (first_file >= 0 && (first_file < first || (first_file == first && start > pieces_[first].at))) {
-      add_index(t, IndexPoint{0, pieces_[first_file].file, pieces_[first_file].start});
+      add_index(t, IndexPoint{0, pieces_[first_file].file, pieces_[first_file].start, pieces_[first_file].line});
     }
-    add_index(t, point(1, first, start));
+    add_index(t, point(1, first, start, start_.has_value() && start_line_ > 0 ? start_line_ : pieces_[first].line));
   } else if (!pieces_.empty()) {
     report_at(start_line_, "index point past the end of the track", start_keyword_);
   }
@@ -480,7 +483,7 @@ void TocReader::close_track() {
       report_at(l.line, "index point past the end of the track", "INDEX");
       continue;
     }
-    add_index(t, point(number++, k, start + l.offset));
+    add_index(t, point(number++, k, start + l.offset, l.line));
   }
   // The length of the data in files, from the first file piece on.
   std::int64_t length = 0;
@@ -495,6 +498,7 @@ void TocReader::close_track() {
   pieces_.clear();
   index_lines_.clear();
   start_.reset();
+  start_line_ = 0;
   start_at_next_piece_ = false;
   elapsed_ = 0;
   elapsed_known_ = true;

@@ -72,6 +72,8 @@ struct FileEntry {
   /// The type as the sheet gives it: a CUE type word ("WAVE", "MP3",
   /// "BINARY", ...) or the TOC keyword ("FILE", "AUDIOFILE", "DATAFILE").
   std::string type;
+  /// The line that first names it, for what is said about it.
+  int line = 0;
 };
 
 /// One index point of a track.
@@ -84,6 +86,8 @@ struct IndexPoint {
   int file = -1;
   /// Where the point lies in that file.
   frames position = 0;
+  /// The line it comes from.
+  int line = 0;
 };
 
 /// One line "REM KEY value" of a CUE sheet, kept in order.
@@ -118,6 +122,8 @@ struct Track {
   frames silence = 0;
   /// The track number as the sheet writes it (CUE), 0 when none.
   int number = 0;
+  /// The line of its TRACK keyword.
+  int line = 0;
   /// Index points in sheet order.
   std::vector<IndexPoint> indexes;
   std::optional<CdTextTable> cdtext;
@@ -136,6 +142,8 @@ struct LanguageMapEntry {
 struct Disc {
   DiscMode mode = CD_DA;
   std::optional<std::string> catalog;
+  /// The line of the CATALOG keyword.
+  int catalog_line = 0;
   std::optional<std::string> cdtextfile;
   std::optional<CdTextTable> cdtext;
   std::vector<CdTextLanguage> languages;

@@ -40,7 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                parts[5].find('/') != std::string::npos ||
                                !settings.replace_rules.empty();
   for (const auto& name : names) {
-    if (!slash_elsewhere && name.find('/') != std::string::npos) __builtin_trap();
+    if (!slash_elsewhere && name.path.find('/') != std::string::npos) __builtin_trap();
+    // A name that is not refused is one a file system takes: no component
+    // longer than 255 bytes.
+    if (name.refused.empty()) {
+      std::size_t run = 0;
+      for (char c : name.path) {
+        run = c == '/' ? 0 : run + 1;
+        if (run > 255) __builtin_trap();
+      }
+    }
   }
   return 0;
 }

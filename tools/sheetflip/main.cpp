@@ -1,10 +1,12 @@
 // sheetflip: reads a CUE sheet or TOC file and writes it again in either
 // format. The first -f names the input, the last one the output; a -t sets
 // the format of the side whose -f comes next.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "check.hpp"
 #include "cli.hpp"
 #include "sheet/sheet.hpp"
 
@@ -12,22 +14,64 @@ namespace {
 
 void usage(std::FILE* out) {
   std::fprintf(out,
-               "%s: usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n",
+               "%s: usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
+               "       sheetflip -c [-W] [--for burn|play] [--json] [-e encoding] [-t cue|toc] -f <file>\n",
                tool::program_name);
 }
 
-constexpr int BOM = 1000;  // --bom has no letter
+constexpr int BOM = 1000, FOR = 1001, JSON = 1002;  // long options without a letter
 
 const option LONG_OPTIONS[] = {{"encoding", required_argument, nullptr, 'e'},
                                {"strict", no_argument, nullptr, 's'},
                                {"bom", no_argument, nullptr, BOM},
+                               {"check", no_argument, nullptr, 'c'},
+                               {"for", required_argument, nullptr, FOR},
+                               {"json", no_argument, nullptr, JSON},
                                {nullptr, 0, nullptr, 0}};
+
+struct Check {
+  bool on = false;
+  bool werror = false;
+  bool json = false;
+  sheetflip::Purpose purpose = sheetflip::Purpose::BURN;
+};
+
+/// sheetflip -c: every finding on stdout; 0 without errors, 1 with, 2 when
+/// the sheet cannot be read at all.
+int check(sheet::SheetFile& input, const Check& how) {
+  sheet::Disc disc;
+  sheet::DiagnosticList sink;
+  if (const auto failure = sheet::sheet_read(disc, input, sink)) {
+    sheet::sheet_error(*failure);
+    return 2;
+  }
+  sheetflip::CheckOptions options;
+  options.purpose = how.purpose;
+  options.cue = input.format == sheet::FORMAT_CUE;
+  const std::string name = input.name;
+  const auto slash = name.rfind('/');
+  options.directory = name == "-" || slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  auto findings = sheetflip::check_diagnostics(sink.items);
+  const auto rules = sheetflip::check_disc(disc, options);
+  findings.insert(findings.end(), rules.begin(), rules.end());
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const sheetflip::Finding& a, const sheetflip::Finding& b) { return a.line < b.line; });
+  bool errors = false;
+  for (auto& f : findings) {
+    if (how.werror) f.severity = sheetflip::Severity::ERROR;
+    errors = errors || f.severity == sheetflip::Severity::ERROR;
+    const std::string line = how.json ? sheetflip::finding_json(name, f) : sheetflip::finding_line(name, f);
+    std::fputs(line.c_str(), stdout);
+  }
+  return errors ? 1 : 0;
+}
 
 int run(int argc, char** argv) {
   sheet::SheetFile input, output;
   sheet::WriteOptions write;
+  Check checking;
   bool verbose = false, strict = false;
-  tool::OptionReader options(argc, argv, "f:t:vo:e:s", LONG_OPTIONS);
+  tool::OptionReader options(argc, argv, "f:t:vo:e:scW", LONG_OPTIONS);
   for (int c; (c = options.next()) != -1;) {
     sheet::SheetFile& side = input.name == nullptr ? input : output;
     switch (c) {
@@ -37,11 +81,28 @@ int run(int argc, char** argv) {
       case 'e': input.encoding = options.argument(); break;
       case 's': strict = true; break;
       case BOM: write.bom = true; break;
+      case 'c': checking.on = true; break;
+      case 'W': checking.werror = true; break;
+      case JSON: checking.json = true; break;
+      case FOR:
+        if (std::string_view(options.argument()) == "burn") {
+          checking.purpose = sheetflip::Purpose::BURN;
+        } else if (std::string_view(options.argument()) == "play") {
+          checking.purpose = sheetflip::Purpose::PLAY;
+        } else {
+          tool::usage_exit(1);
+        }
+        break;
       default: tool::usage_exit(1);  // -o included: it takes no part here
     }
   }
   if (argc == 1) tool::usage_exit(0);
   if (options.operands() < argc) tool::usage_exit(1);
+  // A check reads one sheet and writes none.
+  if (checking.on) {
+    if (input.name == nullptr || output.name != nullptr) tool::usage_exit(1);
+    return check(input, checking);
+  }
   if (input.name == nullptr || output.name == nullptr) tool::usage_exit(1);
 
   // The whole input is read before the output is written, and the output

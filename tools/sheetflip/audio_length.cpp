@@ -1,0 +1,56 @@
+#include "audio_length.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdint>
+
+namespace sheetflip {
+
+namespace {
+
+/// libsndfile's SF_INFO, as its header gives it.
+struct SfInfo {
+  std::int64_t frames;
+  int samplerate;
+  int channels;
+  int format;
+  int sections;
+  int seekable;
+};
+
+constexpr int SFM_READ = 0x10;
+
+struct Sndfile {
+  void* (*open)(const char*, int, SfInfo*) = nullptr;
+  int (*close)(void*) = nullptr;
+};
+
+const Sndfile& sndfile() {
+  static const Sndfile library = [] {
+    Sndfile s;
+    if (void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL)) {
+      s.open = reinterpret_cast<void* (*)(const char*, int, SfInfo*)>(dlsym(handle, "sf_open"));
+      s.close = reinterpret_cast<int (*)(void*)>(dlsym(handle, "sf_close"));
+      if (s.open == nullptr || s.close == nullptr) s = Sndfile{};
+    }
+    return s;
+  }();
+  return library;
+}
+
+}  // namespace
+
+std::optional<sheet::frames> audio_length(const std::string& path) {
+  const Sndfile& lib = sndfile();
+  if (lib.open == nullptr) return std::nullopt;
+  SfInfo info{};
+  void* file = lib.open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return std::nullopt;
+  lib.close(file);
+  if (info.samplerate <= 0 || info.frames < 0) return std::nullopt;
+  const std::int64_t frames = info.frames * 75 / info.samplerate;
+  if (frames > INT32_MAX) return std::nullopt;
+  return static_cast<sheet::frames>(frames);
+}
+
+}  // namespace sheetflip

@@ -1,0 +1,312 @@
+#include "check.hpp"
+
+#include <sys/stat.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <map>
+
+#include "audio_length.hpp"
+
+namespace sheetflip {
+
+namespace {
+
+using sheet::Disc;
+using sheet::frames;
+using sheet::IndexPoint;
+using sheet::Track;
+
+/// The disc standard's shortest track: 4 seconds.
+constexpr frames MIN_TRACK = 4 * 75;
+/// The most bytes one CD-TEXT field holds.
+constexpr std::size_t MAX_CDTEXT = 160;
+
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+/// CCOOOYYSSSSS: two letters, three letters or digits, seven digits.
+bool valid_isrc(const std::string& code) {
+  if (code.size() != 12) return false;
+  for (std::size_t i = 0; i < 12; ++i) {
+    const char c = code[i];
+    const bool ok = i < 2 ? is_upper(c) : i < 5 ? is_upper(c) || is_digit(c) : is_digit(c);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+/// Whether the UTF-8 text is all within ISO-8859-1.
+bool latin1(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) continue;
+    if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+std::string msf(frames f) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", f / 4500, f / 75 % 60, f % 75);
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return text;
+}
+
+class Checker {
+ public:
+  Checker(const Disc& disc, const CheckOptions& options) : disc_(disc), options_(options) {}
+
+  std::vector<Finding> run() {
+    track_count();
+    for (int i = 0; i < disc_.track_count(); ++i) track(i);
+    files();
+    catalog();
+    cdtext(disc_.cdtext, 0);
+    return std::move(findings_);
+  }
+
+ private:
+  void add(int line, Severity s, const char* rule, std::string message) {
+    findings_.push_back(Finding{line, s, rule, std::move(message)});
+  }
+  bool burn() const { return options_.purpose == Purpose::BURN; }
+
+  void track_count() {
+    if (disc_.track_count() == 0) add(0, Severity::ERROR, "track-count", "the sheet has no tracks");
+  }
+
+  void track(int i);
+  void files();
+  void catalog();
+  void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
+  std::optional<frames> length_of(int file);
+  std::string path_of(int file) const;
+
+  const Disc& disc_;
+  const CheckOptions& options_;
+  std::vector<Finding> findings_;
+  std::map<int, std::optional<frames>> lengths_;
+};
+
+std::string Checker::path_of(int file) const {
+  const std::string& name = disc_.files[file].name;
+  if (!name.empty() && name[0] == '/') return name;
+  return options_.directory + "/" + name;
+}
+
+std::optional<frames> Checker::length_of(int file) {
+  const auto [it, added] = lengths_.try_emplace(file);
+  if (added) it->second = audio_length(path_of(file));
+  return it->second;
+}
+
+void Checker::track(int i) {
+  const Track& t = disc_.tracks[i];
+  const int number = i + 1;
+  const std::string name = "track " + std::to_string(number);
+  const bool data = t.mode != sheet::AUDIO;
+  // index-01: a track proper that begins somewhere.
+  const bool has_start = std::any_of(t.indexes.begin(), t.indexes.end(), [](const IndexPoint& p) { return p.number == 1; });
+  if (!has_start) {
+    add(t.line, Severity::ERROR, "index-01",
+        name + (options_.cue ? " has no INDEX 01" : " has no data in a file"));
+  }
+  // track-number: a CUE sheet counts its tracks 1, 2, 3, ...
+  if (options_.cue && t.number != number) {
+    add(t.line, Severity::WARNING, "track-number",
+        name + " is numbered " + std::to_string(t.number) + " in the sheet");
+  }
+  // index-order: points of a track increase within their file.
+  for (std::size_t k = 1; k < t.indexes.size(); ++k) {
+    const IndexPoint& a = t.indexes[k - 1];
+    const IndexPoint& b = t.indexes[k];
+    if (a.file == b.file && a.file >= 0 && b.position <= a.position) {
+      add(b.line, Severity::ERROR, "index-order",
+          name + ": index " + std::to_string(b.number) + " at " + msf(b.position) + " does not come after " +
+              msf(a.position));
+    }
+    if (b.number <= a.number && options_.cue) {
+      add(b.line, Severity::ERROR, "index-order",
+          name + ": index " + std::to_string(b.number) + " comes after index " + std::to_string(a.number));
+    }
+  }
+  // ... and the starts of consecutive tracks in one file.
+  const IndexPoint* first = sheet::track_first_index(disc_, i);
+  if (i > 0 && first != nullptr) {
+    const Track& before = disc_.tracks[i - 1];
+    if (!before.indexes.empty() && before.indexes.back().file == first->file && first->file >= 0 &&
+        first->position <= before.indexes.back().position) {
+      add(first->line, Severity::ERROR, "index-order",
+          name + " begins at " + msf(first->position) + ", not after track " + std::to_string(i) + " (" +
+              msf(before.indexes.back().position) + ")");
+    }
+  }
+  // track-length: the disc standard's minimum, where the length is known.
+  if (first != nullptr && first->file >= 0 && burn()) {
+    std::optional<frames> length;
+    if (t.length != 0) {
+      length = t.length;
+    } else if (const IndexPoint* next = sheet::track_first_index(disc_, i + 1); next != nullptr && next->file == first->file) {
+      length = next->position - first->position;
+    } else if (const auto file = length_of(first->file)) {
+      length = *file - first->position;
+    }
+    if (length && *length + t.pregap + t.postgap + t.silence >= 0 && *length + t.pregap + t.postgap + t.silence < MIN_TRACK) {
+      add(t.line, Severity::WARNING, "track-length", name + " is shorter than 4 seconds");
+    }
+  }
+  // isrc
+  if (t.isrc && !valid_isrc(*t.isrc)) {
+    add(t.line, Severity::ERROR, "isrc", name + ": ISRC \"" + *t.isrc + "\" is not of the form CCOOOYYSSSSS");
+  }
+  // data-layout: data in an audio file, audio in a data file.
+  for (const IndexPoint& p : t.indexes) {
+    if (p.file < 0) continue;
+    const std::string type = lower(disc_.files[p.file].type);
+    const bool audio_type = type == "wave" || type == "mp3" || type == "aiff" || type == "flac";
+    if (data && audio_type) {
+      add(p.line, Severity::ERROR, "data-layout", name + " is a data track in the audio file " + disc_.files[p.file].name);
+      break;
+    }
+    if (!data && type == "datafile") {
+      add(p.line, Severity::ERROR, "data-layout", name + " is an audio track in the data file " + disc_.files[p.file].name);
+      break;
+    }
+  }
+  // file-length: a point past the end of its file, where it can be measured.
+  for (const IndexPoint& p : t.indexes) {
+    if (p.file < 0) continue;
+    const auto length = length_of(p.file);
+    if (length && p.position > *length) {
+      add(p.line, Severity::ERROR, "file-length",
+          name + ": index " + std::to_string(p.number) + " at " + msf(p.position) + " is past the end of " +
+              disc_.files[p.file].name + " (" + msf(*length) + ")");
+    }
+  }
+  if (first != nullptr && first->file >= 0 && t.length != 0) {
+    if (const auto length = length_of(first->file); length && first->position + std::int64_t{t.length} > *length) {
+      add(t.line, Severity::ERROR, "file-length",
+          name + " runs past the end of " + disc_.files[first->file].name + " (" + msf(*length) + ")");
+    }
+  }
+  cdtext(t.cdtext, t.line);
+}
+
+void Checker::files() {
+  // The first point in each file, for first-index.
+  std::map<int, const IndexPoint*> firsts;
+  for (const Track& t : disc_.tracks) {
+    for (const IndexPoint& p : t.indexes) {
+      if (p.file >= 0) firsts.try_emplace(p.file, &p);
+    }
+  }
+  for (std::size_t id = 0; id < disc_.files.size(); ++id) {
+    const sheet::FileEntry& f = disc_.files[id];
+    struct stat st;
+    if (::stat(path_of(static_cast<int>(id)).c_str(), &st) != 0) {
+      add(f.line, Severity::ERROR, "file-missing", "no file " + f.name + " beside the sheet");
+    }
+    if (options_.cue) {
+      const std::string type = lower(f.type);
+      const bool known = type == "wave" || type == "mp3" || type == "aiff" || type == "binary" || type == "motorola";
+      if (!known) {
+        add(f.line, Severity::WARNING, "file-type",
+            "the file type " + (f.type.empty() ? std::string("(none)") : f.type) + " is none of WAVE, MP3, AIFF, BINARY, MOTOROLA");
+      } else if (type == "wave" && f.name.size() > 4 && lower(f.name.substr(f.name.size() - 4)) == ".mp3") {
+        add(f.line, Severity::WARNING, "file-type", "the file " + f.name + " is given as WAVE");
+      }
+    }
+    // A burner starts each file at its first point; players take a first
+    // track that starts later.
+    const auto first = firsts.find(static_cast<int>(id));
+    if (burn() && first != firsts.end() && first->second->position != 0) {
+      add(first->second->line, Severity::ERROR, "first-index",
+          "the first index of " + f.name + " is at " + msf(first->second->position) + ", not 00:00:00");
+    }
+  }
+}
+
+void Checker::catalog() {
+  if (!disc_.catalog) return;
+  const std::string& c = *disc_.catalog;
+  if (c.size() != 13 || !std::all_of(c.begin(), c.end(), is_digit)) {
+    add(disc_.catalog_line, Severity::ERROR, "catalog", "CATALOG \"" + c + "\" is not 13 digits");
+  }
+}
+
+void Checker::cdtext(const std::optional<sheet::CdTextTable>& table, int line) {
+  if (!table || !burn()) return;
+  for (const auto& e : table->entries) {
+    if (e.keyword == nullptr) break;
+    if (!e.value || e.binary) continue;
+    if (!latin1(*e.value)) {
+      add(line, Severity::WARNING, "cdtext", std::string(e.keyword) + " holds text that CD-TEXT (ISO-8859-1) cannot hold");
+    }
+    if (e.value->size() > MAX_CDTEXT) {
+      add(line, Severity::WARNING, "cdtext", std::string(e.keyword) + " is longer than 160 bytes");
+    }
+  }
+}
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char e[8];
+      std::snprintf(e, sizeof e, "\\u%04x", c);
+      out += e;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic>& diagnostics) {
+  std::vector<Finding> findings;
+  for (const auto& d : diagnostics) {
+    const bool warning = d.text.rfind("warning: ", 0) == 0;
+    const std::string text = warning ? d.text.substr(9) : d.text;
+    std::string rule = "syntax";
+    if (text == "unrecognized keyword") rule = "unknown-keyword";
+    if (text == "time out of range") rule = "time-range";
+    if (text == "too many tracks" || text == "no tracks") rule = "track-count";
+    // "no tracks" is said by the rule itself, with the whole sheet's line.
+    if (text == "no tracks") continue;
+    const Severity severity = warning && rule != "track-count" ? Severity::WARNING : Severity::ERROR;
+    findings.push_back(Finding{d.line, severity, rule, d.keyword.empty() ? text : text + ": " + d.keyword});
+  }
+  return findings;
+}
+
+std::vector<Finding> check_disc(const Disc& disc, const CheckOptions& options) {
+  return Checker(disc, options).run();
+}
+
+std::string finding_line(const std::string& name, const Finding& f) {
+  return name + ":" + std::to_string(f.line) + ": " + (f.severity == Severity::ERROR ? "error" : "warning") + ": " +
+         f.rule + ": " + f.message + "\n";
+}
+
+std::string finding_json(const std::string& name, const Finding& f) {
+  return "{\"file\":" + json_string(name) + ",\"line\":" + std::to_string(f.line) + ",\"severity\":\"" +
+         (f.severity == Severity::ERROR ? "error" : "warning") + "\",\"rule\":\"" + f.rule +
+         "\",\"message\":" + json_string(f.message) + "}\n";
+}
+
+}  // namespace sheetflip

@@ -1,0 +1,47 @@
+// sheetflip -c: the rules a sheet is checked by before it is burnt, split
+// or shared, and the findings, one line each in the form compilers use
+// (NAME:LINE: error|warning: RULE: text) or as JSON Lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sheet/diagnostics.hpp"
+#include "sheet/disc.hpp"
+
+namespace sheetflip {
+
+enum class Severity { WARNING, ERROR };
+
+struct Finding {
+  int line = 0;  ///< 0 for the whole sheet
+  Severity severity = Severity::ERROR;
+  std::string rule;
+  std::string message;
+};
+
+/// What the sheet is for: a disc to burn, or a player, which takes more.
+enum class Purpose { BURN, PLAY };
+
+struct CheckOptions {
+  Purpose purpose = Purpose::BURN;
+  /// Where the sheet's relative file names are found.
+  std::string directory = ".";
+  /// Whether the sheet is a CUE sheet (some rules are its own).
+  bool cue = true;
+};
+
+/// The reader's diagnostics as findings, under the rule that names each
+/// (unknown-keyword, time-range, track-count), else under syntax.
+std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic>& diagnostics);
+
+/// Every rule over the disc.
+std::vector<Finding> check_disc(const sheet::Disc& disc, const CheckOptions& options);
+
+/// "NAME:LINE: error|warning: RULE: text"
+std::string finding_line(const std::string& name, const Finding& f);
+
+/// {"file":...,"line":...,"severity":...,"rule":...,"message":...}
+std::string finding_json(const std::string& name, const Finding& f);
+
+}  // namespace sheetflip

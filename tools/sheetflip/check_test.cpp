@@ -1,0 +1,127 @@
+#include "check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "sheet/sheet.hpp"
+#include "temp_dir.hpp"
+
+namespace sheetflip {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A WAVE file of `frames` CD frames of silence (sparse).
+void wave(const std::string& path, long frames) {
+  const std::uint32_t bytes = static_cast<std::uint32_t>(frames * 2352);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+  out << "data";
+  u32(bytes);
+  out.close();
+  fs::resize_file(path, 44 + std::uintmax_t{bytes});
+}
+
+class Check : public testing::Test {
+ protected:
+  void SetUp() override { wave(dir_.path("a.wav"), 6 * 4500); }
+
+  /// The findings of a sheet, as lines without the name, for `purpose`.
+  std::string findings(const std::string& text, Purpose purpose = Purpose::BURN,
+                       sheet::SheetFormat format = sheet::FORMAT_CUE) const {
+    sheet::Disc disc;
+    sheet::DiagnosticList sink;
+    sheet::sheet_read_text(text, format, disc, sink);
+    CheckOptions options;
+    options.purpose = purpose;
+    options.directory = dir_.path();
+    options.cue = format == sheet::FORMAT_CUE;
+    auto all = check_diagnostics(sink.items);
+    const auto rules = check_disc(disc, options);
+    all.insert(all.end(), rules.begin(), rules.end());
+    std::string lines;
+    for (const auto& f : all) lines += finding_line("s", f);
+    return lines;
+  }
+
+  test_support::TempDir dir_;
+};
+
+const std::string GOOD = "CATALOG 0652637280326\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC GBAFL0700213\nTITLE \"Caf\xc3\xa9\"\n"
+                         "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 02:58:00\nINDEX 01 03:00:00\n";
+
+TEST_F(Check, AGoodSheetHasNoFindings) { EXPECT_EQ(findings(GOOD), ""); }
+
+TEST_F(Check, EachRuleOnASheetThatShowsIt) {
+  const struct {
+    std::string sheet;
+    const char* finding;
+  } cases[] = {
+      {"REM nothing\n", "s:0: error: track-count: the sheet has no tracks\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 00:00:00\n",
+       "s:4: error: index-order: track 1: index 2 at 00:00:00 does not come after 00:00:00\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 01:00:00\nTRACK 02 AUDIO\nINDEX 01 00:30:00\n",
+       "s:6: error: index-order: track 2 begins at 00:30:00, not after track 1 (01:00:00)\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n", "s:2: error: index-01: track 1 has no INDEX 01\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+       "s:2: warning: track-number: track 1 is numbered 2 in the sheet\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:32\n",
+       "s:3: error: first-index: the first index of a.wav is at 00:00:32, not 00:00:00\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 00:61:00\n",
+       "s:4: error: time-range: time out of range: INDEX\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:03:74\n",
+       "s:2: warning: track-length: track 1 is shorter than 4 seconds\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC GB-AFL-07-00213\nINDEX 01 00:00:00\n",
+       "s:2: error: isrc: track 1: ISRC \"GB-AFL-07-00213\" is not of the form CCOOOYYSSSSS\n"},
+      {"CATALOG 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "s:1: error: catalog: CATALOG \"123\" is not 13 digits\n"},
+      {"FILE \"gone.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "s:1: error: file-missing: no file gone.wav beside the sheet\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 07:00:00\n",
+       "s:5: error: file-length: track 2: index 1 at 07:00:00 is past the end of a.wav (06:00:00)\n"},
+      {"FILE \"a.wav\" FLAC\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "s:1: warning: file-type: the file type FLAC is none of WAVE, MP3, AIFF, BINARY, MOTOROLA\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
+       "s:3: error: data-layout: track 1 is a data track in the audio file a.wav\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xe6\x97\xa5\"\nINDEX 01 00:00:00\n",
+       "s:2: warning: cdtext: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" + std::string(161, 't') + "\"\nINDEX 01 00:00:00\n",
+       "s:2: warning: cdtext: TITLE is longer than 160 bytes\n"},
+      {"MCN 0652637280326\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "s:1: warning: unknown-keyword: unrecognized keyword: MCN\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nFLAGS XYZ\nINDEX 01 00:00:00\n", "s:3: error: syntax: format error: FLAGS\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findings(c.sheet), c.finding) << c.sheet;
+}
+
+TEST_F(Check, ATocFileAndWhatPlayersTake) {
+  EXPECT_EQ(findings("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00 06:00:00\n",
+                     Purpose::BURN, sheet::FORMAT_TOC),
+            "s:4: error: file-length: track 2 runs past the end of a.wav (06:00:00)\n");
+  EXPECT_EQ(findings("CD_ROM\nTRACK AUDIO\nDATAFILE \"a.wav\" 01:00:00\n", Purpose::BURN, sheet::FORMAT_TOC),
+            "s:3: error: data-layout: track 1 is an audio track in the data file a.wav\n");
+  // A player takes a first track that starts late, short tracks and any
+  // CD-TEXT.
+  const std::string for_player = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xe6\x97\xa5\"\nINDEX 01 00:00:32\n"
+                                 "TRACK 02 AUDIO\nINDEX 01 00:01:00\n";
+  EXPECT_EQ(findings(for_player, Purpose::PLAY), "");
+  EXPECT_NE(findings(for_player, Purpose::BURN), "");
+}
+
+TEST(CheckOutput, LinesAndJson) {
+  const Finding f{7, Severity::WARNING, "file-type", "the \"x\"\tfile"};
+  EXPECT_EQ(finding_line("a b.cue", f), "a b.cue:7: warning: file-type: the \"x\"\tfile\n");
+  EXPECT_EQ(finding_json("a\\b.cue", f),
+            "{\"file\":\"a\\\\b.cue\",\"line\":7,\"severity\":\"warning\",\"rule\":\"file-type\","
+            "\"message\":\"the \\\"x\\\"\\u0009file\"}\n");
+}
+
+}  // namespace
+}  // namespace sheetflip

@@ -153,7 +153,7 @@ TEST(Consumers, MetaflacAndShnsplitTakeTheCueSheetsWeWrite) {
   if (!e2e::have_program("shnsplit")) GTEST_SKIP() << "shnsplit is not installed (Debian's shntool)";
   if (!e2e::have_program("toc2cue")) GTEST_SKIP() << "toc2cue is not installed (Debian's cdrdao)";
   e2e::TempDir temp;
-  int metaflac = 0, shnsplit = 0, split_points = 0, n = 0;
+  int metaflac = 0, shnsplit = 0, split_points = 0, checked = 0, n = 0;
   for (const auto& path : all_sheets()) {
     Work w = place(path, temp.path() + "/" + std::to_string(++n));
     const int file = single_wave(w.disc);
@@ -178,6 +178,13 @@ TEST(Consumers, MetaflacAndShnsplitTakeTheCueSheetsWeWrite) {
     const auto want = e2e::shnsplit_pieces(reference, audio, w.dir, &status);
     if (status != 0) continue;
     ++shnsplit;
+    // A sheet that the three of them take has no error for a player.
+    if (path.extension() == ".cue" && metaflac_takes(w.sheet, w.dir, w.lengths.at(file)) &&
+        e2e::show_toc(w.sheet, w.dir).status == 0) {
+      const auto check = run({SHEETFLIP, "-c", "--for", "play", "-f", w.sheet}, e2e::in_dir(w.dir));
+      EXPECT_EQ(check.status, 0) << path << "\n" << check.out;
+      ++checked;
+    }
     if (path.extension() == ".cue") {
       // shnsplit splits a sheet at its INDEX 01 points, as -g append does.
       std::string points;
@@ -195,7 +202,8 @@ TEST(Consumers, MetaflacAndShnsplitTakeTheCueSheetsWeWrite) {
     EXPECT_EQ(got, want) << path << "\n" << ours;
   }
   std::cout << "metaflac judged " << metaflac << " CUE sheets we wrote, shnsplit " << shnsplit
-            << "; splitmarks -g append gave shnsplit's own points on " << split_points << " sheets\n";
+            << "; splitmarks -g append gave shnsplit's own points on " << split_points
+            << " sheets; sheetflip -c --for play found no error on the " << checked << " all three take\n";
   EXPECT_GE(metaflac, 20);
   EXPECT_GE(shnsplit, 20);
 }

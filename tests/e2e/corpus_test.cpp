@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "disc_dump.hpp"
 #include "run.hpp"
@@ -248,6 +250,42 @@ TEST(Corpus, SheetflipRoundTripsKeepTheDisc) {
     ASSERT_EQ(again.status, 0) << sheet << "\n" << again.err;
     EXPECT_EQ(kept(*read_sheet(back)), kept(*read_sheet(sheet.string()))) << sheet;
   }
+}
+
+/// The corpus sheets its manifest marks as broken on purpose.
+std::set<std::string> negative_sheets() {
+  std::set<std::string> names;
+  std::istringstream manifest(e2e::slurp(CORPUS "/MANIFEST.tsv"));
+  for (std::string line; std::getline(manifest, line);) {
+    const auto tab = line.find('\t');
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() > 6 && ("," + fields[6] + ",").find(",negative,") != std::string::npos) {
+      names.insert(line.substr(0, tab));
+    }
+  }
+  return names;
+}
+
+// Every sheet is checked without a crash; every sheet broken on purpose
+// has at least one finding.
+TEST(Corpus, CheckFindsWhatIsBroken) {
+  REQUIRE_CORPUS();
+  const auto negative = negative_sheets();
+  ASSERT_GT(negative.size(), 50u);
+  int broken = 0;
+  for (const auto& sheet : corpus_sheets()) {
+    const auto r = e2e::run({SHEETFLIP, "-c", "-f", sheet.string()});
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << sheet << "\n" << r.err;
+    const std::regex finding("([^\n]+:[0-9]+: (error|warning): [a-z0-9-]+: [^\n]+\n)*");
+    EXPECT_TRUE(std::regex_match(r.out, finding)) << sheet << "\n" << r.out;
+    const std::string name = fs::relative(sheet, CORPUS).string();
+    if (negative.count(name) == 0) continue;
+    ++broken;
+    EXPECT_NE(r.out, "") << name << ": broken on purpose, and no finding";
+  }
+  std::cout << broken << " sheets broken on purpose, each with a finding\n";
 }
 
 // Hand-checked against the sheets' own track starts.

@@ -69,7 +69,8 @@ TEST(Sheetflip, SidesOfTheOptions) {
 
 TEST(Sheetflip, UsageAndSyntaxErrors) {
   const auto usage = flip({});
-  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n");
+  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
+                       "       sheetflip -c [-W] [--for burn|play] [--json] [-e encoding] [-t cue|toc] -f <file>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;

@@ -43,7 +43,11 @@ _splitmarks() {
 _sheetflip() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   _sheettools_argument "$prev" "$cur" && return
-  COMPREPLY=($(compgen -W '-v -s -e -t -f --encoding --strict --bom' -- "$cur"))
+  if [[ $prev == --for ]]; then
+    COMPREPLY=($(compgen -W 'burn play' -- "$cur"))
+    return
+  fi
+  COMPREPLY=($(compgen -W '-v -s -c -W -e -t -f --encoding --strict --bom --check --for --json' -- "$cur"))
 }
 
 _trackmove() {

@@ -37,6 +37,7 @@ expect "latin1 " trackmove --encoding la
 expect "B.TOC a.cue c.wav d.toc.bak sub " trackmove -e cp1252 -f a.cue ""
 expect "cue toc " splitmarks -t ""
 expect "toc " sheetflip -f a.cue -t t
+expect "play " sheetflip -c --for p
 expect "B.TOC a.cue sub " splitmarks -f ""
 expect "B.TOC a.cue sub " sheetflip -f a.cue -f ""
 expect "--encoding -e -f -o -t -v " trackmove -

@@ -105,7 +105,9 @@ std::string Checker::path_of(int file) const {
 
 std::optional<frames> Checker::length_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
-  if (added) it->second = audio_length(path_of(file));
+  struct stat st;
+  // A file that is not there is not measured (and loads no library).
+  if (added && ::stat(path_of(file).c_str(), &st) == 0 && S_ISREG(st.st_mode)) it->second = audio_length(path_of(file));
   return it->second;
 }
 

@@ -278,8 +278,23 @@ TEST(Corpus, CheckFindsWhatIsBroken) {
   for (const auto& sheet : corpus_sheets()) {
     const auto r = e2e::run({SHEETFLIP, "-c", "-f", sheet.string()});
     EXPECT_TRUE(r.status == 0 || r.status == 1) << sheet << "\n" << r.err;
-    const std::regex finding("([^\n]+:[0-9]+: (error|warning): [a-z0-9-]+: [^\n]+\n)*");
-    EXPECT_TRUE(std::regex_match(r.out, finding)) << sheet << "\n" << r.out;
+    // NAME:LINE: error|warning: RULE: text, line by line (no regular
+    // expression: some findings quote a whole 4095-byte line).
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string head = sheet.string() + ":";
+      ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+      std::size_t at = head.size();
+      const std::size_t digits = line.find_first_not_of("0123456789", at);
+      ASSERT_TRUE(digits != at && digits != std::string::npos && line.compare(digits, 2, ": ") == 0) << line;
+      at = digits + 2;
+      const bool error = line.compare(at, 7, "error: ") == 0, warning = line.compare(at, 9, "warning: ") == 0;
+      ASSERT_TRUE(error || warning) << line;
+      at += error ? 7 : 9;
+      const std::size_t rule_end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at);
+      ASSERT_TRUE(rule_end != at && rule_end != std::string::npos && line.compare(rule_end, 2, ": ") == 0) << line;
+      EXPECT_GT(line.size(), rule_end + 2) << line;
+    }
     const std::string name = fs::relative(sheet, CORPUS).string();
     if (negative.count(name) == 0) continue;
     ++broken;

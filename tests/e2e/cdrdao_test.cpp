@@ -1,23 +1,16 @@
 // The disc-writing program is the judge of how a TOC file reads: for every
 // TOC file of the corpus that cdrdao's show-toc accepts, our reading must
 // give each track the mode, pregap, start and end that show-toc reports.
-// The audio and data files are made sparse, of a length that holds every
-// piece the sheet names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <regex>
 
-#include "run.hpp"
-#include "sheet/sheet.hpp"
+#include "peers.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool have_cdrdao() { return e2e::run({"/bin/sh", "-c", "command -v cdrdao"}).status == 0; }
 
 /// One track as show-toc reports it, in frames from the disc's start.
 struct Layout {
@@ -30,16 +23,10 @@ std::ostream& operator<<(std::ostream& out, const Layout& l) {
   return out << l.mode << " pregap=" << l.pregap << " start=" << l.start << " end=" << l.end;
 }
 
-std::vector<Layout> show_toc(const std::string& toc, const std::string& dir, int* status) {
-  const auto r = e2e::run({"/usr/bin/env", "cdrdao", "show-toc", toc}, [&] {
-    e2e::Options o;
-    o.cwd = dir;
-    return o;
-  }());
-  *status = r.status;
+std::vector<Layout> layouts(const std::string& report) {
   std::vector<Layout> tracks;
   const std::regex track(R"(^TRACK\s+\d+\s+Mode (\S+):)"), field(R"(^\s+(PREGAP|START|END)\s+\S+\(\s*(\d+)\))");
-  std::istringstream lines(r.out);
+  std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_search(line, m, track)) {
@@ -77,7 +64,7 @@ std::vector<Layout> ours(const sheet::Disc& disc, const std::map<int, long>& len
 
 TEST(Cdrdao, ShowTocReadsTocFilesAsWeDo) {
   if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
-  if (!have_cdrdao()) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
   e2e::TempDir dir;
   int judged = 0, refused = 0;
   for (const char* folder : {"cdrdao__cdrdao", "whipper", "ShiftMediaProject__libcdio", "rocky__pycdio", "../interop"}) {
@@ -85,54 +72,20 @@ TEST(Cdrdao, ShowTocReadsTocFilesAsWeDo) {
     if (!fs::is_directory(path)) continue;
     for (const auto& entry : fs::directory_iterator(path)) {
       if (entry.path().extension() != ".toc") continue;
-      const std::string sheet = entry.path().string();
-      sheet::Disc disc;
-      sheet::SheetFile file{nullptr, sheet.c_str(), sheet::FORMAT_UNKNOWN, {}};
-      sheet::DiagnosticList sink;
-      ASSERT_FALSE(sheet::sheet_read(disc, file, sink));
-      std::fclose(file.stream);
-      // Files long enough for every piece, and a minute more.
-      std::map<int, long> lengths;
-      for (int i = 0; i < disc.track_count(); ++i) {
-        for (const auto& p : disc.tracks[i].indexes) {
-          if (p.file < 0) continue;
-          const long end = p.position + (disc.tracks[i].length != 0 ? disc.tracks[i].length : 0) + 4500;
-          lengths[p.file] = std::max(lengths[p.file], end);
-        }
-      }
+      const sheet::Disc disc = e2e::read_disc(entry.path().string());
+      const auto lengths = e2e::file_lengths(disc);
       const std::string work = dir.path() + "/" + entry.path().stem().string();
       fs::create_directories(work);
-      bool placed = true;
-      for (const auto& [id, frames] : lengths) {
-        const std::string& name = disc.files[id].name;
-        if (name.find('/') != std::string::npos || name.empty()) placed = false;
-        if (!placed) break;
-        const bool wav = name.size() > 4 && name.substr(name.size() - 4) == ".wav";
-        std::ofstream out(work + "/" + name, std::ios::binary);
-        const std::uint32_t bytes = static_cast<std::uint32_t>(frames * 2352);
-        if (wav) {
-          auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-          auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-          out << "RIFF";
-          u32(36 + bytes);
-          out << "WAVEfmt ";
-          u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
-          out << "data";
-          u32(bytes);
-        }
-        out.close();
-        fs::resize_file(work + "/" + name, (wav ? 44 : 0) + std::uintmax_t{bytes});
-      }
-      if (!placed) continue;
-      fs::copy_file(sheet, work + "/sheet.toc", fs::copy_options::overwrite_existing);
-      int status = 0;
-      const auto theirs = show_toc("sheet.toc", work, &status);
-      if (status != 0 || theirs.empty()) {
+      if (!e2e::make_files(disc, work, lengths)) continue;
+      fs::copy_file(entry.path(), work + "/sheet.toc", fs::copy_options::overwrite_existing);
+      const auto report = e2e::show_toc("sheet.toc", work);
+      const auto theirs = layouts(report.layout);
+      if (report.status != 0 || theirs.empty()) {
         ++refused;
         continue;
       }
       ++judged;
-      EXPECT_EQ(ours(disc, lengths), theirs) << sheet;
+      EXPECT_EQ(ours(disc, lengths), theirs) << entry.path();
     }
   }
   std::cout << "show-toc judged " << judged << " TOC files and refused " << refused << "\n";

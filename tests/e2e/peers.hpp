@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run.hpp"
+#include "wave.hpp"
 #include "sheet/sheet.hpp"
 
 namespace e2e {
@@ -87,20 +88,13 @@ inline bool make_files(const sheet::Disc& disc, const std::string& dir, const st
       }
     }
     const std::uint32_t bytes = static_cast<std::uint32_t>(frames * block);
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    if (!out) return false;
+    const std::string path = dir + "/" + name;
     if (wav) {
-      auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-      auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-      out << "RIFF";
-      u32(36 + bytes);
-      out << "WAVEfmt ";
-      u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
-      out << "data";
-      u32(bytes);
+      test_support::write_wave(path, bytes);
+    } else {
+      if (!std::ofstream(path, std::ios::binary)) return false;
+      fs::resize_file(path, bytes);
     }
-    out.close();
-    fs::resize_file(dir + "/" + name, (wav ? 44 : 0) + std::uintmax_t{bytes});
   }
   return true;
 }

@@ -2,36 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "sheet/sheet.hpp"
 #include "temp_dir.hpp"
+#include "wave.hpp"
 
 namespace sheetflip {
 namespace {
 
-namespace fs = std::filesystem;
-
-/// A WAVE file of `frames` CD frames of silence (sparse).
-void wave(const std::string& path, long frames) {
-  const std::uint32_t bytes = static_cast<std::uint32_t>(frames * 2352);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out << "RIFF";
-  u32(36 + bytes);
-  out << "WAVEfmt ";
-  u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
-  out << "data";
-  u32(bytes);
-  out.close();
-  fs::resize_file(path, 44 + std::uintmax_t{bytes});
-}
-
 class Check : public testing::Test {
  protected:
-  void SetUp() override { wave(dir_.path("a.wav"), 6 * 4500); }
+  void SetUp() override { test_support::write_wave(dir_.path("a.wav"), 6 * 4500 * 2352); }
 
   /// The findings of a sheet, as lines without the name, for `purpose`.
   std::string findings(const std::string& text, Purpose purpose = Purpose::BURN,

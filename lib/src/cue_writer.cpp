@@ -23,9 +23,7 @@ class CueWriter {
   void write();
 
  private:
-  void lose(int track, const std::string& what) {
-    if (losses_ != nullptr) losses_->push_back((track > 0 ? "track " + std::to_string(track) + ": " : "") + what);
-  }
+  void lose(int track, const std::string& what) { loss_add(losses_, track, what); }
   /// "KEYWORD "text"": a double quote, which the format has no escape for,
   /// becomes an apostrophe, and that is a loss.
   void quoted(const char* prefix, const char* keyword, const std::string& text, int track);

@@ -110,6 +110,9 @@ class TocReader final : public SheetReader, ReaderBase {
   /// units (samples of audio, bytes of data) when `per_frame` is not 0.
   std::optional<frames> read_count(std::string_view word, int per_frame);
   std::optional<frames> read_file_start(LineCutter& cut, int block, int per_frame);
+  /// FILE or DATAFILE: a name, an optional #byte offset (in `block`-byte
+  /// frames), a start (counted in `start_unit`s, none when 0) and a length.
+  void file_piece(LineCutter& cut, int block, int start_unit, int length_unit);
   void add_piece(Piece piece);
   void close_track();
   int block_size() { return track_mode_words(track().mode).block; }
@@ -343,15 +346,15 @@ std::optional<frames> TocReader::read_file_start(LineCutter& cut, int block, int
   return static_cast<frames>(sum);
 }
 
-void TocReader::on_file(LineCutter& cut) {
+void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int length_unit) {
   const auto name = cut.value(true);
   if (!name) return report("format error");
   const int file = file_id(toc_string_decode(*name, ""), keyword_);
-  const auto start = read_file_start(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME);
+  const auto start = read_file_start(cut, block, start_unit);
   if (!start) return;
   Piece piece = make_piece(file, *start, 0, true);
   if (const auto word = cut.word()) {
-    const auto length = read_count(*word, SAMPLES_PER_FRAME);
+    const auto length = read_count(*word, length_unit);
     if (!length) return;
     piece.length = *length;
     piece.open = *length == 0;
@@ -360,22 +363,9 @@ void TocReader::on_file(LineCutter& cut) {
   trailing_check(cut);
 }
 
-void TocReader::on_datafile(LineCutter& cut) {
-  const auto name = cut.value(true);
-  if (!name) return report("format error");
-  const int file = file_id(toc_string_decode(*name, ""), keyword_);
-  const auto start = read_file_start(cut, block_size(), 0);
-  if (!start) return;
-  Piece piece = make_piece(file, *start, 0, true);
-  if (const auto word = cut.word()) {
-    const auto length = read_count(*word, block_size());
-    if (!length) return;
-    piece.length = *length;
-    piece.open = *length == 0;
-  }
-  add_piece(piece);
-  trailing_check(cut);
-}
+// Audio counts its samples; data its bytes, and has no start time.
+void TocReader::on_file(LineCutter& cut) { file_piece(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME, SAMPLES_PER_FRAME); }
+void TocReader::on_datafile(LineCutter& cut) { file_piece(cut, block_size(), 0, block_size()); }
 
 void TocReader::on_start(LineCutter& cut) {
   start_line_ = number_;

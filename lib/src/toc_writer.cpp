@@ -31,9 +31,7 @@ class TocWriter {
   void write();
 
  private:
-  void lose(int track, const std::string& what) {
-    if (losses_ != nullptr) losses_->push_back((track > 0 ? "track " + std::to_string(track) + ": " : "") + what);
-  }
+  void lose(int track, const std::string& what) { loss_add(losses_, track, what); }
   /// KEYWORD "text" of a name, code or file: only " and \ escaped.
   void quoted(std::string_view keyword, std::string_view text) {
     put(out_, keyword);

@@ -122,6 +122,8 @@ class TocReader final : public SheetReader, ReaderBase {
   void block_token(std::string_view token, bool quoted);
   void store_value(std::string_view raw, bool binary);
   std::string_view encoding_of(int language) const;
+  /// The language map's entry of a language, added when it has none.
+  LanguageMapEntry& map_entry(int language);
   /// A TOC string's text: the raw value itself when it has no escape.
   void set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table);
 
@@ -516,6 +518,14 @@ std::string_view TocReader::encoding_of(int language) const {
   return {};
 }
 
+LanguageMapEntry& TocReader::map_entry(int language) {
+  for (auto& m : disc_.language_map) {
+    if (m.language == language) return m;
+  }
+  disc_.language_map.push_back(LanguageMapEntry{language, {}, {}});
+  return disc_.language_map.back();
+}
+
 void TocReader::set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
   if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, &table);
   const std::string text = toc_string_decode(raw, encoding);
@@ -593,14 +603,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
       } else if (map_number_ < 0 && is_digits(token) && token.size() < 4) {
         map_number_ = std::stoi(std::string(token));
       } else if (map_number_ >= 0) {
-        bool found = false;
-        for (auto& m : disc_.language_map) {
-          if (m.language == map_number_) {
-            m.code.assign(token);
-            found = true;
-          }
-        }
-        if (!found) disc_.language_map.push_back(LanguageMapEntry{map_number_, std::string(token), {}});
+        map_entry(map_number_).code.assign(token);
         map_number_ = -1;
       } else {
         report("format error");
@@ -627,14 +630,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
       if (token.substr(0, 9) == "ENCODING_" && !quoted) {
         // The character code of this language's strings, said in the
         // disc's block.
-        bool found = false;
-        for (auto& m : disc_.language_map) {
-          if (m.language == language_) {
-            m.encoding.assign(token.substr(9));
-            found = true;
-          }
-        }
-        if (!found) disc_.language_map.push_back(LanguageMapEntry{language_, {}, std::string(token.substr(9))});
+        map_entry(language_).encoding.assign(token.substr(9));
         return;
       }
       item_ = quoted ? -1 : token == "TOC_INFO1" ? cdtext_index("TOC_INFO") : cdtext_index(token);

@@ -17,18 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::run;
 
-std::vector<fs::path> all_sheets() {
-  std::vector<fs::path> sheets;
-  for (const std::string& root : {std::string(CORPUS), std::string(CORPUS) + "/../interop"}) {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
-      const auto ext = entry.path().extension();
-      if (ext == ".cue" || ext == ".toc") sheets.push_back(entry.path());
-    }
-  }
-  std::sort(sheets.begin(), sheets.end());
-  return sheets;
-}
+std::vector<fs::path> all_sheets() { return e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"}); }
 
 bool has_later_index(const sheet::Disc& disc) {
   for (const auto& t : disc.tracks) {

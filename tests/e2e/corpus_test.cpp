@@ -11,23 +11,14 @@
 #include <sstream>
 
 #include "disc_dump.hpp"
-#include "run.hpp"
+#include "peers.hpp"
 #include "sheet/sheet.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpus_sheets() {
-  std::vector<fs::path> sheets;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(CORPUS, ec)) {
-    const auto ext = entry.path().extension();
-    if (ext == ".cue" || ext == ".toc") sheets.push_back(entry.path());
-  }
-  std::sort(sheets.begin(), sheets.end());
-  return sheets;
-}
+std::vector<fs::path> corpus_sheets() { return e2e::sheets_under({CORPUS}); }
 
 #define REQUIRE_CORPUS()                                                             \
   if (!fs::is_directory(CORPUS)) {                                                   \

@@ -3,6 +3,7 @@
 // made here, sparse and of a length that holds every piece of the sheet.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,20 @@
 #include "sheet/sheet.hpp"
 
 namespace e2e {
+
+/// Every sheet (.cue, .toc) under the folders, in name order.
+inline std::vector<std::filesystem::path> sheets_under(std::initializer_list<std::string> roots) {
+  std::vector<std::filesystem::path> sheets;
+  for (const std::string& root : roots) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
+      const auto ext = entry.path().extension();
+      if (ext == ".cue" || ext == ".toc") sheets.push_back(entry.path());
+    }
+  }
+  std::sort(sheets.begin(), sheets.end());
+  return sheets;
+}
 
 inline bool have_program(const std::string& name) {
   return run({"/bin/sh", "-c", "command -v " + name}).status == 0;

@@ -42,10 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& name : names) {
     if (!slash_elsewhere && name.path.find('/') != std::string::npos) __builtin_trap();
     // A name that is not refused is one a file system takes: no component
-    // longer than 255 bytes.
+    // that the template built longer than 255 bytes (the old file's
+    // directory comes first and is the file system's own).
     if (name.refused.empty()) {
+      const std::size_t slash = parts[5].rfind('/');
+      const std::size_t dir = slash == std::string::npos ? 0 : slash + 1;
       std::size_t run = 0;
-      for (char c : name.path) {
+      for (char c : name.path.substr(dir)) {
         run = c == '/' ? 0 : run + 1;
         if (run > 255) __builtin_trap();
       }

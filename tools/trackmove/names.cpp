@@ -116,20 +116,29 @@ std::string safe_join(const RenameSettings& settings, std::vector<Piece>& pieces
       }
     }
     // Too long: the sheet's pieces give way, whole characters from their
-    // ends, last piece first; the rest (the suffix among it) stays.
-    std::size_t size = length();
+    // ends, last piece first; the rest (the suffix among it) stays. On
+    // windows the '_' that keeps a reserved name off the device counts.
     std::string uncut;
     for (const Piece* p : parts) uncut += p->text;
-    for (auto p = parts.rbegin(); p != parts.rend() && size > NAME_MAX_BYTES; ++p) {
-      if ((*p)->kind != Piece::SHEET) continue;
-      while (!(*p)->text.empty() && size > NAME_MAX_BYTES) {
-        const std::size_t n = last_character((*p)->text);
-        (*p)->text.resize((*p)->text.size() - n);
-        size -= n;
-      }
-    }
     std::string component;
-    for (const Piece* p : parts) component += p->text;
+    for (std::size_t limit : {NAME_MAX_BYTES, NAME_MAX_BYTES - 1}) {
+      std::size_t size = length();
+      for (auto p = parts.rbegin(); p != parts.rend() && size > limit; ++p) {
+        if ((*p)->kind != Piece::SHEET) continue;
+        while (!(*p)->text.empty() && size > limit) {
+          const std::size_t n = last_character((*p)->text);
+          (*p)->text.erase((*p)->text.size() - n);
+          size -= n;
+        }
+      }
+      component.clear();
+      for (const Piece* p : parts) component += p->text;
+      if (windows && reserved_on_windows(component)) {
+        const std::size_t dot = component.find('.');
+        component.insert(dot == std::string::npos ? component.size() : dot, "_");
+      }
+      if (component.size() <= NAME_MAX_BYTES) break;
+    }
     if (component.size() > NAME_MAX_BYTES) {
       // Too long whatever the sheet gives: the name is said as the template
       // makes it.
@@ -140,10 +149,6 @@ std::string safe_join(const RenameSettings& settings, std::vector<Piece>& pieces
     if ((component.empty() || component == "." || component == "..") && refused.empty()) {
       refused = component.empty() ? "an empty name" : "the name \"" + component + "\"";
     }
-    if (windows && reserved_on_windows(component)) component.insert(component.find('.') == std::string::npos
-                                                                         ? component.size()
-                                                                         : component.find('.'),
-                                                                     "_");
     if (c > 0) name += '/';
     name += component;
   }

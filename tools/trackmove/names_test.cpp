@@ -110,6 +110,11 @@ TEST(NameTemplate, SafeNamesFromTheSheetsPieces) {
   s.name_template = "%t";
   EXPECT_EQ(titled("Ends here... ").path, "dir/Ends here");
   EXPECT_EQ(titled("con").path, "dir/con_");
+  // The '_' that avoids a reserved name still fits in 255 bytes.
+  s.name_template = "CON.%t";
+  const NewName reserved = titled(std::string(300, 'r'));
+  EXPECT_EQ(reserved.refused, "");
+  EXPECT_EQ(reserved.path, "dir/CON_." + std::string(250, 'r'));
   s.name_template = "%t: %n?";
   EXPECT_EQ(titled("x").path, "dir/x: 01?");
   // Names no file system takes are refused.

@@ -1,15 +1,31 @@
 // Finding the first of a few given bytes in a text, sixteen bytes a step
-// where the machine has SSE2. The line loop and the cutter call it for
-// every line, where a library call's set-up costs more than the search.
+// where the machine has SSE2. The line loop, the cutter and the keyword
+// tables call these for every line, where a library call's set-up costs
+// more than the search.
+//
+// Every text searched here lies in the line loop's block, which keeps
+// PADDING readable bytes behind its data: a search loads whole sixteen-byte
+// steps and has no byte-wise tail. Tests hand over texts with the same
+// padding (see padded_copy).
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace sheet {
+
+/// The scans are a few instructions each and run several times a line:
+/// always inline, whatever the compiler weighs.
+#define SHEET_SCAN inline __attribute__((always_inline))
+
+/// Readable bytes that follow every text the scans below are given.
+constexpr std::size_t PADDING = 16;
 
 /// Membership of each byte value in the set `Bytes`, one load per test.
 template <char... Bytes>
@@ -24,49 +40,78 @@ struct ByteSet {
   static constexpr bool has(char c) { return table.in[static_cast<unsigned char>(c)]; }
 };
 
-/// Index of the first byte of `text` equal to one of `Bytes`, or `size`.
+#if defined(__SSE2__)
+/// One bit for each of the sixteen bytes at `text` that is one of `Bytes`.
 template <char... Bytes>
-std::size_t find_any(const char* text, std::size_t size) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    __m128i hit = _mm_setzero_si128();
-    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
-    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  for (; i < size; ++i) {
-    if (ByteSet<Bytes...>::has(text[i])) return i;
-  }
-  return size;
+SHEET_SCAN unsigned hits16(const char* text) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  __m128i hit = _mm_setzero_si128();
+  ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
 }
+#endif
 
-/// find_any for one byte, in a text followed by at least 15 readable
-/// bytes: every step is a whole sixteen-byte load, with no byte-wise tail.
-template <char Byte>
-std::size_t find_padded(const char* text, std::size_t size) {
+/// Index of the first byte of text[0, size) equal to one of `Bytes`, or
+/// `size`; the text is followed by PADDING readable bytes.
+template <char... Bytes>
+SHEET_SCAN std::size_t find_any(const char* text, std::size_t size) {
 #if defined(__SSE2__)
-  const __m128i byte = _mm_set1_epi8(Byte);
   for (std::size_t i = 0; i < size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, byte))) {
+    if (const unsigned mask = hits16<Bytes...>(text + i)) {
       const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
       return at < size ? at : size;
     }
   }
   return size;
 #else
-  return find_any<Byte>(text, size);
+  std::size_t i = 0;
+  while (i < size && !ByteSet<Bytes...>::has(text[i])) ++i;
+  return i;
 #endif
 }
 
-/// Index of the first byte of `text` equal to none of `Bytes`, or `size`.
+/// Index of the first byte of text[0, size) equal to none of `Bytes`, or
+/// `size`; the text is followed by PADDING readable bytes.
 template <char... Bytes>
-std::size_t skip_all(const char* text, std::size_t size) {
+SHEET_SCAN std::size_t skip_all(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < size; i += 16) {
+    if (const unsigned mask = ~hits16<Bytes...>(text + i) & 0xFFFFu) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      return at < size ? at : size;
+    }
+  }
+  return size;
+#else
   std::size_t i = 0;
   while (i < size && ByteSet<Bytes...>::has(text[i])) ++i;
   return i;
+#endif
+}
+
+/// Whether `word`, which lies in padded text, is exactly `entry`, whose
+/// first sixteen bytes (zero after its end) are `head`.
+SHEET_SCAN bool same_padded(std::string_view word, std::string_view entry, const char (&head)[16]) {
+  if (word.size() != entry.size()) return false;
+  if (word.size() > 16) return word == entry;
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
+  const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
+  const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, h)));
+  const unsigned wanted = (1u << word.size()) - 1u;
+  return (equal & wanted) == wanted;
+#else
+  return std::memcmp(word.data(), head, word.size()) == 0;
+#endif
+}
+
+/// A copy of `text` with PADDING zero bytes behind it, for the tests and
+/// for any caller whose text is not in the line loop's block: view the
+/// first text.size() bytes.
+inline std::string padded_copy(std::string_view text) {
+  std::string copy(text);
+  copy.append(PADDING, '\0');
+  return copy;
 }
 
 }  // namespace sheet

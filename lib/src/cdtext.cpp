@@ -13,19 +13,21 @@ struct Keyword {
   std::string_view word;
 };
 
-/// The 13 keywords in table order: the one list every table, the keyword
-/// test and the index are made from.
-constexpr Keyword KEYWORDS[CDTEXT_KEYWORDS] = {
-    {"TITLE"},   {"PERFORMER"}, {"SONGWRITER"}, {"COMPOSER"}, {"ARRANGER"},
-    {"MESSAGE"}, {"DISC_ID"},   {"GENRE"},      {"TOC_INFO"}, {"TOC_INFO2"},
-    {"UPC_EAN"}, {"ISRC"},      {"SIZE_INFO"},
-};
+constexpr auto KEYWORDS = [] {
+  struct {
+    Keyword rows[CDTEXT_KEYWORDS];
+  } k{};
+  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) k.rows[i].word = CDTEXT_WORDS[i];
+  return k;
+}();
+
+constexpr KeywordIndex<Keyword, CDTEXT_KEYWORDS> keyword_index(KEYWORDS.rows);
 
 /// A table with every keyword and no values, closed by an empty entry.
 const CdTextTable& table_template() {
   static const CdTextTable templ = [] {
     CdTextTable table;
-    for (int i = 0; i < CDTEXT_KEYWORDS; ++i) table.entries[i].keyword = KEYWORDS[i].word.data();
+    for (int i = 0; i < CDTEXT_KEYWORDS; ++i) table.entries[i].keyword = CDTEXT_WORDS[i].data();
     return table;
   }();
   return templ;
@@ -34,9 +36,13 @@ const CdTextTable& table_template() {
 }  // namespace
 
 int cdtext_keyword_index(std::string_view keyword) {
-  static const KeywordIndex index(KEYWORDS);
-  const Keyword* k = index.find(keyword);
-  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS);
+  const Keyword* k = keyword_index.find(keyword);
+  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.rows);
+}
+
+int cdtext_word_index(std::string_view word) {
+  const Keyword* k = keyword_index.find_padded(word);
+  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.rows);
 }
 
 namespace {
@@ -66,8 +72,10 @@ void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable
   entry.binary = false;
   if (!entry.value) {
     entry.value.emplace(*value);
-  } else if (*entry.value != *value) {  // sheets often repeat a value
-    entry.value->assign(*value);        // keeps its room: no allocation per line
+  } else {
+    // Keeps its room: no allocation per line, and a plain copy.
+    entry.value->clear();
+    entry.value->append(value->data(), value->size());
   }
 }
 

@@ -9,8 +9,33 @@
 
 namespace sheet {
 
+/// The keywords in table order: the one list every table, the keyword test
+/// and the readers' keyword tables are made from.
+inline constexpr std::string_view CDTEXT_WORDS[CDTEXT_KEYWORDS] = {
+    "TITLE",   "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER", "MESSAGE",   "DISC_ID",
+    "GENRE",   "TOC_INFO",  "TOC_INFO2",  "UPC_EAN",  "ISRC",     "SIZE_INFO",
+};
+
+/// Positions the readers name.
+inline constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2, TOC_INFO_FIELD = 8;
+
 /// Position of the keyword in every table (0 for TITLE ...), or -1.
 int cdtext_keyword_index(std::string_view keyword);
+
+/// cdtext_keyword_index for a word that lies in padded text (a word of a
+/// line the readers are given; see byte_scan.hpp).
+int cdtext_word_index(std::string_view word);
+
+/// Whether `rows` (a reader's keyword table) holds the CD-TEXT keywords in
+/// table order from row `first` on.
+template <typename Row, std::size_t N>
+constexpr bool cdtext_rows_at(const Row (&rows)[N], std::size_t first) {
+  if (first + CDTEXT_KEYWORDS > N) return false;
+  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) {
+    if (rows[first + i].word != CDTEXT_WORDS[i]) return false;
+  }
+  return true;
+}
 
 /// cdtext_set by position; a position outside the table changes nothing.
 void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable* table);

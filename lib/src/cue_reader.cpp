@@ -17,10 +17,6 @@ namespace {
 /// REM lines kept for the disc and for each track; real sheets have a few.
 constexpr std::size_t MAX_REMS = 99;
 
-/// The CD-TEXT fields a CUE sheet has commands for, by table position; a
-/// REM line of any other field's name is that field.
-constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2;
-
 bool digits_only(std::string_view word) {
   if (word.empty() || word.size() > 9) return false;
   for (char c : word) {
@@ -52,6 +48,11 @@ class CueReader final : public SheetReader, ReaderBase {
   void on_pregap(LineCutter& cut);
   void on_postgap(LineCutter& cut);
   void on_index(LineCutter& cut);
+  /// A CD-TEXT keyword as a command: its value is that field.
+  template <int Field>
+  void on_cdtext(LineCutter& cut) {
+    cdtext_line(Field, cut);
+  }
   void report_line(const char* text) const { report(text); }
 
  private:
@@ -75,9 +76,24 @@ constexpr Keyword<CueReader> CUE_KEYWORDS[] = {
     {"PREGAP", Section::TRACK, &CueReader::on_pregap},
     {"POSTGAP", Section::TRACK, &CueReader::on_postgap},
     {"INDEX", Section::TRACK, &CueReader::on_index},
+    // The CD-TEXT keywords, in table order (ISRC is the command above).
+    {"TITLE", Section::ANY, &CueReader::on_cdtext<0>},
+    {"PERFORMER", Section::ANY, &CueReader::on_cdtext<1>},
+    {"SONGWRITER", Section::ANY, &CueReader::on_cdtext<2>},
+    {"COMPOSER", Section::ANY, &CueReader::on_cdtext<3>},
+    {"ARRANGER", Section::ANY, &CueReader::on_cdtext<4>},
+    {"MESSAGE", Section::ANY, &CueReader::on_cdtext<5>},
+    {"DISC_ID", Section::ANY, &CueReader::on_cdtext<6>},
+    {"GENRE", Section::ANY, &CueReader::on_cdtext<7>},
+    {"TOC_INFO", Section::ANY, &CueReader::on_cdtext<8>},
+    {"TOC_INFO2", Section::ANY, &CueReader::on_cdtext<9>},
+    {"UPC_EAN", Section::ANY, &CueReader::on_cdtext<10>},
+    {"ISRC", Section::ANY, &CueReader::on_cdtext<11>},
+    {"SIZE_INFO", Section::ANY, &CueReader::on_cdtext<12>},
 };
+static_assert(cdtext_rows_at(CUE_KEYWORDS, 10));
 
-const KeywordIndex cue_keywords(CUE_KEYWORDS);
+constexpr KeywordIndex cue_keywords(CUE_KEYWORDS);
 
 void CueReader::line(std::string_view text, int number) {
   LineCutter cut(text);
@@ -86,16 +102,13 @@ void CueReader::line(std::string_view text, int number) {
   number_ = number;
   keyword_ = *keyword;
   // The keyword as written first; its upper case only when that is no
-  // keyword of either kind.
+  // keyword.
   if (apply_keyword(*this, cue_keywords, *keyword, cut, in_track(), &CueReader::report_line)) return;
-  if (const int index = cdtext_index(*keyword); index >= 0) return cdtext_line(index, cut);
   char upper[32];
   const std::string_view word = upper_word(*keyword, upper);
-  if (word == *keyword) return report("warning: unrecognized keyword");
-  if (apply_keyword(*this, cue_keywords, word, cut, in_track(), &CueReader::report_line)) return;
-  const int index = cdtext_index(word);
-  if (index < 0) return report("warning: unrecognized keyword");
-  cdtext_line(index, cut);
+  if (word == *keyword || !apply_keyword(*this, cue_keywords, word, cut, in_track(), &CueReader::report_line)) {
+    report("warning: unrecognized keyword");
+  }
 }
 
 void CueReader::cdtext_line(int index, LineCutter& cut) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "byte_scan.hpp"
+
 namespace sheet {
 
 /// Whole-token equality, cheapest test first and no library call: the
@@ -24,8 +26,12 @@ inline bool same_word(std::string_view a, std::string_view b) {
 template <typename Entry, std::size_t N>
 class KeywordIndex {
  public:
-  explicit KeywordIndex(const Entry (&entries)[N]) : entries_(entries) {
+  explicit constexpr KeywordIndex(const Entry (&entries)[N]) : entries_(entries) {
     first_.fill(-1);
+    for (std::size_t i = 0; i < N; ++i) {
+      const std::string_view w = word_of(entries[i]);
+      for (std::size_t k = 0; k < w.size() && k < 16; ++k) heads_[i][k] = w[k];
+    }
     for (int i = static_cast<int>(N) - 1; i >= 0; --i) {
       const std::size_t h = hash(word_of(entries[i]));
       next_[i] = first_[h];
@@ -42,17 +48,29 @@ class KeywordIndex {
     return nullptr;
   }
 
+  /// find() for a word that lies in padded text (see byte_scan.hpp): each
+  /// compare is one sixteen-byte step.
+  const Entry* find_padded(std::string_view word) const {
+    if (word.empty()) return nullptr;
+    for (int i = first_[hash(word)]; i >= 0; i = next_[i]) {
+      if (same_padded(word, word_of(entries_[i]), heads_[i])) return &entries_[i];
+    }
+    return nullptr;
+  }
+
  private:
-  static std::string_view word_of(const Entry& e) { return e.word; }
-  static std::size_t hash(std::string_view w) {
+  static constexpr std::string_view word_of(const Entry& e) { return e.word; }
+  static constexpr std::size_t hash(std::string_view w) {
     const auto first = static_cast<unsigned char>(w.front());
     const auto last = static_cast<unsigned char>(w.back());
     return (first * 31u + last * 7u + w.size()) & 255u;
   }
 
   const Entry (&entries_)[N];
-  std::array<int, 256> first_;
+  std::array<int, 256> first_{};
   std::array<int, N> next_{};
+  /// Each entry's first sixteen bytes, zero after its end.
+  char heads_[N][16] = {};
 };
 
 }  // namespace sheet

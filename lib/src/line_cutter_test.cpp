@@ -11,7 +11,8 @@ namespace {
 // Cuts a line by a pattern of steps: 'w' a word, 'v' a value; a missing
 // token shows as "<none>".
 std::vector<std::string> cut(std::string_view line, std::string_view steps) {
-  LineCutter cutter(line);
+  const std::string padded = padded_copy(line);
+  LineCutter cutter(std::string_view(padded).substr(0, line.size()));
   std::vector<std::string> tokens;
   for (char step : steps) {
     const auto token = step == 'w' ? cutter.word() : cutter.value();
@@ -50,7 +51,8 @@ TEST(LineCutter, CutsAsStrtokDoes) {
 }
 
 TEST(LineCutter, EscapesKeepTheQuoteInTheValue) {
-  LineCutter cutter("TITLE \"say \\\"hi\\\" \\\\\" rest");
+  const std::string line = padded_copy("TITLE \"say \\\"hi\\\" \\\\\" rest");
+  LineCutter cutter(std::string_view(line).substr(0, line.size() - PADDING));
   cutter.word();
   EXPECT_EQ(cutter.value(true), "say \\\"hi\\\" \\\\");
   EXPECT_EQ(cutter.word(), "rest");

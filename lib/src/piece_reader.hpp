@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "byte_scan.hpp"
 #include "text_source.hpp"
 
 namespace sheet {
@@ -19,7 +20,9 @@ class PieceReader {
   explicit PieceReader(TextSource& in);
 
   /// The text of the next piece up to its first NUL byte (a C text ends
-  /// there), valid until the next call; false at the end of the input.
+  /// there), valid until the next call and followed by PADDING readable
+  /// bytes (zero bytes behind the block's data); false at the end of the
+  /// input.
   bool next(std::string_view& piece);
 
   /// Where the last piece began and ended in the whole text.
@@ -28,9 +31,6 @@ class PieceReader {
 
  private:
   static constexpr std::size_t BLOCK = 1 << 16;
-  /// Zero bytes kept behind the data, so that a search may load whole
-  /// sixteen-byte steps.
-  static constexpr std::size_t PADDING = 16;
 
   void refill();
   /// Position of the first NUL byte at or after `from`, or end_.

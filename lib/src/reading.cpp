@@ -55,7 +55,7 @@ CdTextTable& ReaderBase::cdtext_table(int language) {
   return languages.back().table;
 }
 
-int ReaderBase::cdtext_index(std::string_view keyword) { return cdtext_keyword_index(keyword); }
+int ReaderBase::cdtext_index(std::string_view word) { return cdtext_word_index(word); }
 
 std::string_view upper_word(std::string_view word, char (&buffer)[32]) {
   if (word.size() > sizeof buffer) return word;

@@ -49,8 +49,9 @@ class ReaderBase {
   /// for language `language`; made when it is not there yet.
   CdTextTable& cdtext_table(int language = 0);
 
-  /// The table index of a CD-TEXT keyword, -1 for any other word.
-  static int cdtext_index(std::string_view keyword);
+  /// The table index of a CD-TEXT keyword, -1 for any other word; the word
+  /// lies in the line (or in upper_word's buffer).
+  static int cdtext_index(std::string_view word);
 
   Disc& disc_;
   DiagnosticSink& sink_;
@@ -75,7 +76,7 @@ template <typename Reader, std::size_t N>
 bool apply_keyword(Reader& reader, const KeywordIndex<Keyword<Reader>, N>& table,
                    std::string_view word, LineCutter& cut, bool in_track,
                    void (Reader::*report)(const char*) const) {
-  const Keyword<Reader>* k = table.find(word);
+  const Keyword<Reader>* k = table.find_padded(word);
   if (k == nullptr) return false;
   if (k->section == Section::GLOBAL && in_track) {
     (reader.*report)("only allowed in global section");
@@ -88,7 +89,8 @@ bool apply_keyword(Reader& reader, const KeywordIndex<Keyword<Reader>, N>& table
 }
 
 /// ASCII upper case of a short word into `buffer`; the word itself when it
-/// is too long to be a keyword.
+/// is too long to be a keyword. The buffer has room for the sixteen-byte
+/// compares of the keyword tables.
 std::string_view upper_word(std::string_view word, char (&buffer)[32]);
 
 }  // namespace sheet

@@ -97,6 +97,12 @@ class TocReader final : public SheetReader, ReaderBase {
   void on_cd_text(LineCutter& cut);
   void on_stray_block(LineCutter& cut);
   void on_close(LineCutter&) {}
+  /// A CD-TEXT line outside a block: language 0 of its owner.
+  template <int Field>
+  void on_cdtext(LineCutter& cut) {
+    CdTextTable& table = cdtext_table();
+    if (const auto value = cut.value(true)) set_text(Field, *value, encoding_of(0), table);
+  }
   void report_line(const char* text) const { report(text); }
 
  private:
@@ -170,9 +176,24 @@ constexpr Keyword<TocReader> TOC_KEYWORDS[] = {
     {"LANGUAGE_MAP", Section::ANY, &TocReader::on_stray_block},
     {"LANGUAGE", Section::ANY, &TocReader::on_stray_block},
     {"}", Section::ANY, &TocReader::on_close},
+    // The CD-TEXT keywords, in table order (ISRC is the track's, above).
+    {"TITLE", Section::ANY, &TocReader::on_cdtext<0>},
+    {"PERFORMER", Section::ANY, &TocReader::on_cdtext<1>},
+    {"SONGWRITER", Section::ANY, &TocReader::on_cdtext<2>},
+    {"COMPOSER", Section::ANY, &TocReader::on_cdtext<3>},
+    {"ARRANGER", Section::ANY, &TocReader::on_cdtext<4>},
+    {"MESSAGE", Section::ANY, &TocReader::on_cdtext<5>},
+    {"DISC_ID", Section::ANY, &TocReader::on_cdtext<6>},
+    {"GENRE", Section::ANY, &TocReader::on_cdtext<7>},
+    {"TOC_INFO", Section::ANY, &TocReader::on_cdtext<8>},
+    {"TOC_INFO2", Section::ANY, &TocReader::on_cdtext<9>},
+    {"UPC_EAN", Section::ANY, &TocReader::on_cdtext<10>},
+    {"ISRC", Section::ANY, &TocReader::on_cdtext<11>},
+    {"SIZE_INFO", Section::ANY, &TocReader::on_cdtext<12>},
 };
+static_assert(cdtext_rows_at(TOC_KEYWORDS, 24));
 
-const KeywordIndex toc_keywords(TOC_KEYWORDS);
+constexpr KeywordIndex toc_keywords(TOC_KEYWORDS);
 
 /// The line without its comment: // outside a quoted string to the end.
 std::string_view without_comment(std::string_view line) {
@@ -206,12 +227,9 @@ void TocReader::line(std::string_view text, int number) {
   const auto keyword = cut.word();
   if (!keyword) return;
   keyword_ = *keyword;
-  if (apply_keyword(*this, toc_keywords, *keyword, cut, in_track(), &TocReader::report_line)) return;
-  // A CD-TEXT line outside a block is language 0 of its owner.
-  const int index = cdtext_index(*keyword);
-  if (index < 0) return report("warning: unrecognized keyword");
-  CdTextTable& table = cdtext_table();
-  if (const auto value = cut.value(true)) set_text(index, *value, encoding_of(0), table);
+  if (!apply_keyword(*this, toc_keywords, *keyword, cut, in_track(), &TocReader::report_line)) {
+    report("warning: unrecognized keyword");
+  }
 }
 
 void TocReader::finish() {
@@ -633,7 +651,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
         map_entry(language_).encoding.assign(token.substr(9));
         return;
       }
-      item_ = quoted ? -1 : token == "TOC_INFO1" ? cdtext_index("TOC_INFO") : cdtext_index(token);
+      item_ = quoted ? -1 : token == "TOC_INFO1" ? TOC_INFO_FIELD : cdtext_index(token);
       if (item_ < 0) report("warning: unrecognized keyword");
       item_word_.assign(token);
       block_ = Block::VALUE;

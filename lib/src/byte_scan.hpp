@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -24,8 +25,9 @@ namespace sheet {
 /// always inline, whatever the compiler weighs.
 #define SHEET_SCAN inline __attribute__((always_inline))
 
-/// Readable bytes that follow every text the scans below are given.
-constexpr std::size_t PADDING = 16;
+/// Readable bytes that follow every text the scans below are given: a
+/// short line is looked at as one 64-byte word of bits.
+constexpr std::size_t PADDING = 64;
 
 /// Membership of each byte value in the set `Bytes`, one load per test.
 template <char... Bytes>
@@ -51,6 +53,19 @@ SHEET_SCAN unsigned hits16(const char* text) {
 }
 #endif
 
+/// One bit for each of the 64 bytes at `text` that is one of `Bytes`.
+template <char... Bytes>
+SHEET_SCAN std::uint64_t hits64(const char* text) {
+#if defined(__SSE2__)
+  return std::uint64_t{hits16<Bytes...>(text)} | std::uint64_t{hits16<Bytes...>(text + 16)} << 16 |
+         std::uint64_t{hits16<Bytes...>(text + 32)} << 32 | std::uint64_t{hits16<Bytes...>(text + 48)} << 48;
+#else
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= std::uint64_t{ByteSet<Bytes...>::has(text[i])} << i;
+  return bits;
+#endif
+}
+
 /// Index of the first byte of text[0, size) equal to one of `Bytes`, or
 /// `size`; the text is followed by PADDING readable bytes.
 template <char... Bytes>
@@ -70,23 +85,27 @@ SHEET_SCAN std::size_t find_any(const char* text, std::size_t size) {
 #endif
 }
 
+/// find_any for a text whose length varies from call to call (a line, a
+/// value): its first 64 bytes are looked at in one go, with no loop whose
+/// end the machine has to guess, and only a longer text is searched on.
+template <char... Bytes>
+SHEET_SCAN std::size_t find_any_varied(const char* text, std::size_t size) {
+  if (const std::uint64_t hits = hits64<Bytes...>(text)) {
+    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(hits));
+    return at < size ? at : size;
+  }
+  return size <= 64 ? size : 64 + find_any<Bytes...>(text + 64, size - 64);
+}
+
 /// Index of the first byte of text[0, size) equal to none of `Bytes`, or
-/// `size`; the text is followed by PADDING readable bytes.
+/// `size`. Byte by byte: what it skips is a blank or two, and a loop the
+/// machine predicts lets it run ahead, where a vector step would make it
+/// wait for the answer.
 template <char... Bytes>
 SHEET_SCAN std::size_t skip_all(const char* text, std::size_t size) {
-#if defined(__SSE2__)
-  for (std::size_t i = 0; i < size; i += 16) {
-    if (const unsigned mask = ~hits16<Bytes...>(text + i) & 0xFFFFu) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      return at < size ? at : size;
-    }
-  }
-  return size;
-#else
   std::size_t i = 0;
   while (i < size && ByteSet<Bytes...>::has(text[i])) ++i;
   return i;
-#endif
 }
 
 /// Whether `word`, which lies in padded text, is exactly `entry`, whose

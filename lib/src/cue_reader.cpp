@@ -149,22 +149,23 @@ void CueReader::on_cdtextfile(LineCutter& cut) {
 
 void CueReader::on_file(LineCutter& cut) {
   bool quoted = false;
-  auto name = cut.value(false, &quoted);
-  if (!name) return report("format error");
+  const auto value = cut.value(false, &quoted);
+  if (!value) return report("format error");
+  std::string_view name = *value;
   std::string_view type;
   if (quoted) {
     type = cut.word().value_or("");
   } else {
     // An unquoted name runs to the type word at the end of the line.
-    while (!name->empty() && name->back() == ' ') name->remove_suffix(1);
-    if (const auto blank = name->rfind(' '); blank != std::string_view::npos) {
-      type = name->substr(blank + 1);
-      name = name->substr(0, blank);
-      while (!name->empty() && name->back() == ' ') name->remove_suffix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (const auto blank = name.rfind(' '); blank != std::string_view::npos) {
+      type = name.substr(blank + 1);
+      name = name.substr(0, blank);
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     }
   }
   // The file becomes an entry of the disc when a point lies in it.
-  pending_name_.assign(*name);
+  pending_name_.assign(name);
   pending_type_.assign(type);
   pending_line_ = number_;
   pending_ = true;
@@ -179,7 +180,7 @@ void CueReader::on_track(LineCutter& cut) {
     char upper[32];
     const std::string_view mode = upper_word(*word, upper);
     for (const auto& m : TRACK_MODE_WORDS) {
-      if (m.cue == mode) {
+      if (same_word(m.cue, mode)) {
         t.mode = m.mode;
         return;
       }
@@ -194,7 +195,7 @@ void CueReader::on_flags(LineCutter& cut) {
     const std::string_view flag = upper_word(*word, upper);
     bool known = false;
     for (const auto& f : TRACK_FLAG_WORDS) {
-      if (f.cue == flag) {
+      if (same_word(f.cue, flag)) {
         track().flags |= f.flag;
         known = true;
         break;

@@ -18,6 +18,28 @@
 
 namespace sheet {
 
+/// A token of a line, or none. A token is never empty, so the empty view
+/// means none; unlike an optional it is two words, which come back from a
+/// call in registers rather than through memory.
+class Token {
+ public:
+  constexpr Token() = default;
+  constexpr Token(std::nullopt_t) {}
+  constexpr Token(std::string_view text) : text_(text) {}
+
+  explicit operator bool() const { return !text_.empty(); }
+  std::string_view operator*() const { return text_; }
+  const std::string_view* operator->() const { return &text_; }
+  std::string_view value_or(std::string_view other) const { return text_.empty() ? other : text_; }
+  operator std::optional<std::string_view>() const {
+    return text_.empty() ? std::nullopt : std::optional<std::string_view>(text_);
+  }
+  friend bool operator==(Token a, std::string_view b) { return a.text_ == b; }
+
+ private:
+  std::string_view text_;
+};
+
 class LineCutter {
  public:
   explicit LineCutter(std::string_view line) : line_(line) {
@@ -26,29 +48,23 @@ class LineCutter {
   }
 
   /// The next token under the word separators " \t\n\r".
-  std::optional<std::string_view> word() { return next<' ', '\t'>(); }
+  Token word() { return next<' ', '\t'>(); }
 
   /// The next value: a quoted text without its quotes, or an unquoted one.
   /// With `escapes`, a backslash inside quotes keeps the next byte in the
   /// value (it is left in, for the caller to undo).
-  std::optional<std::string_view> value(bool escapes = false, bool* quoted = nullptr) {
-    pos_ += skip_all<' ', '\t'>(line_.data() + pos_, line_.size() - pos_);
+  Token value(bool escapes = false, bool* quoted = nullptr) {
     if (quoted != nullptr) *quoted = false;
-    if (pos_ >= line_.size()) return std::nullopt;
+    pos_ += skip_all<' ', '\t'>(line_.data() + pos_, line_.size() - pos_);
+    if (pos_ >= line_.size()) return none();
     if (line_[pos_] != '"') return next<'"', '\t'>();
     if (quoted != nullptr) *quoted = true;
-    const std::size_t start = ++pos_;
-    for (;;) {
-      pos_ += escapes ? find_any<'"', '\\'>(line_.data() + pos_, line_.size() - pos_)
-                      : find_any<'"'>(line_.data() + pos_, line_.size() - pos_);
-      if (pos_ >= line_.size() || line_[pos_] != '\\') break;
-      pos_ = std::min(pos_ + 2, line_.size());  // the escaped byte is part of the value
-    }
-    const std::string_view token = line_.substr(start, pos_ - start);
-    if (pos_ < line_.size()) ++pos_;  // the closing quote
+    const std::size_t open = pos_ + 1;
+    const std::size_t close = escapes ? escaped_end(open) : quote_from(open);
+    const Token value = token(open, close);
     // An empty pair of quotes is no value, as a cut with the quote set gives.
-    if (token.empty()) return value(escapes, quoted);
-    return token;
+    if (value->empty()) return this->value(escapes, quoted);
+    return value;
   }
 
   /// The first byte of the next token, or '\0' at the end of the line.
@@ -60,19 +76,39 @@ class LineCutter {
   /// Everything not cut yet, without the line end.
   std::string_view rest() const { return line_.substr(pos_ < line_.size() ? pos_ : line_.size()); }
 
-  /// Moves past `n` bytes of the line.
-  void skip(std::size_t n) { pos_ += n; }
-
  private:
+  Token none() {
+    pos_ = line_.size();
+    return {};
+  }
+
+  /// The token [start, end); the one separator at `end` is used up.
+  Token token(std::size_t start, std::size_t end) {
+    pos_ = end < line_.size() ? end + 1 : end;
+    return std::string_view(line_.data() + start, end - start);
+  }
+
   template <char A, char B>
-  std::optional<std::string_view> next() {
+  Token next() {
     pos_ += skip_all<A, B>(line_.data() + pos_, line_.size() - pos_);
-    if (pos_ >= line_.size()) return std::nullopt;
+    if (pos_ >= line_.size()) return none();
     const std::size_t start = pos_;
-    pos_ += find_any<A, B>(line_.data() + pos_, line_.size() - pos_);
-    const std::string_view token = line_.substr(start, pos_ - start);
-    if (pos_ < line_.size()) ++pos_;  // the one separator that ended the token
-    return token;
+    return token(start, start + find_any<A, B>(line_.data() + start, line_.size() - start));
+  }
+
+  /// The closing quote at or after `at`, or the line's end.
+  std::size_t quote_from(std::size_t at) const {
+    return at + find_any<'"'>(line_.data() + at, line_.size() - at);
+  }
+
+  /// Where a quoted text that may hold escapes ends: its closing quote or
+  /// the line's end.
+  std::size_t escaped_end(std::size_t at) const {
+    for (;;) {
+      at += find_any<'"', '\\'>(line_.data() + at, line_.size() - at);
+      if (at >= line_.size() || line_[at] != '\\') return at;
+      at = std::min(at + 2, line_.size());  // the escaped byte is part of the value
+    }
   }
 
   std::string_view line_;

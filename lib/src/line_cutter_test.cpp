@@ -47,15 +47,37 @@ TEST(LineCutter, CutsAsStrtokDoes) {
       // Bytes 128 to 255 are ordinary token bytes.
       {"\xe9t\xff\x80 x", "ww", {"\xe9t\xff\x80", "x"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(cut(c.line, c.steps), c.tokens) << c.line;
+  // Each line also as one of 64 bytes or more, which is cut by the scans
+  // rather than the bit masks: blanks in front change no token.
+  const std::string long_prefix(70, ' ');
+  for (const auto& c : cases) {
+    EXPECT_EQ(cut(c.line, c.steps), c.tokens) << c.line;
+    EXPECT_EQ(cut(long_prefix + c.line, c.steps), c.tokens) << c.line;
+  }
+  // Tokens that end at byte 63 and beyond.
+  const std::string long_value(80, 'x');
+  EXPECT_EQ(cut("TITLE \"" + long_value + "\" next", "wvw"), (Tokens{"TITLE", long_value, "next"}));
+  const std::string at_63 = std::string(57, 'a') + " \"bcd\"";  // 63 bytes, the longest line of bit masks
+  EXPECT_EQ(cut(at_63, "wvw"), (Tokens{std::string(57, 'a'), "bcd", "<none>"}));
+  const std::string ends_62 = std::string(59, 'a') + " \"b";  // 62 bytes, no closing quote
+  EXPECT_EQ(cut(ends_62, "wvv"), (Tokens{std::string(59, 'a'), "b", "<none>"}));
 }
 
 TEST(LineCutter, EscapesKeepTheQuoteInTheValue) {
-  const std::string line = padded_copy("TITLE \"say \\\"hi\\\" \\\\\" rest");
+  for (const std::string prefix : {"", "                                                                    "}) {
+    const std::string text = prefix + "TITLE \"say \\\"hi\\\" \\\\\" rest";
+    const std::string line = padded_copy(text);
+    LineCutter cutter(std::string_view(line).substr(0, text.size()));
+    cutter.word();
+    EXPECT_EQ(cutter.value(true), "say \\\"hi\\\" \\\\") << text.size();
+    EXPECT_EQ(cutter.word(), "rest");
+  }
+  // Without escapes a backslash is a byte like any other.
+  const std::string line = padded_copy("T \"a\\\" b\"");
   LineCutter cutter(std::string_view(line).substr(0, line.size() - PADDING));
   cutter.word();
-  EXPECT_EQ(cutter.value(true), "say \\\"hi\\\" \\\\");
-  EXPECT_EQ(cutter.word(), "rest");
+  EXPECT_EQ(cutter.value(), "a\\");
+  EXPECT_EQ(cutter.value(), "b");
 }
 
 }  // namespace

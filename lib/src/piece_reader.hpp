@@ -35,9 +35,16 @@ class PieceReader {
   void refill();
   /// Position of the first NUL byte at or after `from`, or end_.
   std::size_t nul_from(std::size_t from) const;
+  /// Position of the first CR or LF at or after `from`, or end_.
+  std::size_t line_end_from(std::size_t from) const;
 
   TextSource& in_;
   std::unique_ptr<char[]> buffer_;
+  /// One bit for each CR and LF of the block, and one at end_, found for
+  /// the whole block at once: finding where a line ends is then a bit
+  /// search, which need not wait for the line before to be found in the
+  /// text.
+  std::unique_ptr<std::uint64_t[]> line_ends_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   /// Where the next NUL byte of the block is (end_ when it has none), so

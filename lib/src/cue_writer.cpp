@@ -114,7 +114,7 @@ void CueWriter::track_block(int i) {
       lose(number, "begins before the track before it in its file, which a CUE sheet cannot hold");
     }
     file_line(first.file, track);
-  } else if (track.pregap + track.silence + track.postgap == 0) {
+  } else if (track.pregap == 0 && track.silence == 0 && track.postgap == 0) {
     lose(number, "has no index point, so no data");
   }
   const std::string_view mode = track_mode_words(track.mode).cue;

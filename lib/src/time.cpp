@@ -81,11 +81,18 @@ void time_print(std::FILE* out, frames time) {
   std::fprintf(out, "%02d:%02d:%02d", m, s, f);
 }
 
-frames frames_difference(frames a, frames b) {
-  const std::int64_t d = std::int64_t{a} - b;
-  if (d > std::numeric_limits<frames>::max()) return std::numeric_limits<frames>::max();
-  if (d < std::numeric_limits<frames>::min()) return std::numeric_limits<frames>::min();
-  return static_cast<frames>(d);
+namespace {
+
+frames held(std::int64_t value) {
+  if (value > std::numeric_limits<frames>::max()) return std::numeric_limits<frames>::max();
+  if (value < std::numeric_limits<frames>::min()) return std::numeric_limits<frames>::min();
+  return static_cast<frames>(value);
 }
+
+}  // namespace
+
+frames frames_difference(frames a, frames b) { return held(std::int64_t{a} - b); }
+
+frames frames_sum(frames a, frames b) { return held(std::int64_t{a} + b); }
 
 }  // namespace sheet

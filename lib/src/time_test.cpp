@@ -76,6 +76,9 @@ TEST(FramesDifference, HeldToTheRange) {
   EXPECT_EQ(frames_difference(150, 9000), -8850);
   EXPECT_EQ(frames_difference(max, -1), max);
   EXPECT_EQ(frames_difference(-2, max), min);
+  EXPECT_EQ(frames_sum(max, 4650), max);
+  EXPECT_EQ(frames_sum(min, -1), min);
+  EXPECT_EQ(frames_sum(8850, 150), 9000);
 }
 
 Disc disc_with_starts(std::initializer_list<frames> starts) {

@@ -105,9 +105,10 @@ void TocWriter::track_data(int i) {
     if (p.file >= 0) points.push_back(&p);
   }
   if (points.empty()) {
-    if (track.pregap + track.silence + track.postgap == 0) lose(number, "has no index point, so no data");
+    // Each gap is a length, never negative.
+    if (track.pregap == 0 && track.silence == 0 && track.postgap == 0) lose(number, "has no index point, so no data");
     // A track made of silence alone.
-    if (track.pregap + track.silence > 0) timed(out_, silence, track.pregap + track.silence);
+    if (track.pregap > 0 || track.silence > 0) timed(out_, silence, frames_sum(track.pregap, track.silence));
     if (track.pregap > 0) timed(out_, "START ", track.pregap);
     if (track.postgap > 0) timed(out_, silence, track.postgap);
     return;
@@ -159,7 +160,7 @@ void TocWriter::track_data(int i) {
       const IndexPoint* p = points[j];
       if (p == proper) {
         if (!started && p != first) {
-          timed(out_, "START ", frames_difference(p->position, first->position) + track.pregap);
+          timed(out_, "START ", frames_sum(frames_difference(p->position, first->position), track.pregap));
         }
         started = true;
       } else if (j == 0) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "sheet/toc.hpp"
 #include "test_support.hpp"
 
@@ -137,6 +139,14 @@ TEST(TocWriter, PregapAtTheEndOfThePreviousFile) {
             "\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 02:58:00\n"
             "\nTRACK AUDIO\nFILE \"a.wav\" 02:58:00 00:00:00\nSTART\nFILE \"b.wav\" 00:00:00 03:00:00\n"
             "\nTRACK AUDIO\nFILE \"b.wav\" 03:00:00 00:00:00\n");
+}
+
+TEST(TocWriter, TimesAtTheEndOfTheRangeAreHeldThere) {
+  // A byte offset can put a point at the last frame a time holds; the
+  // START after it and a pregap is held there, not wrapped round.
+  auto disc = std::make_unique<Disc>();
+  test::add_track(*disc, {0, std::numeric_limits<frames>::max()}, "a.bin").pregap = 4650;
+  EXPECT_NE(toc_of(*disc).find("\nSTART 477218:35:22\n"), std::string::npos) << toc_of(*disc);
 }
 
 TEST(TocWriter, SilenceAlone) {

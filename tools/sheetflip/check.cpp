@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "audio_length.hpp"
@@ -154,15 +155,16 @@ void Checker::track(int i) {
   }
   // track-length: the disc standard's minimum, where the length is known.
   if (first != nullptr && first->file >= 0 && burn()) {
-    std::optional<frames> length;
+    std::optional<std::int64_t> length;
     if (t.length != 0) {
       length = t.length;
     } else if (const IndexPoint* next = sheet::track_first_index(disc_, i + 1); next != nullptr && next->file == first->file) {
-      length = next->position - first->position;
+      length = std::int64_t{next->position} - first->position;
     } else if (const auto file = length_of(first->file)) {
-      length = *file - first->position;
+      length = std::int64_t{*file} - first->position;
     }
-    if (length && *length + t.pregap + t.postgap + t.silence >= 0 && *length + t.pregap + t.postgap + t.silence < MIN_TRACK) {
+    const std::int64_t gaps = std::int64_t{t.pregap} + t.postgap + t.silence;
+    if (length && *length + gaps >= 0 && *length + gaps < MIN_TRACK) {
       add(t.line, Severity::WARNING, "track-length", name + " is shorter than 4 seconds");
     }
   }

@@ -179,6 +179,9 @@ void time_print(std::FILE* out, frames time);
 /// a - b, held to the range of `frames` where the true difference is beyond it.
 frames frames_difference(frames a, frames b);
 
+/// a + b, held to the range of `frames` in the same way.
+frames frames_sum(frames a, frames b);
+
 /// The first index point of track i, where its data begins; null when it
 /// has none.
 const IndexPoint* track_first_index(const Disc& disc, int i);

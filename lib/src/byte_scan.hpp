@@ -25,8 +25,8 @@ namespace sheet {
 /// always inline, whatever the compiler weighs.
 #define SHEET_SCAN inline __attribute__((always_inline))
 
-/// Readable bytes that follow every text the scans below are given: a
-/// short line is looked at as one 64-byte word of bits.
+/// Readable bytes that follow every text the scans below are given: the
+/// line loop also reads its block in 64-byte steps.
 constexpr std::size_t PADDING = 64;
 
 /// Membership of each byte value in the set `Bytes`, one load per test.
@@ -83,18 +83,6 @@ SHEET_SCAN std::size_t find_any(const char* text, std::size_t size) {
   while (i < size && !ByteSet<Bytes...>::has(text[i])) ++i;
   return i;
 #endif
-}
-
-/// find_any for a text whose length varies from call to call (a line, a
-/// value): its first 64 bytes are looked at in one go, with no loop whose
-/// end the machine has to guess, and only a longer text is searched on.
-template <char... Bytes>
-SHEET_SCAN std::size_t find_any_varied(const char* text, std::size_t size) {
-  if (const std::uint64_t hits = hits64<Bytes...>(text)) {
-    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(hits));
-    return at < size ? at : size;
-  }
-  return size <= 64 ? size : 64 + find_any<Bytes...>(text + 64, size - 64);
 }
 
 /// Index of the first byte of text[0, size) equal to none of `Bytes`, or

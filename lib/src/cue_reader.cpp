@@ -103,10 +103,10 @@ void CueReader::line(std::string_view text, int number) {
   keyword_ = *keyword;
   // The keyword as written first; its upper case only when that is no
   // keyword.
-  if (apply_keyword(*this, cue_keywords, *keyword, cut, in_track(), &CueReader::report_line)) return;
+  if (apply_keyword(*this, cue_keywords, *keyword, cut, in_track())) return;
   char upper[32];
   const std::string_view word = upper_word(*keyword, upper);
-  if (word == *keyword || !apply_keyword(*this, cue_keywords, word, cut, in_track(), &CueReader::report_line)) {
+  if (word == *keyword || !apply_keyword(*this, cue_keywords, word, cut, in_track())) {
     report("warning: unrecognized keyword");
   }
 }

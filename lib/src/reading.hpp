@@ -70,18 +70,18 @@ struct Keyword {
   void (Reader::*apply)(LineCutter&);
 };
 
-/// Applies the row of `word` to the line, after its section rule; false
-/// when the table has no such keyword.
+/// Applies the row of `word` to the line, after its section rule (the
+/// reader's report_line says a breach); false when the table has no such
+/// keyword. Inline: it runs once a line.
 template <typename Reader, std::size_t N>
-bool apply_keyword(Reader& reader, const KeywordIndex<Keyword<Reader>, N>& table,
-                   std::string_view word, LineCutter& cut, bool in_track,
-                   void (Reader::*report)(const char*) const) {
+inline __attribute__((always_inline)) bool apply_keyword(Reader& reader, const KeywordIndex<Keyword<Reader>, N>& table,
+                                                         std::string_view word, LineCutter& cut, bool in_track) {
   const Keyword<Reader>* k = table.find_padded(word);
   if (k == nullptr) return false;
   if (k->section == Section::GLOBAL && in_track) {
-    (reader.*report)("only allowed in global section");
+    reader.report_line("only allowed in global section");
   } else if (k->section == Section::TRACK && !in_track) {
-    (reader.*report)("not allowed in global section");
+    reader.report_line("not allowed in global section");
   } else {
     (reader.*(k->apply))(cut);
   }

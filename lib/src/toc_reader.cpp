@@ -227,7 +227,7 @@ void TocReader::line(std::string_view text, int number) {
   const auto keyword = cut.word();
   if (!keyword) return;
   keyword_ = *keyword;
-  if (!apply_keyword(*this, toc_keywords, *keyword, cut, in_track(), &TocReader::report_line)) {
+  if (!apply_keyword(*this, toc_keywords, *keyword, cut, in_track())) {
     report("warning: unrecognized keyword");
   }
 }

@@ -26,17 +26,6 @@ int cdtext_keyword_index(std::string_view keyword);
 /// line the readers are given; see byte_scan.hpp).
 int cdtext_word_index(std::string_view word);
 
-/// Whether `rows` (a reader's keyword table) holds the CD-TEXT keywords in
-/// table order from row `first` on.
-template <typename Row, std::size_t N>
-constexpr bool cdtext_rows_at(const Row (&rows)[N], std::size_t first) {
-  if (first + CDTEXT_KEYWORDS > N) return false;
-  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) {
-    if (rows[first + i].word != CDTEXT_WORDS[i]) return false;
-  }
-  return true;
-}
-
 /// cdtext_set by position; a position outside the table changes nothing.
 void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable* table);
 

@@ -65,7 +65,7 @@ class CueReader final : public SheetReader, ReaderBase {
   bool pending_ = false;
 };
 
-constexpr Keyword<CueReader> CUE_KEYWORDS[] = {
+constexpr Keyword<CueReader> CUE_COMMANDS[] = {
     {"REM", Section::ANY, &CueReader::on_rem},
     {"CATALOG", Section::GLOBAL, &CueReader::on_catalog},
     {"CDTEXTFILE", Section::ANY, &CueReader::on_cdtextfile},
@@ -76,22 +76,8 @@ constexpr Keyword<CueReader> CUE_KEYWORDS[] = {
     {"PREGAP", Section::TRACK, &CueReader::on_pregap},
     {"POSTGAP", Section::TRACK, &CueReader::on_postgap},
     {"INDEX", Section::TRACK, &CueReader::on_index},
-    // The CD-TEXT keywords, in table order (ISRC is the command above).
-    {"TITLE", Section::ANY, &CueReader::on_cdtext<0>},
-    {"PERFORMER", Section::ANY, &CueReader::on_cdtext<1>},
-    {"SONGWRITER", Section::ANY, &CueReader::on_cdtext<2>},
-    {"COMPOSER", Section::ANY, &CueReader::on_cdtext<3>},
-    {"ARRANGER", Section::ANY, &CueReader::on_cdtext<4>},
-    {"MESSAGE", Section::ANY, &CueReader::on_cdtext<5>},
-    {"DISC_ID", Section::ANY, &CueReader::on_cdtext<6>},
-    {"GENRE", Section::ANY, &CueReader::on_cdtext<7>},
-    {"TOC_INFO", Section::ANY, &CueReader::on_cdtext<8>},
-    {"TOC_INFO2", Section::ANY, &CueReader::on_cdtext<9>},
-    {"UPC_EAN", Section::ANY, &CueReader::on_cdtext<10>},
-    {"ISRC", Section::ANY, &CueReader::on_cdtext<11>},
-    {"SIZE_INFO", Section::ANY, &CueReader::on_cdtext<12>},
 };
-static_assert(cdtext_rows_at(CUE_KEYWORDS, 10));
+constexpr auto CUE_KEYWORDS = with_cdtext_rows(CUE_COMMANDS);
 
 constexpr KeywordIndex cue_keywords(CUE_KEYWORDS);
 

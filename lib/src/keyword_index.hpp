@@ -26,18 +26,8 @@ inline bool same_word(std::string_view a, std::string_view b) {
 template <typename Entry, std::size_t N>
 class KeywordIndex {
  public:
-  explicit constexpr KeywordIndex(const Entry (&entries)[N]) : entries_(entries) {
-    first_.fill(-1);
-    for (std::size_t i = 0; i < N; ++i) {
-      const std::string_view w = word_of(entries[i]);
-      for (std::size_t k = 0; k < w.size() && k < 16; ++k) heads_[i][k] = w[k];
-    }
-    for (int i = static_cast<int>(N) - 1; i >= 0; --i) {
-      const std::size_t h = hash(word_of(entries[i]));
-      next_[i] = first_[h];
-      first_[h] = i;
-    }
-  }
+  explicit constexpr KeywordIndex(const Entry (&entries)[N]) : KeywordIndex(&entries[0], N) {}
+  explicit constexpr KeywordIndex(const std::array<Entry, N>& entries) : KeywordIndex(entries.data(), N) {}
 
   /// The first entry whose word is exactly `word`, or null.
   const Entry* find(std::string_view word) const {
@@ -59,6 +49,20 @@ class KeywordIndex {
   }
 
  private:
+  /// The N entries at `entries`, which outlive the index.
+  constexpr KeywordIndex(const Entry* entries, std::size_t) : entries_(entries) {
+    first_.fill(-1);
+    for (std::size_t i = 0; i < N; ++i) {
+      const std::string_view w = word_of(entries[i]);
+      for (std::size_t k = 0; k < w.size() && k < 16; ++k) heads_[i][k] = w[k];
+    }
+    for (int i = static_cast<int>(N) - 1; i >= 0; --i) {
+      const std::size_t h = hash(word_of(entries[i]));
+      next_[i] = first_[h];
+      first_[h] = i;
+    }
+  }
+
   static constexpr std::string_view word_of(const Entry& e) { return e.word; }
   static constexpr std::size_t hash(std::string_view w) {
     const auto first = static_cast<unsigned char>(w.front());
@@ -66,7 +70,7 @@ class KeywordIndex {
     return (first * 31u + last * 7u + w.size()) & 255u;
   }
 
-  const Entry (&entries_)[N];
+  const Entry* entries_;
   std::array<int, 256> first_{};
   std::array<int, N> next_{};
   /// Each entry's first sixteen bytes, zero after its end.

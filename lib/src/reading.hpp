@@ -4,11 +4,14 @@
 // diagnostics, and CD-TEXT values stored for the disc or the current track.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
+#include "cdtext_index.hpp"
 #include "keyword_index.hpp"
 #include "line_cutter.hpp"
 #include "sheet/diagnostics.hpp"
@@ -69,6 +72,21 @@ struct Keyword {
   Section section;
   void (Reader::*apply)(LineCutter&);
 };
+
+/// A reader's own rows, then one row for each CD-TEXT keyword in table
+/// order (Section::ANY), applied by the reader's on_cdtext<field>. A row of
+/// its own with a CD-TEXT word (ISRC) comes first and wins.
+template <typename Reader, std::size_t N>
+constexpr auto with_cdtext_rows(const Keyword<Reader> (&own)[N]) {
+  std::array<Keyword<Reader>, N + CDTEXT_KEYWORDS> rows{};
+  for (std::size_t i = 0; i < N; ++i) rows[i] = own[i];
+  [&]<std::size_t... Field>(std::index_sequence<Field...>) {
+    ((rows[N + Field] = Keyword<Reader>{CDTEXT_WORDS[Field], Section::ANY,
+                                        &Reader::template on_cdtext<static_cast<int>(Field)>}),
+     ...);
+  }(std::make_index_sequence<CDTEXT_KEYWORDS>{});
+  return rows;
+}
 
 /// Applies the row of `word` to the line, after its section rule (the
 /// reader's report_line says a breach); false when the table has no such

@@ -151,7 +151,7 @@ class TocReader final : public SheetReader, ReaderBase {
   int binary_value_ = -1;
 };
 
-constexpr Keyword<TocReader> TOC_KEYWORDS[] = {
+constexpr Keyword<TocReader> TOC_COMMANDS[] = {
     {"CATALOG", Section::GLOBAL, &TocReader::on_catalog},
     {"CD_DA", Section::GLOBAL, &TocReader::on_disc_mode},
     {"CD_ROM", Section::GLOBAL, &TocReader::on_disc_mode},
@@ -176,22 +176,8 @@ constexpr Keyword<TocReader> TOC_KEYWORDS[] = {
     {"LANGUAGE_MAP", Section::ANY, &TocReader::on_stray_block},
     {"LANGUAGE", Section::ANY, &TocReader::on_stray_block},
     {"}", Section::ANY, &TocReader::on_close},
-    // The CD-TEXT keywords, in table order (ISRC is the track's, above).
-    {"TITLE", Section::ANY, &TocReader::on_cdtext<0>},
-    {"PERFORMER", Section::ANY, &TocReader::on_cdtext<1>},
-    {"SONGWRITER", Section::ANY, &TocReader::on_cdtext<2>},
-    {"COMPOSER", Section::ANY, &TocReader::on_cdtext<3>},
-    {"ARRANGER", Section::ANY, &TocReader::on_cdtext<4>},
-    {"MESSAGE", Section::ANY, &TocReader::on_cdtext<5>},
-    {"DISC_ID", Section::ANY, &TocReader::on_cdtext<6>},
-    {"GENRE", Section::ANY, &TocReader::on_cdtext<7>},
-    {"TOC_INFO", Section::ANY, &TocReader::on_cdtext<8>},
-    {"TOC_INFO2", Section::ANY, &TocReader::on_cdtext<9>},
-    {"UPC_EAN", Section::ANY, &TocReader::on_cdtext<10>},
-    {"ISRC", Section::ANY, &TocReader::on_cdtext<11>},
-    {"SIZE_INFO", Section::ANY, &TocReader::on_cdtext<12>},
 };
-static_assert(cdtext_rows_at(TOC_KEYWORDS, 24));
+constexpr auto TOC_KEYWORDS = with_cdtext_rows(TOC_COMMANDS);
 
 constexpr KeywordIndex toc_keywords(TOC_KEYWORDS);
 

@@ -14,14 +14,12 @@ struct Keyword {
 };
 
 constexpr auto KEYWORDS = [] {
-  struct {
-    Keyword rows[CDTEXT_KEYWORDS];
-  } k{};
-  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) k.rows[i].word = CDTEXT_WORDS[i];
-  return k;
+  std::array<Keyword, CDTEXT_KEYWORDS> rows{};
+  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) rows[i].word = CDTEXT_WORDS[i];
+  return rows;
 }();
 
-constexpr KeywordIndex<Keyword, CDTEXT_KEYWORDS> keyword_index(KEYWORDS.rows);
+constexpr KeywordIndex keyword_index(KEYWORDS);
 
 /// A table with every keyword and no values, closed by an empty entry.
 const CdTextTable& table_template() {
@@ -37,12 +35,12 @@ const CdTextTable& table_template() {
 
 int cdtext_keyword_index(std::string_view keyword) {
   const Keyword* k = keyword_index.find(keyword);
-  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.rows);
+  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.data());
 }
 
 int cdtext_word_index(std::string_view word) {
   const Keyword* k = keyword_index.find_padded(word);
-  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.rows);
+  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.data());
 }
 
 namespace {

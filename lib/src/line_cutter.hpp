@@ -24,7 +24,6 @@ namespace sheet {
 class Token {
  public:
   constexpr Token() = default;
-  constexpr Token(std::nullopt_t) {}
   constexpr Token(std::string_view text) : text_(text) {}
 
   explicit operator bool() const { return !text_.empty(); }

@@ -61,20 +61,7 @@ int cdtext_is_keyword(std::string_view text) { return cdtext_keyword_index(text)
 
 void cdtext_set(std::string_view keyword, std::optional<std::string_view> value,
                 CdTextTable* table) {
-  cdtext_set_at(cdtext_keyword_index(keyword), value, table);
-}
-
-void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable* table) {
-  if (!value || index < 0 || index >= CDTEXT_KEYWORDS || table == nullptr) return;
-  auto& entry = table->entries[index];
-  entry.binary = false;
-  if (!entry.value) {
-    entry.value.emplace(*value);
-  } else {
-    // Keeps its room: no allocation per line, and a plain copy.
-    entry.value->clear();
-    entry.value->append(value->data(), value->size());
-  }
+  if (value && table != nullptr) cdtext_set_at(cdtext_keyword_index(keyword), *value, *table);
 }
 
 void cdtext_set_binary(std::string_view keyword, std::string_view bytes, CdTextTable* table) {

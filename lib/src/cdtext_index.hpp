@@ -26,7 +26,22 @@ int cdtext_keyword_index(std::string_view keyword);
 /// line the readers are given; see byte_scan.hpp).
 int cdtext_word_index(std::string_view word);
 
-/// cdtext_set by position; a position outside the table changes nothing.
-void cdtext_set_at(int index, std::optional<std::string_view> value, CdTextTable* table);
+/// cdtext_set by position, for a value that is there; a position outside
+/// the table changes nothing. Inline and with a plain view: the readers
+/// store a value on most lines, and an optional handed over in memory
+/// costs more than the copy.
+inline void cdtext_set_at(int index, std::string_view value, CdTextTable& table) {
+  if (index < 0 || index >= CDTEXT_KEYWORDS) return;
+  auto& entry = table.entries[index];
+  entry.binary = false;
+  if (!entry.value) {
+    entry.value.emplace(value);
+  } else {
+    // Keeps its room: no allocation per line, and a plain copy (append
+    // has less to weigh than assign).
+    entry.value->clear();
+    entry.value->append(value.data(), value.size());
+  }
+}
 
 }  // namespace sheet

@@ -83,7 +83,7 @@ constexpr KeywordIndex cue_keywords(CUE_KEYWORDS);
 
 void CueReader::line(std::string_view text, int number) {
   LineCutter cut(text);
-  const auto keyword = cut.word();
+  const auto keyword = cut.first_word();
   if (!keyword) return;
   number_ = number;
   keyword_ = *keyword;
@@ -98,8 +98,9 @@ void CueReader::line(std::string_view text, int number) {
 }
 
 void CueReader::cdtext_line(int index, LineCutter& cut) {
+  // The table is made even for an empty value: the owner has CD-TEXT.
   CdTextTable& table = cdtext_table();
-  cdtext_set_at(index, cut.value(), &table);
+  if (const auto value = cut.value()) cdtext_set_at(index, *value, table);
 }
 
 void CueReader::on_rem(LineCutter& cut) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "byte_scan.hpp"
@@ -39,10 +40,16 @@ class KeywordIndex {
   }
 
   /// find() for a word that lies in padded text (see byte_scan.hpp): each
-  /// compare is one sixteen-byte step.
+  /// compare is one sixteen-byte step, and the first entry of a hash chain
+  /// is compared from the chain's own slot, with no load of the entry.
   const Entry* find_padded(std::string_view word) const {
     if (word.empty()) return nullptr;
-    for (int i = first_[hash(word)]; i >= 0; i = next_[i]) {
+    const Slot& slot = slots_[hash(word)];
+    if (slot.entry < 0) return nullptr;
+    if (slot.size == word.size() && same_padded(word, word_of(entries_[slot.entry]), slot.head)) {
+      return &entries_[slot.entry];
+    }
+    for (int i = next_[slot.entry]; i >= 0; i = next_[i]) {
       if (same_padded(word, word_of(entries_[i]), heads_[i])) return &entries_[i];
     }
     return nullptr;
@@ -61,6 +68,13 @@ class KeywordIndex {
       next_[i] = first_[h];
       first_[h] = i;
     }
+    for (std::size_t h = 0; h < first_.size(); ++h) {
+      const int i = first_[h];
+      slots_[h].entry = i;
+      if (i < 0) continue;
+      slots_[h].size = static_cast<std::uint32_t>(word_of(entries[i]).size());
+      for (std::size_t k = 0; k < 16; ++k) slots_[h].head[k] = heads_[i][k];
+    }
   }
 
   static constexpr std::string_view word_of(const Entry& e) { return e.word; }
@@ -70,11 +84,19 @@ class KeywordIndex {
     return (first * 31u + last * 7u + w.size()) & 255u;
   }
 
+  /// The first entry of a hash chain with its head and size.
+  struct alignas(32) Slot {
+    char head[16] = {};
+    std::uint32_t size = 0;
+    int entry = -1;
+  };
+
   const Entry* entries_;
   std::array<int, 256> first_{};
   std::array<int, N> next_{};
   /// Each entry's first sixteen bytes, zero after its end.
   char heads_[N][16] = {};
+  std::array<Slot, 256> slots_{};
 };
 
 }  // namespace sheet

@@ -49,6 +49,25 @@ class LineCutter {
   /// The next token under the word separators " \t\n\r".
   Token word() { return next<' ', '\t'>(); }
 
+  /// word() for the line's first token: a keyword and the blanks before
+  /// it mostly lie in the line's first sixteen bytes, where one step finds
+  /// both its ends.
+  Token first_word() {
+#if defined(__SSE2__)
+    const unsigned blanks = hits16<' ', '\t'>(line_.data() + pos_);
+    const unsigned start = static_cast<unsigned>(__builtin_ctz(~blanks));  // 16 when all are
+    if (start < 16) {
+      if (const unsigned ends = blanks & (~0u << start)) {
+        const std::size_t from = pos_ + start;
+        if (from >= line_.size()) return none();
+        const std::size_t end = pos_ + static_cast<std::size_t>(__builtin_ctz(ends));
+        return token(from, end < line_.size() ? end : line_.size());
+      }
+    }
+#endif
+    return word();
+  }
+
   /// The next value: a quoted text without its quotes, or an unquoted one.
   /// With `escapes`, a backslash inside quotes keeps the next byte in the
   /// value (it is left in, for the caller to undo).

@@ -8,14 +8,15 @@
 namespace sheet {
 namespace {
 
-// Cuts a line by a pattern of steps: 'w' a word, 'v' a value; a missing
-// token shows as "<none>".
-std::vector<std::string> cut(std::string_view line, std::string_view steps) {
-  const std::string padded = padded_copy(line);
+// Cuts a line by a pattern of steps: 'w' a word, 'f' the first word, 'v'
+// a value; a missing token shows as "<none>". `behind` stands after the
+// line, as the next line does in the line loop's block.
+std::vector<std::string> cut(std::string_view line, std::string_view steps, std::string_view behind = "") {
+  const std::string padded = padded_copy(std::string(line) + std::string(behind));
   LineCutter cutter(std::string_view(padded).substr(0, line.size()));
   std::vector<std::string> tokens;
   for (char step : steps) {
-    const auto token = step == 'w' ? cutter.word() : cutter.value();
+    const auto token = step == 'w' ? cutter.word() : step == 'f' ? cutter.first_word() : cutter.value();
     tokens.push_back(token ? std::string(*token) : "<none>");
   }
   return tokens;
@@ -43,6 +44,8 @@ TEST(LineCutter, CutsAsStrtokDoes) {
       {"TITLE \"open to the end", "wv", {"TITLE", "open to the end"}},
       {"FILE \"x\" 0 1:00:00", "wvwww", {"FILE", "x", "0", "1:00:00", "<none>"}},
       {"", "w", {"<none>"}},
+      {"}\r\n", "ww", {"}", "<none>"}},
+      {"  TITLE\n", "wv", {"TITLE", "<none>"}},
       {" \t \r\n", "wv", {"<none>", "<none>"}},
       // Bytes 128 to 255 are ordinary token bytes.
       {"\xe9t\xff\x80 x", "ww", {"\xe9t\xff\x80", "x"}},
@@ -53,7 +56,18 @@ TEST(LineCutter, CutsAsStrtokDoes) {
   for (const auto& c : cases) {
     EXPECT_EQ(cut(c.line, c.steps), c.tokens) << c.line;
     EXPECT_EQ(cut(long_prefix + c.line, c.steps), c.tokens) << c.line;
+    // The first word cut in one step, with the next line's blanks behind
+    // the line: they are no part of it.
+    const std::string first = "f" + std::string(c.steps + 1);
+    for (const std::string prefix : {"", "  \t ", "              ", "                ", "    \t      \t    "}) {
+      EXPECT_EQ(cut(prefix + c.line, first, "   \t  x"), c.tokens) << prefix << c.line;
+    }
   }
+  // A first word longer than sixteen bytes, or one that ends beyond them.
+  EXPECT_EQ(cut("FOUR_CHANNEL_AUDIO x", "fw"), (Tokens{"FOUR_CHANNEL_AUDIO", "x"}));
+  EXPECT_EQ(cut("          LANGUAGE_MAP {", "fw"), (Tokens{"LANGUAGE_MAP", "{"}));
+  // A line of blanks, and words behind it.
+  EXPECT_EQ(cut("   ", "f", "  x y"), (Tokens{"<none>"}));
   // Tokens that end at byte 63 and beyond.
   const std::string long_value(80, 'x');
   EXPECT_EQ(cut("TITLE \"" + long_value + "\" next", "wvw"), (Tokens{"TITLE", long_value, "next"}));

@@ -50,7 +50,13 @@ class ReaderBase {
 
   /// The CD-TEXT table of the disc (global section) or the current track,
   /// for language `language`; made when it is not there yet.
-  CdTextTable& cdtext_table(int language = 0);
+  CdTextTable& cdtext_table(int language);
+  /// cdtext_table(0), inline: most lines of a long sheet store a value.
+  CdTextTable& cdtext_table() {
+    auto& table = in_track() ? track().cdtext : disc_.cdtext;
+    if (!table) [[unlikely]] table = cdtext_create();
+    return *table;
+  }
 
   /// The table index of a CD-TEXT keyword, -1 for any other word; the word
   /// lies in the line (or in upper_word's buffer).

@@ -67,9 +67,16 @@ std::size_t utf8_valid_prefix(std::string_view text, bool* cut) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    // Plain ASCII sixteen bytes at a time where the machine has SSE2, else
-    // eight.
+    // Plain ASCII 64 bytes at a time where the machine has SSE2 (the bits
+    // of four loads tested at once), then sixteen, else eight.
 #if defined(__SSE2__)
+    while (i + 64 <= n) {
+      const auto* p = reinterpret_cast<const __m128i*>(s + i);
+      const __m128i high = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                        _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+      if (_mm_movemask_epi8(high) != 0) break;
+      i += 64;
+    }
     while (i + 16 <= n) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       if (_mm_movemask_epi8(v) != 0) break;

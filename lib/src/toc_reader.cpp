@@ -210,7 +210,7 @@ void TocReader::line(std::string_view text, int number) {
   text = without_comment(text);
   if (block_ != Block::NONE) return block_tokens(text);
   LineCutter cut(text);
-  const auto keyword = cut.word();
+  const auto keyword = cut.first_word();
   if (!keyword) return;
   keyword_ = *keyword;
   if (!apply_keyword(*this, toc_keywords, *keyword, cut, in_track())) {
@@ -531,10 +531,10 @@ LanguageMapEntry& TocReader::map_entry(int language) {
 }
 
 void TocReader::set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
-  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, &table);
+  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, table);
   const std::string text = toc_string_decode(raw, encoding);
   // An empty string is no value, as on a line of its own.
-  if (!text.empty()) cdtext_set_at(index, text, &table);
+  if (!text.empty()) cdtext_set_at(index, text, table);
 }
 
 void TocReader::block_tokens(std::string_view text) {

@@ -42,7 +42,7 @@ class KeywordIndex {
   /// find() for a word that lies in padded text (see byte_scan.hpp): each
   /// compare is one sixteen-byte step, and the first entry of a hash chain
   /// is compared from the chain's own slot, with no load of the entry.
-  const Entry* find_padded(std::string_view word) const {
+  SHEET_SCAN const Entry* find_padded(std::string_view word) const {
     if (word.empty()) return nullptr;
     const Slot& slot = slots_[hash(word)];
     if (slot.entry < 0) return nullptr;

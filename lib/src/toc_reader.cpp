@@ -183,8 +183,13 @@ constexpr KeywordIndex toc_keywords(TOC_KEYWORDS);
 
 /// The line without its comment: // outside a quoted string to the end.
 std::string_view without_comment(std::string_view line) {
+  // Most lines have no slash at all: one scan for it, and the quotes only
+  // matter when there is one.
+  std::size_t i = find_any<'/'>(line.data(), line.size());
+  if (i >= line.size()) return line;
+  if (find_any<'"'>(line.data(), i) >= i && i + 1 < line.size() && line[i + 1] == '/') return line.substr(0, i);
   bool quoted = false;
-  std::size_t i = 0;
+  i = 0;
   for (;;) {
     // Only slashes, quotes and (inside quotes) backslashes matter.
     i += quoted ? find_any<'"', '\\'>(line.data() + i, line.size() - i)

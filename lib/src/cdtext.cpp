@@ -3,23 +3,10 @@
 #include "sheet/cdtext.hpp"
 
 #include "cdtext_index.hpp"
-#include "keyword_index.hpp"
 
 namespace sheet {
 
 namespace {
-
-struct Keyword {
-  std::string_view word;
-};
-
-constexpr auto KEYWORDS = [] {
-  std::array<Keyword, CDTEXT_KEYWORDS> rows{};
-  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) rows[i].word = CDTEXT_WORDS[i];
-  return rows;
-}();
-
-constexpr KeywordIndex keyword_index(KEYWORDS);
 
 /// A table with every keyword and no values, closed by an empty entry.
 const CdTextTable& table_template() {
@@ -34,13 +21,8 @@ const CdTextTable& table_template() {
 }  // namespace
 
 int cdtext_keyword_index(std::string_view keyword) {
-  const Keyword* k = keyword_index.find(keyword);
-  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.data());
-}
-
-int cdtext_word_index(std::string_view word) {
-  const Keyword* k = keyword_index.find_padded(word);
-  return k == nullptr ? -1 : static_cast<int>(k - KEYWORDS.data());
+  const CdTextKeyword* k = CDTEXT_INDEX.find(keyword);
+  return k == nullptr ? -1 : static_cast<int>(k - CDTEXT_ROWS.data());
 }
 
 namespace {

@@ -2,9 +2,11 @@
 // looked up once and its value stored by that position.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
+#include "keyword_index.hpp"
 #include "sheet/cdtext.hpp"
 
 namespace sheet {
@@ -22,9 +24,24 @@ inline constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2,
 /// Position of the keyword in every table (0 for TITLE ...), or -1.
 int cdtext_keyword_index(std::string_view keyword);
 
+/// The keyword list as rows of a keyword index.
+struct CdTextKeyword {
+  std::string_view word;
+};
+inline constexpr auto CDTEXT_ROWS = [] {
+  std::array<CdTextKeyword, CDTEXT_KEYWORDS> rows{};
+  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) rows[i].word = CDTEXT_WORDS[i];
+  return rows;
+}();
+inline constexpr KeywordIndex CDTEXT_INDEX(CDTEXT_ROWS);
+
 /// cdtext_keyword_index for a word that lies in padded text (a word of a
-/// line the readers are given; see byte_scan.hpp).
-int cdtext_word_index(std::string_view word);
+/// line the readers are given; see byte_scan.hpp). Inline: a REM line
+/// looks its key up.
+inline int cdtext_word_index(std::string_view word) {
+  const CdTextKeyword* k = CDTEXT_INDEX.find_padded(word);
+  return k == nullptr ? -1 : static_cast<int>(k - CDTEXT_ROWS.data());
+}
 
 /// cdtext_set by position, for a value that is there; a position outside
 /// the table changes nothing. Inline and with a plain view: the readers

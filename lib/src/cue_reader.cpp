@@ -106,8 +106,12 @@ void CueReader::cdtext_line(int index, LineCutter& cut) {
 void CueReader::on_rem(LineCutter& cut) {
   const auto key = cut.word();
   if (!key) return;
-  char upper[32];
-  const int field = cdtext_index(upper_word(*key, upper));
+  // A key as written first, its upper case only when that is no field.
+  int field = cdtext_index(*key);
+  if (field < 0) {
+    char upper[32];
+    field = cdtext_index(upper_word(*key, upper));
+  }
   if (field >= 0 && field != TITLE_FIELD && field != PERFORMER_FIELD && field != SONGWRITER_FIELD) {
     return cdtext_line(field, cut);
   }

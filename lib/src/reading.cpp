@@ -41,6 +41,8 @@ int ReaderBase::file_id(std::string_view name, std::string_view type) {
   return it->second;
 }
 
+void ReaderBase::make_table(std::optional<CdTextTable>& table) { table = cdtext_create(); }
+
 CdTextTable& ReaderBase::cdtext_table(int language) {
   auto& table = in_track() ? track().cdtext : disc_.cdtext;
   auto& languages = in_track() ? track().languages : disc_.languages;
@@ -54,8 +56,6 @@ CdTextTable& ReaderBase::cdtext_table(int language) {
   languages.push_back(CdTextLanguage{language, cdtext_create()});
   return languages.back().table;
 }
-
-int ReaderBase::cdtext_index(std::string_view word) { return cdtext_word_index(word); }
 
 std::string_view upper_word(std::string_view word, char (&buffer)[32]) {
   if (word.size() > sizeof buffer) return word;

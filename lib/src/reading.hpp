@@ -52,15 +52,18 @@ class ReaderBase {
   /// for language `language`; made when it is not there yet.
   CdTextTable& cdtext_table(int language);
   /// cdtext_table(0), inline: most lines of a long sheet store a value.
-  CdTextTable& cdtext_table() {
+  SHEET_SCAN CdTextTable& cdtext_table() {
     auto& table = in_track() ? track().cdtext : disc_.cdtext;
-    if (!table) [[unlikely]] table = cdtext_create();
+    if (!table) [[unlikely]] make_table(table);
     return *table;
   }
+  /// A new table for an owner that has none; out of line, as it is once
+  /// per owner.
+  static void make_table(std::optional<CdTextTable>& table);
 
   /// The table index of a CD-TEXT keyword, -1 for any other word; the word
   /// lies in the line (or in upper_word's buffer).
-  static int cdtext_index(std::string_view word);
+  static int cdtext_index(std::string_view word) { return cdtext_word_index(word); }
 
   Disc& disc_;
   DiagnosticSink& sink_;

@@ -101,7 +101,12 @@ class TocReader final : public SheetReader, ReaderBase {
   template <int Field>
   void on_cdtext(LineCutter& cut) {
     CdTextTable& table = cdtext_table();
-    if (const auto value = cut.value(true)) set_text(Field, *value, encoding_of(0), table);
+    const auto value = cut.value(true);
+    if (!value) return;
+    // A value without escapes is its text as it stands (it lies in the
+    // padded line, so one scan tells).
+    if (find_any<'\\'>(value->data(), value->size()) == value->size()) return cdtext_set_at(Field, *value, table);
+    set_text(Field, *value, encoding_of(0), table);
   }
   void report_line(const char* text) const { report(text); }
 

@@ -96,11 +96,10 @@ SHEET_SCAN std::size_t skip_all(const char* text, std::size_t size) {
   return i;
 }
 
-/// Whether `word`, which lies in padded text, is exactly `entry`, whose
-/// first sixteen bytes (zero after its end) are `head`.
-SHEET_SCAN bool same_padded(std::string_view word, std::string_view entry, const char (&head)[16]) {
-  if (word.size() != entry.size()) return false;
-  if (word.size() > 16) return word == entry;
+/// Whether `word`, of at most sixteen bytes and in padded text, is the
+/// word whose first sixteen bytes (zero after its end) are `head`, given
+/// that the two have the same size.
+SHEET_SCAN bool same_head(std::string_view word, const char (&head)[16]) {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
   const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(head));
@@ -110,6 +109,14 @@ SHEET_SCAN bool same_padded(std::string_view word, std::string_view entry, const
 #else
   return std::memcmp(word.data(), head, word.size()) == 0;
 #endif
+}
+
+/// Whether `word`, which lies in padded text, is exactly `entry`, whose
+/// first sixteen bytes (zero after its end) are `head`.
+SHEET_SCAN bool same_padded(std::string_view word, std::string_view entry, const char (&head)[16]) {
+  if (word.size() != entry.size()) return false;
+  if (word.size() > 16) return word == entry;
+  return same_head(word, head);
 }
 
 /// A copy of `text` with PADDING zero bytes behind it, for the tests and

@@ -46,7 +46,8 @@ class KeywordIndex {
     if (word.empty()) return nullptr;
     const Slot& slot = slots_[hash(word)];
     if (slot.entry < 0) return nullptr;
-    if (slot.size == word.size() && same_padded(word, word_of(entries_[slot.entry]), slot.head)) {
+    if (slot.size == word.size() &&
+        (word.size() <= 16 ? same_head(word, slot.head) : word == word_of(entries_[slot.entry]))) {
       return &entries_[slot.entry];
     }
     for (int i = next_[slot.entry]; i >= 0; i = next_[i]) {

@@ -61,6 +61,13 @@ TEST(PieceReader, CutsAtEveryLineEndAcrossBlocks) {
     EXPECT_EQ(pieces_of(text), reference(text));
   }
   EXPECT_TRUE(pieces_of(std::string("x", 1)) == std::vector<std::string>{"x"});
+  // CRLF pairs at every place in a 64-byte step and at the end of the
+  // first block, whose LF comes with the next one.
+  for (std::size_t shift = 0; shift < 66; ++shift) {
+    std::string text = std::string(shift, 'z') + "\n";
+    while (text.size() < 65536 + 200) text += std::string(63, 'x') + "\r\n";
+    EXPECT_EQ(pieces_of(text), reference(text)) << shift;
+  }
   // A CRLF pair at the limit is never split.
   const std::string at_limit = std::string(4094, 'a') + "\r\nb";
   EXPECT_EQ(pieces_of(at_limit), (std::vector<std::string>{std::string(4094, 'a') + "\r\n", "b"}));

@@ -201,7 +201,8 @@ void CueReader::on_isrc(LineCutter& cut) {
   if (!code) return report("format error");
   auto& isrc = track().isrc;
   if (isrc) {
-    isrc->assign(*code);  // keeps its room
+    isrc->clear();  // keeps its room
+    isrc->append(code->data(), code->size());
   } else {
     isrc.emplace(*code);
   }

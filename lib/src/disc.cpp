@@ -1,18 +1,8 @@
-// The code tables of the disc model and the two per-track accessors.
+// The disc model's disc-mode words, the mode lookup and the two per-track
+// accessors.
 #include "sheet/disc.hpp"
 
 namespace sheet {
-
-const std::array<TrackModeWords, 8> TRACK_MODE_WORDS = {{
-    {AUDIO, "AUDIO", "AUDIO", 2352},
-    {MODE1, "MODE1", "MODE1/2048", 2048},
-    {MODE1_RAW, "MODE1_RAW", "MODE1/2352", 2352},
-    {MODE2, "MODE2", "MODE2/2336", 2336},
-    {MODE2_FORM1, "MODE2_FORM1", "MODE2/2048", 2048},
-    {MODE2_FORM2, "MODE2_FORM2", "MODE2/2324", 2324},
-    {MODE2_FORM_MIX, "MODE2_FORM_MIX", "MODE2/2336", 2336},
-    {MODE2_RAW, "MODE2_RAW", "MODE2/2352", 2352},
-}};
 
 const TrackModeWords& track_mode_words(TrackMode mode) {
   for (const auto& m : TRACK_MODE_WORDS) {
@@ -20,13 +10,6 @@ const TrackModeWords& track_mode_words(TrackMode mode) {
   }
   return TRACK_MODE_WORDS[0];
 }
-
-const std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS = {{
-    {FLAG_PRE_EMPHASIS, "PRE", "PRE_EMPHASIS"},
-    {FLAG_COPY, "DCP", "COPY"},
-    {FLAG_FOUR_CHANNEL_AUDIO, "4CH", "FOUR_CHANNEL_AUDIO"},
-    {FLAG_SCMS, "SCMS", ""},
-}};
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};
 

@@ -50,7 +50,16 @@ struct TrackModeWords {
   /// Bytes of one frame of this mode in a data file.
   int block;
 };
-extern const std::array<TrackModeWords, 8> TRACK_MODE_WORDS;
+inline constexpr std::array<TrackModeWords, 8> TRACK_MODE_WORDS = {{
+    {AUDIO, "AUDIO", "AUDIO", 2352},
+    {MODE1, "MODE1", "MODE1/2048", 2048},
+    {MODE1_RAW, "MODE1_RAW", "MODE1/2352", 2352},
+    {MODE2, "MODE2", "MODE2/2336", 2336},
+    {MODE2_FORM1, "MODE2_FORM1", "MODE2/2048", 2048},
+    {MODE2_FORM2, "MODE2_FORM2", "MODE2/2324", 2324},
+    {MODE2_FORM_MIX, "MODE2_FORM_MIX", "MODE2/2336", 2336},
+    {MODE2_RAW, "MODE2_RAW", "MODE2/2352", 2352},
+}};
 
 /// The words of a mode; those of AUDIO for a code outside the table.
 const TrackModeWords& track_mode_words(TrackMode mode);
@@ -61,7 +70,12 @@ struct TrackFlagWords {
   std::string_view cue;
   std::string_view toc;
 };
-extern const std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS;
+inline constexpr std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS = {{
+    {FLAG_PRE_EMPHASIS, "PRE", "PRE_EMPHASIS"},
+    {FLAG_COPY, "DCP", "COPY"},
+    {FLAG_FOUR_CHANNEL_AUDIO, "4CH", "FOUR_CHANNEL_AUDIO"},
+    {FLAG_SCMS, "SCMS", ""},
+}};
 
 /// The TOC keywords of the disc modes, by code.
 extern const std::array<std::string_view, 3> DISC_MODE_WORDS;

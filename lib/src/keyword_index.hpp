@@ -1,6 +1,6 @@
 // Finding a word in a fixed table of keywords without a chain of string
-// compares: entries are chained by a small hash of their first and last
-// byte and their length, so a line's keyword is compared with hardly more
+// compares: entries are chained by a small hash of their first two bytes
+// and their length, so a line's keyword is compared with hardly more
 // than the entry it equals, if any.
 #pragma once
 
@@ -79,10 +79,12 @@ class KeywordIndex {
   }
 
   static constexpr std::string_view word_of(const Entry& e) { return e.word; }
+  /// Of the first two bytes and the length: the bytes need not wait for
+  /// the length to be known, as the last one would.
   static constexpr std::size_t hash(std::string_view w) {
-    const auto first = static_cast<unsigned char>(w.front());
-    const auto last = static_cast<unsigned char>(w.back());
-    return (first * 31u + last * 7u + w.size()) & 255u;
+    const auto first = static_cast<unsigned char>(w[0]);
+    const unsigned second = w.size() > 1 ? static_cast<unsigned char>(w[1]) : 0u;
+    return (first * 31u + second * 7u + w.size()) & 255u;
   }
 
   /// The first entry of a hash chain with its head and size.

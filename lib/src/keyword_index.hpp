@@ -33,7 +33,7 @@ class KeywordIndex {
   /// The first entry whose word is exactly `word`, or null.
   const Entry* find(std::string_view word) const {
     if (word.empty()) return nullptr;
-    for (int i = first_[hash(word)]; i >= 0; i = next_[i]) {
+    for (int i = slots_[hash(word)].entry; i >= 0; i = next_[i]) {
       if (same_word(word_of(entries_[i]), word)) return &entries_[i];
     }
     return nullptr;
@@ -59,22 +59,20 @@ class KeywordIndex {
  private:
   /// The N entries at `entries`, which outlive the index.
   constexpr KeywordIndex(const Entry* entries, std::size_t) : entries_(entries) {
-    first_.fill(-1);
     for (std::size_t i = 0; i < N; ++i) {
       const std::string_view w = word_of(entries[i]);
       for (std::size_t k = 0; k < w.size() && k < 16; ++k) heads_[i][k] = w[k];
     }
     for (int i = static_cast<int>(N) - 1; i >= 0; --i) {
       const std::size_t h = hash(word_of(entries[i]));
-      next_[i] = first_[h];
-      first_[h] = i;
-    }
-    for (std::size_t h = 0; h < first_.size(); ++h) {
-      const int i = first_[h];
+      next_[i] = slots_[h].entry;
       slots_[h].entry = i;
+    }
+    for (Slot& slot : slots_) {
+      const int i = slot.entry;
       if (i < 0) continue;
-      slots_[h].size = static_cast<std::uint32_t>(word_of(entries[i]).size());
-      for (std::size_t k = 0; k < 16; ++k) slots_[h].head[k] = heads_[i][k];
+      slot.size = static_cast<std::uint32_t>(word_of(entries[i]).size());
+      for (std::size_t k = 0; k < 16; ++k) slot.head[k] = heads_[i][k];
     }
   }
 
@@ -87,7 +85,7 @@ class KeywordIndex {
     return (first * 31u + second * 7u + w.size()) & 255u;
   }
 
-  /// The first entry of a hash chain with its head and size.
+  /// The first entry of a hash chain (-1 for none) with its head and size.
   struct alignas(32) Slot {
     char head[16] = {};
     std::uint32_t size = 0;
@@ -95,10 +93,11 @@ class KeywordIndex {
   };
 
   const Entry* entries_;
-  std::array<int, 256> first_{};
+  /// The next entry of each entry's hash chain, -1 at its end.
   std::array<int, N> next_{};
   /// Each entry's first sixteen bytes, zero after its end.
   char heads_[N][16] = {};
+  /// One for each hash value.
   std::array<Slot, 256> slots_{};
 };
 

@@ -101,12 +101,7 @@ class TocReader final : public SheetReader, ReaderBase {
   template <int Field>
   void on_cdtext(LineCutter& cut) {
     CdTextTable& table = cdtext_table();
-    const auto value = cut.value(true);
-    if (!value) return;
-    // A value without escapes is its text as it stands (it lies in the
-    // padded line, so one scan tells).
-    if (find_any<'\\'>(value->data(), value->size()) == value->size()) return cdtext_set_at(Field, *value, table);
-    set_text(Field, *value, encoding_of(0), table);
+    if (const auto value = cut.value(true)) set_text(Field, *value, encoding_of(0), table);
   }
   void report_line(const char* text) const { report(text); }
 
@@ -135,7 +130,8 @@ class TocReader final : public SheetReader, ReaderBase {
   std::string_view encoding_of(int language) const;
   /// The language map's entry of a language, added when it has none.
   LanguageMapEntry& map_entry(int language);
-  /// A TOC string's text: the raw value itself when it has no escape.
+  /// A TOC string's text (its raw value lies in the padded line): the raw
+  /// value itself when it has no escape.
   void set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table);
 
   std::vector<Piece> pieces_;
@@ -541,7 +537,9 @@ LanguageMapEntry& TocReader::map_entry(int language) {
 }
 
 void TocReader::set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
-  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, table);
+  // A value without escapes is its text as it stands; it lies in the
+  // padded line, so one scan tells.
+  if (find_any<'\\'>(raw.data(), raw.size()) == raw.size()) return cdtext_set_at(index, raw, table);
   const std::string text = toc_string_decode(raw, encoding);
   // An empty string is no value, as on a line of its own.
   if (!text.empty()) cdtext_set_at(index, text, table);

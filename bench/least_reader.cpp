@@ -3,7 +3,7 @@
 // file in 64 KB blocks, finds each line end with memchr, skips the blanks
 // before the keyword, tells the keyword by its first byte and length,
 // copies each quoted value into its field of the current track and reads
-// each INDEX time, with the library's own sixteen-byte scans. It checks no
+// each INDEX time, with memchr and plain loops. It checks no
 // text (no UTF-8 test, no case folding, no time ranges), says nothing,
 // keeps no line numbers and writes no sheet.
 //
@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "../lib/src/byte_scan.hpp"
-
-using sheet::find_any;
-
 namespace {
 
 struct Track {
@@ -30,13 +26,19 @@ struct Track {
 
 constexpr std::size_t BLOCK = 1 << 16;
 
+/// Where the first `c` at or after `from` is, or `size`.
+std::size_t find_byte(const char* line, std::size_t size, std::size_t from, char c) {
+  const void* at = std::memchr(line + from, c, size - from);
+  return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - line) : size;
+}
+
 /// The text between the first double quote at or after `from` and the next
-/// one, into `field`. The line lies in the padded block.
+/// one, into `field`.
 void copy_quoted(const char* line, std::size_t size, std::size_t from, std::string& field) {
-  const std::size_t open = from + find_any<'"'>(line + from, size - from);
+  const std::size_t open = find_byte(line, size, from, '"');
   if (open >= size) return;
   const std::size_t start = open + 1;
-  const std::size_t close = start + find_any<'"'>(line + start, size - start);
+  const std::size_t close = find_byte(line, size, start, '"');
   field.clear();
   field.append(line + start, close - start);
 }
@@ -46,7 +48,8 @@ int digit_pair(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 void apply(const char* line, std::size_t size, std::vector<Track>& tracks) {
   std::size_t i = 0;
   while (i < size && (line[i] == ' ' || line[i] == '\t')) ++i;
-  const std::size_t end = i + find_any<' ', '\t'>(line + i, size - i);
+  std::size_t end = i;
+  while (end < size && line[end] != ' ' && line[end] != '\t') ++end;
   const std::size_t length = end - i;
   if (length == 0) return;
   Track& t = tracks.back();
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::vector<char> buffer(BLOCK + sheet::PADDING);
+  std::vector<char> buffer(BLOCK);
   std::vector<Track> tracks(1);
   tracks.reserve(100);
   std::size_t kept = 0;

@@ -2,7 +2,6 @@
 // the keyword test.
 #include "sheet/cdtext.hpp"
 
-#include "cdtext_index.hpp"
 
 namespace sheet {
 
@@ -21,8 +20,21 @@ const CdTextTable& table_template() {
 }  // namespace
 
 int cdtext_keyword_index(std::string_view keyword) {
-  const CdTextKeyword* k = CDTEXT_INDEX.find(keyword);
-  return k == nullptr ? -1 : static_cast<int>(k - CDTEXT_ROWS.data());
+  for (int i = 0; i < CDTEXT_KEYWORDS; ++i) {
+    if (CDTEXT_WORDS[i] == keyword) return i;
+  }
+  return -1;
+}
+
+void cdtext_set_at(int index, std::string_view value, CdTextTable& table) {
+  if (index < 0 || index >= CDTEXT_KEYWORDS) return;
+  auto& entry = table.entries[index];
+  entry.binary = false;
+  if (entry.value) {
+    entry.value->assign(value);
+  } else {
+    entry.value.emplace(value);
+  }
 }
 
 namespace {

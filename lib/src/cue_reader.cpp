@@ -6,7 +6,6 @@
 // track's INDEX 00 and INDEX 01 (gaps appended) puts each point right.
 #include <cstdio>
 
-#include "cdtext_index.hpp"
 #include "reading.hpp"
 #include "sheet/cue.hpp"
 
@@ -79,20 +78,18 @@ constexpr Keyword<CueReader> CUE_COMMANDS[] = {
 };
 constexpr auto CUE_KEYWORDS = with_cdtext_rows(CUE_COMMANDS);
 
-constexpr KeywordIndex cue_keywords(CUE_KEYWORDS);
-
 void CueReader::line(std::string_view text, int number) {
   LineCutter cut(text);
-  const auto keyword = cut.first_word();
+  const auto keyword = cut.word();
   if (!keyword) return;
   number_ = number;
   keyword_ = *keyword;
   // The keyword as written first; its upper case only when that is no
   // keyword.
-  if (apply_keyword(*this, cue_keywords, *keyword, cut, in_track())) return;
+  if (apply_keyword(*this, CUE_KEYWORDS, *keyword, cut, in_track())) return;
   char upper[32];
   const std::string_view word = upper_word(*keyword, upper);
-  if (word == *keyword || !apply_keyword(*this, cue_keywords, word, cut, in_track())) {
+  if (word == *keyword || !apply_keyword(*this, CUE_KEYWORDS, word, cut, in_track())) {
     report("warning: unrecognized keyword");
   }
 }
@@ -171,7 +168,7 @@ void CueReader::on_track(LineCutter& cut) {
     char upper[32];
     const std::string_view mode = upper_word(*word, upper);
     for (const auto& m : TRACK_MODE_WORDS) {
-      if (same_word(m.cue, mode)) {
+      if (m.cue == mode) {
         t.mode = m.mode;
         return;
       }
@@ -186,7 +183,7 @@ void CueReader::on_flags(LineCutter& cut) {
     const std::string_view flag = upper_word(*word, upper);
     bool known = false;
     for (const auto& f : TRACK_FLAG_WORDS) {
-      if (same_word(f.cue, flag)) {
+      if (f.cue == flag) {
         track().flags |= f.flag;
         known = true;
         break;
@@ -199,13 +196,7 @@ void CueReader::on_flags(LineCutter& cut) {
 void CueReader::on_isrc(LineCutter& cut) {
   const auto code = cut.word();
   if (!code) return report("format error");
-  auto& isrc = track().isrc;
-  if (isrc) {
-    isrc->clear();  // keeps its room
-    isrc->append(code->data(), code->size());
-  } else {
-    isrc.emplace(*code);
-  }
+  track().isrc.emplace(*code);
 }
 
 void CueReader::on_pregap(LineCutter& cut) {

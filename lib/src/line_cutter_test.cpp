@@ -2,21 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sheet {
 namespace {
 
-// Cuts a line by a pattern of steps: 'w' a word, 'f' the first word, 'v'
-// a value; a missing token shows as "<none>". `behind` stands after the
-// line, as the next line does in the line loop's block.
-std::vector<std::string> cut(std::string_view line, std::string_view steps, std::string_view behind = "") {
-  const std::string padded = padded_copy(std::string(line) + std::string(behind));
-  LineCutter cutter(std::string_view(padded).substr(0, line.size()));
+// Cuts a line by a pattern of steps: 'w' a word, 'v' a value; a missing
+// token shows as "<none>". The line is a copy of its own, so a scan that
+// reads past its end is caught by the sanitizers.
+std::vector<std::string> cut(std::string_view line, std::string_view steps) {
+  const std::unique_ptr<char[]> copy(new char[line.size()]);
+  std::copy(line.begin(), line.end(), copy.get());
+  LineCutter cutter(std::string_view(copy.get(), line.size()));
   std::vector<std::string> tokens;
   for (char step : steps) {
-    const auto token = step == 'w' ? cutter.word() : step == 'f' ? cutter.first_word() : cutter.value();
+    const auto token = step == 'w' ? cutter.word() : cutter.value();
     tokens.push_back(token ? std::string(*token) : "<none>");
   }
   return tokens;
@@ -50,48 +53,31 @@ TEST(LineCutter, CutsAsStrtokDoes) {
       // Bytes 128 to 255 are ordinary token bytes.
       {"\xe9t\xff\x80 x", "ww", {"\xe9t\xff\x80", "x"}},
   };
-  // Each line also as one of 64 bytes or more, which is cut by the scans
-  // rather than the bit masks: blanks in front change no token.
-  const std::string long_prefix(70, ' ');
   for (const auto& c : cases) {
     EXPECT_EQ(cut(c.line, c.steps), c.tokens) << c.line;
-    EXPECT_EQ(cut(long_prefix + c.line, c.steps), c.tokens) << c.line;
-    // The first word cut in one step, with the next line's blanks behind
-    // the line: they are no part of it.
-    const std::string first = "f" + std::string(c.steps + 1);
-    for (const std::string prefix : {"", "  \t ", "              ", "                ", "    \t      \t    "}) {
-      EXPECT_EQ(cut(prefix + c.line, first, "   \t  x"), c.tokens) << prefix << c.line;
-    }
+    // Blanks in front change no token.
+    EXPECT_EQ(cut("   \t " + std::string(c.line), c.steps), c.tokens) << c.line;
   }
-  // A first word longer than sixteen bytes, or one that ends beyond them.
-  EXPECT_EQ(cut("FOUR_CHANNEL_AUDIO x", "fw"), (Tokens{"FOUR_CHANNEL_AUDIO", "x"}));
-  EXPECT_EQ(cut("          LANGUAGE_MAP {", "fw"), (Tokens{"LANGUAGE_MAP", "{"}));
-  // A line of blanks, and words behind it.
-  EXPECT_EQ(cut("   ", "f", "  x y"), (Tokens{"<none>"}));
-  // Tokens that end at byte 63 and beyond.
-  const std::string long_value(80, 'x');
+  const std::string long_value(5000, 'x');
   EXPECT_EQ(cut("TITLE \"" + long_value + "\" next", "wvw"), (Tokens{"TITLE", long_value, "next"}));
-  const std::string at_63 = std::string(57, 'a') + " \"bcd\"";  // 63 bytes, the longest line of bit masks
-  EXPECT_EQ(cut(at_63, "wvw"), (Tokens{std::string(57, 'a'), "bcd", "<none>"}));
-  const std::string ends_62 = std::string(59, 'a') + " \"b";  // 62 bytes, no closing quote
-  EXPECT_EQ(cut(ends_62, "wvv"), (Tokens{std::string(59, 'a'), "b", "<none>"}));
+  EXPECT_EQ(cut("TITLE \"b", "wvv"), (Tokens{"TITLE", "b", "<none>"}));
+  EXPECT_EQ(cut("TITLE \"\" \"\" x", "wv"), (Tokens{"TITLE", "x"}));
 }
 
 TEST(LineCutter, EscapesKeepTheQuoteInTheValue) {
-  for (const std::string prefix : {"", "                                                                    "}) {
-    const std::string text = prefix + "TITLE \"say \\\"hi\\\" \\\\\" rest";
-    const std::string line = padded_copy(text);
-    LineCutter cutter(std::string_view(line).substr(0, text.size()));
-    cutter.word();
-    EXPECT_EQ(cutter.value(true), "say \\\"hi\\\" \\\\") << text.size();
-    EXPECT_EQ(cutter.word(), "rest");
-  }
-  // Without escapes a backslash is a byte like any other.
-  const std::string line = padded_copy("T \"a\\\" b\"");
-  LineCutter cutter(std::string_view(line).substr(0, line.size() - PADDING));
+  LineCutter cutter("TITLE \"say \\\"hi\\\" \\\\\" rest");
   cutter.word();
-  EXPECT_EQ(cutter.value(), "a\\");
-  EXPECT_EQ(cutter.value(), "b");
+  EXPECT_EQ(cutter.value(true), "say \\\"hi\\\" \\\\");
+  EXPECT_EQ(cutter.word(), "rest");
+  // A backslash at the very end escapes nothing.
+  LineCutter open("T \"a\\");
+  open.word();
+  EXPECT_EQ(open.value(true), "a\\");
+  // Without escapes a backslash is a byte like any other.
+  LineCutter plain("T \"a\\\" b\"");
+  plain.word();
+  EXPECT_EQ(plain.value(), "a\\");
+  EXPECT_EQ(plain.value(), "b");
 }
 
 }  // namespace

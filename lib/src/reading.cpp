@@ -1,7 +1,5 @@
 #include "reading.hpp"
 
-#include "cdtext_index.hpp"
-
 namespace sheet {
 
 void ReaderBase::report(const char* text, std::string_view keyword) const {
@@ -40,8 +38,6 @@ int ReaderBase::file_id(std::string_view name, std::string_view type) {
   if (added) disc_.files.push_back(FileEntry{std::string(name), std::string(type), number_});
   return it->second;
 }
-
-void ReaderBase::make_table(std::optional<CdTextTable>& table) { table = cdtext_create(); }
 
 CdTextTable& ReaderBase::cdtext_table(int language) {
   auto& table = in_track() ? track().cdtext : disc_.cdtext;

@@ -4,6 +4,7 @@
 // diagnostics, and CD-TEXT values stored for the disc or the current track.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -11,9 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "cdtext_index.hpp"
-#include "keyword_index.hpp"
 #include "line_cutter.hpp"
+#include "sheet/cdtext.hpp"
 #include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
 
@@ -50,20 +50,9 @@ class ReaderBase {
 
   /// The CD-TEXT table of the disc (global section) or the current track,
   /// for language `language`; made when it is not there yet.
-  CdTextTable& cdtext_table(int language);
-  /// cdtext_table(0), inline: most lines of a long sheet store a value.
-  SHEET_SCAN CdTextTable& cdtext_table() {
-    auto& table = in_track() ? track().cdtext : disc_.cdtext;
-    if (!table) [[unlikely]] make_table(table);
-    return *table;
-  }
-  /// A new table for an owner that has none; out of line, as it is once
-  /// per owner.
-  static void make_table(std::optional<CdTextTable>& table);
-
-  /// The table index of a CD-TEXT keyword, -1 for any other word; the word
-  /// lies in the line (or in upper_word's buffer).
-  static int cdtext_index(std::string_view word) { return cdtext_word_index(word); }
+  CdTextTable& cdtext_table(int language = 0);
+  /// The table index of a CD-TEXT keyword, -1 for any other word.
+  static int cdtext_index(std::string_view word) { return cdtext_keyword_index(word); }
 
   Disc& disc_;
   DiagnosticSink& sink_;
@@ -82,28 +71,45 @@ struct Keyword {
   void (Reader::*apply)(LineCutter&);
 };
 
-/// A reader's own rows, then one row for each CD-TEXT keyword in table
-/// order (Section::ANY), applied by the reader's on_cdtext<field>. A row of
-/// its own with a CD-TEXT word (ISRC) comes first and wins.
+/// A reader's own rows, then one row for each CD-TEXT keyword that is not
+/// among them (Section::ANY, applied by the reader's on_cdtext<field>), in
+/// the order of their words, for keyword_find.
 template <typename Reader, std::size_t N>
 constexpr auto with_cdtext_rows(const Keyword<Reader> (&own)[N]) {
-  std::array<Keyword<Reader>, N + CDTEXT_KEYWORDS> rows{};
-  for (std::size_t i = 0; i < N; ++i) rows[i] = own[i];
+  constexpr std::size_t ALL = N + CDTEXT_KEYWORDS;
+  std::array<Keyword<Reader>, ALL> rows{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < N; ++i) rows[count++] = own[i];
   [&]<std::size_t... Field>(std::index_sequence<Field...>) {
-    ((rows[N + Field] = Keyword<Reader>{CDTEXT_WORDS[Field], Section::ANY,
-                                        &Reader::template on_cdtext<static_cast<int>(Field)>}),
-     ...);
+    auto add = [&](std::string_view word, void (Reader::*apply)(LineCutter&)) {
+      for (std::size_t i = 0; i < N; ++i) {
+        if (own[i].word == word) return;
+      }
+      rows[count++] = Keyword<Reader>{word, Section::ANY, apply};
+    };
+    (add(CDTEXT_WORDS[Field], &Reader::template on_cdtext<static_cast<int>(Field)>), ...);
   }(std::make_index_sequence<CDTEXT_KEYWORDS>{});
+  // Rows left over (a CD-TEXT word the reader has a row of its own for)
+  // keep an empty word and sort first, where no keyword finds them.
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.word < b.word; });
   return rows;
+}
+
+/// The row of `word` in rows sorted by word, or null.
+template <typename Row, std::size_t N>
+const Row* keyword_find(const std::array<Row, N>& rows, std::string_view word) {
+  if (word.empty()) return nullptr;
+  const auto it = std::lower_bound(rows.begin(), rows.end(), word, [](const Row& r, std::string_view w) { return r.word < w; });
+  return it != rows.end() && it->word == word ? &*it : nullptr;
 }
 
 /// Applies the row of `word` to the line, after its section rule (the
 /// reader's report_line says a breach); false when the table has no such
-/// keyword. Inline: it runs once a line.
+/// keyword.
 template <typename Reader, std::size_t N>
-inline __attribute__((always_inline)) bool apply_keyword(Reader& reader, const KeywordIndex<Keyword<Reader>, N>& table,
-                                                         std::string_view word, LineCutter& cut, bool in_track) {
-  const Keyword<Reader>* k = table.find_padded(word);
+bool apply_keyword(Reader& reader, const std::array<Keyword<Reader>, N>& table, std::string_view word,
+                   LineCutter& cut, bool in_track) {
+  const Keyword<Reader>* k = keyword_find(table, word);
   if (k == nullptr) return false;
   if (k->section == Section::GLOBAL && in_track) {
     reader.report_line("only allowed in global section");
@@ -116,8 +122,7 @@ inline __attribute__((always_inline)) bool apply_keyword(Reader& reader, const K
 }
 
 /// ASCII upper case of a short word into `buffer`; the word itself when it
-/// is too long to be a keyword. The buffer has room for the sixteen-byte
-/// compares of the keyword tables.
+/// is too long to be a keyword.
 std::string_view upper_word(std::string_view word, char (&buffer)[32]);
 
 }  // namespace sheet

@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "line_cutter.hpp"
-#include "piece_reader.hpp"
+#include "line_source.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/toc.hpp"
@@ -61,25 +61,25 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
   if (!text.usable()) return SheetFailure{"unknown encoding", sheet.encoding, 0};
   sheet.encoding = text.encoding();
   const auto reader = reader_for(sheet.format, disc, sink);
-  // A longer line comes in pieces of 4095 bytes, each counted as a line;
-  // the readers see each piece up to its first NUL byte.
-  PieceReader pieces(text);
-  std::string_view piece;
-  int line_number = 0;
+  LineSource lines(text);
+  Line line;
   bool replacement_told = false;
-  while (pieces.next(piece)) {
-    ++line_number;
-    if (reader) reader->line(piece, line_number);
+  while (lines.next(line)) {
+    if (line.cut) {
+      LineCutter cut(line.text);
+      sink.report(Diagnostic{line.number, "warning: line too long, cut", cut.word().value_or("")});
+    }
+    if (reader) reader->line(line.text, line.number);
     // Text that did not convert is said once, on the line it is in.
-    if (!replacement_told && text.first_replacement() && *text.first_replacement() < pieces.piece_end()) {
-      LineCutter cut(piece);
-      sink.report(Diagnostic{line_number, "warning: invalid text replaced", cut.word().value_or("")});
+    if (!replacement_told && text.first_replacement() && *text.first_replacement() < line.end) {
+      LineCutter cut(line.text);
+      sink.report(Diagnostic{line.number, "warning: invalid text replaced", cut.word().value_or("")});
       replacement_told = true;
     }
   }
   if (reader) reader->finish();
   // A sheet of lines but no track is broken, and tools would say nothing.
-  if (reader && line_number > 0 && disc.tracks.empty()) sink.report(Diagnostic{0, "warning: no tracks", ""});
+  if (reader && line.number > 0 && disc.tracks.empty()) sink.report(Diagnostic{0, "warning: no tracks", ""});
   // A read error is not the end of the sheet: what was read is not all of it.
   if (text.failed()) return SheetFailure{"unable to read file", sheet.name, text.error()};
   return std::nullopt;

@@ -79,15 +79,30 @@ TEST_F(SheetInput, EmptyFile) {
   EXPECT_FALSE(disc_->cdtext);
 }
 
-TEST_F(SheetInput, LongLinesComeInPiecesAndEmptyLinesCount) {
-  // 5000 bytes and a line feed: two pieces, 4095 bytes and the other 905.
+TEST_F(SheetInput, LongLinesAreCutOnceAndEmptyLinesCount) {
+  // 5000 bytes and a line feed: one line, cut after 4095 bytes, said once.
   const std::string path = file("long.cue", "\n" + std::string(4095, 'X') + std::string(905, 'Y') +
                                                 "\n" + "x\n");
   SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
   read(sheet);
-  EXPECT_EQ(sink_.text(), "2: warning: unrecognized keyword: " + std::string(4095, 'X') +
-                          "\n3: warning: unrecognized keyword: " + std::string(905, 'Y') +
-                          "\n4: warning: unrecognized keyword: x\nwarning: no tracks\n");
+  const std::string xs(4095, 'X');
+  EXPECT_EQ(sink_.text(), "2: warning: line too long, cut: " + xs + "\n2: warning: unrecognized keyword: " + xs +
+                              "\n3: warning: unrecognized keyword: x\nwarning: no tracks\n");
+}
+
+TEST_F(SheetInput, LongMultiByteTitleKeepsItsCharactersAndLaterLineNumbers) {
+  std::string title;
+  while (title.size() < 9000) title += "\xe6\xad\x8c\xe5\xa3\xb0";  // two three-byte characters
+  const std::string path = file("long.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n TITLE \"" + title +
+                                                "\"\n  INDEX 01 00:00:00\n  INDEX 02 1:2\n");
+  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  read(sheet);
+  EXPECT_EQ(sink_.text(), "3: warning: line too long, cut: TITLE\n5: format error: INDEX\n");
+  ASSERT_EQ(disc_->track_count(), 1);
+  const std::string& kept = *cdtext_get("TITLE", &*disc_->tracks[0].cdtext);
+  EXPECT_EQ(kept.size(), 4095u - 8 - 1);  // less " TITLE \"" and the byte of a character that did not fit
+  EXPECT_EQ(kept, title.substr(0, kept.size()));
+  EXPECT_EQ(disc_->tracks[0].indexes.size(), 1u);
 }
 
 TEST_F(SheetInput, NulEndsTheTextTheReaderSees) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "byte_scan.hpp"
 #include "sheet/disc.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
@@ -28,10 +27,7 @@ inline ReadResult read_lines(SheetFormat format, const std::vector<std::string>&
   DiagnosticList sink;
   auto reader = format == FORMAT_CUE ? cue_reader(*result.disc, sink) : toc_reader(*result.disc, sink);
   int number = 0;
-  for (const auto& line : lines) {
-    const std::string padded = padded_copy(line);
-    reader->line(std::string_view(padded).substr(0, line.size()), ++number);
-  }
+  for (const auto& line : lines) reader->line(line, ++number);
   reader->finish();
   result.messages = sink.text();
   return result;

@@ -138,10 +138,7 @@ std::string text_guess_encoding(std::string_view sample) {
 }
 
 TextSource::TextSource(std::FILE* in, std::string_view encoding)
-    : in_(in), raw_(new char[BLOCK]) {
-  // Whole blocks are read into buffers of our own: the stream's buffer
-  // would only copy them once more.
-  std::setvbuf(in_, nullptr, _IONBF, 0);
+    : in_(in), raw_(new char[BLOCK]), text_(new char[TEXT_BLOCK]) {
   fill();
   choose(encoding);
 }
@@ -211,95 +208,85 @@ void TextSource::fill() {
   }
 }
 
-void TextSource::replaced(std::uint64_t at) {
-  if (!first_replacement_) first_replacement_ = at;
-}
-
 std::size_t TextSource::read(char* out, std::size_t size) {
-  if (!usable_) return 0;
-  const std::size_t got = converter_ == reinterpret_cast<iconv_t>(-1) ? read_utf8(out, size)
-                                                                      : read_converted(out, size);
-  written_ += got;
-  return got;
+  if (size == 0) return 0;
+  while (text_start_ == text_end_) {
+    if (!produce()) return 0;
+  }
+  const std::size_t n = std::min(size, text_end_ - text_start_);
+  std::memcpy(out, text_.get() + text_start_, n);
+  text_start_ += n;
+  return n;
 }
 
-std::size_t TextSource::read_utf8(char* out, std::size_t size) {
-  // UTF-8 that is valid, the usual case, goes from the file to the caller
-  // with no copy between: it is read straight into `out` and only looked
-  // at. From the first byte that is not valid on, what was read goes back
-  // to the own buffer, where the copying path below replaces it.
-  if (raw_start_ == raw_end_ && !raw_at_end_ && size >= 4096) {
-    const std::size_t want = std::min(size, BLOCK);
-    const std::size_t got = std::fread(out, 1, want, in_);
-    if (got < want) {
-      raw_at_end_ = true;
-      failed_ = std::ferror(in_) != 0;
-      if (failed_ && error_ == 0) error_ = errno;
+bool TextSource::produce() {
+  if (!usable_) return false;
+  produced_ += text_end_;
+  text_start_ = text_end_ = 0;
+  // Each round uses up raw bytes, reads more, or replaces a byte that
+  // cannot be read on, so this ends; it stops at the first text made or
+  // at the end of the input.
+  while (text_end_ == 0) {
+    if (raw_end_ - raw_start_ < 4 && !raw_at_end_) fill();
+    if (raw_start_ == raw_end_) return false;
+    const std::size_t before = raw_start_;
+    if (converter_ == reinterpret_cast<iconv_t>(-1)) {
+      produce_utf8();
+    } else {
+      produce_converted();
     }
-    const std::size_t valid = utf8_valid_prefix(std::string_view(out, got));
-    raw_start_ = 0;
-    raw_end_ = got - valid;
-    std::memcpy(raw_.get(), out + valid, raw_end_);
-    if (valid > 0) return valid;
+    if (text_end_ == 0 && raw_start_ == before) {
+      // What is left cannot be read without more bytes than there are.
+      if (!raw_at_end_ && raw_end_ - raw_start_ < BLOCK) {
+        fill();
+      } else {
+        replace_one();
+        raw_start_ = std::min(raw_end_, raw_start_ + unit_);
+      }
+    }
   }
-  std::size_t done = 0;
-  while (done + 3 < size) {
-    if (raw_start_ == raw_end_) {
-      if (done > 0 || raw_at_end_) break;  // the next call may read straight
-      fill();
-    }
-    const std::size_t available = raw_end_ - raw_start_;
-    if (available == 0) break;
-    const std::size_t take = std::min(available, size - done - 3);
-    const std::string_view chunk(raw_.get() + raw_start_, take);
+  return true;
+}
+
+void TextSource::replace_one() {
+  if (!first_replacement_) first_replacement_ = produced_ + text_end_;
+  std::memcpy(text_.get() + text_end_, REPLACEMENT, 3);
+  text_end_ += 3;
+}
+
+void TextSource::produce_utf8() {
+  // Valid text is copied as it is; a byte that starts no valid sequence
+  // becomes U+FFFD. A sequence cut by the end of the raw bytes waits for
+  // the next fill, unless the input has ended there.
+  while (raw_start_ < raw_end_) {
+    const std::string_view chunk(raw_.get() + raw_start_, raw_end_ - raw_start_);
     bool cut = false;
     const std::size_t valid = utf8_valid_prefix(chunk, &cut);
-    std::memcpy(out + done, chunk.data(), valid);
-    done += valid;
+    std::memcpy(text_.get() + text_end_, chunk.data(), valid);
+    text_end_ += valid;
     raw_start_ += valid;
-    if (valid == take) continue;
-    if (cut && take < available) {  // the sequence goes on past the room left
-      if (valid == 0) break;
-      continue;
-    }
-    if (cut && !raw_at_end_) {  // it may go on in the next block
-      const std::size_t rest = take - valid;
-      fill();
-      if (raw_end_ - raw_start_ > rest) continue;
-    }
-    replaced(written_ + done);
-    std::memcpy(out + done, REPLACEMENT, 3);
-    done += 3;
+    if (valid == chunk.size() || (cut && !raw_at_end_)) return;
+    replace_one();
     raw_start_ += 1;
   }
-  return done;
 }
 
-std::size_t TextSource::read_converted(char* out, std::size_t size) {
-  char* to = out;
-  std::size_t room = size;
-  while (room >= 4) {
-    if (raw_end_ - raw_start_ < 16 && !raw_at_end_) fill();
-    std::size_t left = raw_end_ - raw_start_;
-    if (left == 0) break;
-    char* from = raw_.get() + raw_start_;
-    const std::size_t r = iconv(converter_, &from, &left, &to, &room);
-    raw_start_ = static_cast<std::size_t>(from - raw_.get());
-    if (r != static_cast<std::size_t>(-1)) continue;
-    if (errno == E2BIG) break;
-    if (errno == EINVAL && !raw_at_end_) {
-      fill();
-      continue;
-    }
-    // A byte (or unit) that does not convert, or text cut at the end.
-    if (room < 3) break;
-    replaced(written_ + static_cast<std::size_t>(to - out));
-    std::memcpy(to, REPLACEMENT, 3);
-    to += 3;
-    room -= 3;
-    raw_start_ = std::min(raw_end_, raw_start_ + unit_);
-  }
-  return static_cast<std::size_t>(to - out);
+void TextSource::produce_converted() {
+  char* to = text_.get() + text_end_;
+  std::size_t room = TEXT_BLOCK - text_end_;
+  char* from = raw_.get() + raw_start_;
+  std::size_t left = raw_end_ - raw_start_;
+  const std::size_t r = iconv(converter_, &from, &left, &to, &room);
+  const int why = errno;
+  raw_start_ = static_cast<std::size_t>(from - raw_.get());
+  text_end_ = static_cast<std::size_t>(to - text_.get());
+  if (r != static_cast<std::size_t>(-1) || why == E2BIG) return;
+  // A unit cut by the end of the raw bytes waits for the next fill.
+  if (why == EINVAL && !raw_at_end_) return;
+  // A byte (or unit) that does not convert, or text cut at the end.
+  if (room < 3) return;  // the next call has the room
+  replace_one();
+  raw_start_ = std::min(raw_end_, raw_start_ + unit_);
 }
 
 }  // namespace sheet

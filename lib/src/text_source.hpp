@@ -27,7 +27,10 @@ class TextSource {
   /// False when the named encoding is one the converter does not know.
   bool usable() const { return usable_; }
 
-  /// Up to `size` bytes of UTF-8 text; 0 at the end of the input.
+  /// Copies up to `size` bytes of the UTF-8 text into `out` and returns
+  /// how many. It returns 0 only at the end of the input (or when `size` is
+  /// 0): any room of at least one byte gets at least one byte, so a
+  /// character may be handed out in parts over several calls.
   std::size_t read(char* out, std::size_t size);
 
   /// Whether reading stopped on an error rather than at the end.
@@ -43,15 +46,26 @@ class TextSource {
 
  private:
   static constexpr std::size_t BLOCK = 1 << 15;
+  /// Room for the UTF-8 of one raw block: no byte grows past three.
+  static constexpr std::size_t TEXT_BLOCK = 3 * BLOCK + 16;
 
+  /// Tops the raw buffer up to BLOCK bytes, unless the input has ended.
   void fill();
-  void replaced(std::uint64_t at);
-  std::size_t read_utf8(char* out, std::size_t size);
-  std::size_t read_converted(char* out, std::size_t size);
+  /// Replaces the drained text buffer with the next stretch of text; false
+  /// when the input has no more.
+  bool produce();
+  void produce_utf8();
+  void produce_converted();
+  /// Puts U+FFFD into the text buffer for a byte that is no text.
+  void replace_one();
   void choose(std::string_view named);
 
   std::FILE* in_;
   std::unique_ptr<char[]> raw_;
+  /// The UTF-8 made from raw_ and not handed out yet: [text_start_, text_end_).
+  std::unique_ptr<char[]> text_;
+  std::size_t text_start_ = 0;
+  std::size_t text_end_ = 0;
   std::size_t raw_start_ = 0;
   std::size_t raw_end_ = 0;
   bool raw_at_end_ = false;
@@ -62,7 +76,8 @@ class TextSource {
   iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
   /// Bytes a conversion step skips after a byte it cannot convert.
   std::size_t unit_ = 1;
-  std::uint64_t written_ = 0;
+  /// UTF-8 bytes made before text_'s first byte.
+  std::uint64_t produced_ = 0;
   std::optional<std::uint64_t> first_replacement_;
 };
 

@@ -14,13 +14,13 @@ struct Read {
   bool usable = true;
 };
 
-Read read_all(const std::string& bytes, const char* encoding = "") {
+Read read_all(const std::string& bytes, const char* encoding = "", std::size_t room = 1 << 16) {
   std::FILE* in = fmemopen(const_cast<char*>(bytes.empty() ? " " : bytes.data()), bytes.empty() ? 1 : bytes.size(), "rb");
   if (bytes.empty()) std::fgetc(in);
   TextSource source(in, encoding);
   Read r;
   r.usable = source.usable();
-  std::string buffer(1 << 16, '\0');
+  std::string buffer(room, '\0');
   while (const std::size_t got = source.read(buffer.data(), buffer.size())) r.text.append(buffer.data(), got);
   r.encoding = source.encoding();
   r.replaced = source.first_replacement();
@@ -82,6 +82,32 @@ TEST(TextSource, BytesThatAreNoTextBecomeReplacementCharacters) {
   // A sequence cut by the end of the text is replaced too.
   const Read cut = read_all(std::string(40000, 'x') + "\xe2\x82");
   EXPECT_EQ(cut.text, std::string(40000, 'x') + "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextSource, EveryRoomSizeGetsTheWholeText) {
+  // Multi-byte text past the first blocks and past a mebibyte, valid and
+  // converted, read through rooms down to one byte: the end comes only at
+  // the end, and nothing is lost or split wrongly.
+  std::string utf8, latin1, want_latin1;
+  for (int i = 0; utf8.size() < (1 << 20) + 100; ++i) {
+    utf8 += "TITLE \"\xe6\xad\x8c\xe5\xa3\xb0 \xf0\x9f\x8e\xb5 caf\xc3\xa9 " + std::to_string(i) + "\"\n";
+    latin1 += "TITLE \"caf\xe9 " + std::to_string(i) + "\"\n";
+    want_latin1 += "TITLE \"caf\xc3\xa9 " + std::to_string(i) + "\"\n";
+  }
+  for (const std::size_t room : {1u, 2u, 3u, 4u, 5u, 7u, 64u, 4095u, 65536u, 1u << 20}) {
+    for (const std::size_t size : {std::size_t{70000}, utf8.size()}) {
+      std::string text = utf8.substr(0, size);
+      const std::size_t whole = utf8_valid_prefix(text);
+      text.resize(whole);
+      const Read r = read_all(text, "", room);
+      EXPECT_EQ(r.encoding, "UTF-8");
+      EXPECT_EQ(r.text.size(), text.size()) << room;
+      EXPECT_TRUE(r.text == text) << room;
+      EXPECT_FALSE(r.replaced) << room;
+    }
+    const Read legacy = read_all(latin1, "latin1", room);
+    EXPECT_TRUE(legacy.text == want_latin1) << room;
+  }
 }
 
 TEST(TextSource, ValidPrefix) {

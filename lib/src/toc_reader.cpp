@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "cdtext_index.hpp"
 #include "reading.hpp"
 #include "sheet/toc.hpp"
 #include "toc_string.hpp"
@@ -130,8 +129,8 @@ class TocReader final : public SheetReader, ReaderBase {
   std::string_view encoding_of(int language) const;
   /// The language map's entry of a language, added when it has none.
   LanguageMapEntry& map_entry(int language);
-  /// A TOC string's text (its raw value lies in the padded line): the raw
-  /// value itself when it has no escape.
+  /// Stores a TOC string's text: the raw value itself when it has no
+  /// escape.
   void set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table);
 
   std::vector<Piece> pieces_;
@@ -180,35 +179,22 @@ constexpr Keyword<TocReader> TOC_COMMANDS[] = {
 };
 constexpr auto TOC_KEYWORDS = with_cdtext_rows(TOC_COMMANDS);
 
-constexpr KeywordIndex toc_keywords(TOC_KEYWORDS);
-
 /// The line without its comment: // outside a quoted string to the end.
 std::string_view without_comment(std::string_view line) {
-  // Most lines have no slash at all: one scan for it, and the quotes only
-  // matter when there is one.
-  std::size_t i = find_any<'/'>(line.data(), line.size());
-  if (i >= line.size()) return line;
-  if (find_any<'"'>(line.data(), i) >= i && i + 1 < line.size() && line[i + 1] == '/') return line.substr(0, i);
+  // Most lines have no slash at all, and then the quotes do not matter.
+  if (line.find('/') == std::string_view::npos) return line;
   bool quoted = false;
-  i = 0;
-  for (;;) {
-    // Only slashes, quotes and (inside quotes) backslashes matter.
-    i += quoted ? find_any<'"', '\\'>(line.data() + i, line.size() - i)
-                : find_any<'"', '/'>(line.data() + i, line.size() - i);
-    if (i >= line.size()) return line;
+  for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (c == '\\') {
-      i += 2;
+    if (quoted && c == '\\') {
+      ++i;  // the escaped byte
     } else if (c == '"') {
       quoted = !quoted;
-      ++i;
-    } else if (i + 1 < line.size() && line[i + 1] == '/') {
+    } else if (!quoted && c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
       return line.substr(0, i);
-    } else {
-      ++i;
     }
-    if (i >= line.size()) return line;
   }
+  return line;
 }
 
 void TocReader::line(std::string_view text, int number) {
@@ -216,10 +202,10 @@ void TocReader::line(std::string_view text, int number) {
   text = without_comment(text);
   if (block_ != Block::NONE) return block_tokens(text);
   LineCutter cut(text);
-  const auto keyword = cut.first_word();
+  const auto keyword = cut.word();
   if (!keyword) return;
   keyword_ = *keyword;
-  if (!apply_keyword(*this, toc_keywords, *keyword, cut, in_track())) {
+  if (!apply_keyword(*this, TOC_KEYWORDS, *keyword, cut, in_track())) {
     report("warning: unrecognized keyword");
   }
 }
@@ -290,14 +276,7 @@ void TocReader::on_no(LineCutter& cut) {
 void TocReader::on_isrc(LineCutter& cut) {
   const auto code = cut.value(true);
   if (!code) return report("format error");
-  auto& isrc = track().isrc;
-  if (code->find('\\') != std::string_view::npos) {
-    isrc = toc_string_decode(*code, "");
-  } else if (isrc) {
-    isrc->assign(*code);  // keeps its room
-  } else {
-    isrc.emplace(*code);
-  }
+  track().isrc = toc_string_decode(*code, "");
 }
 
 void TocReader::add_piece(Piece piece) {
@@ -537,9 +516,8 @@ LanguageMapEntry& TocReader::map_entry(int language) {
 }
 
 void TocReader::set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
-  // A value without escapes is its text as it stands; it lies in the
-  // padded line, so one scan tells.
-  if (find_any<'\\'>(raw.data(), raw.size()) == raw.size()) return cdtext_set_at(index, raw, table);
+  // A value without escapes is its text as it stands.
+  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, table);
   const std::string text = toc_string_decode(raw, encoding);
   // An empty string is no value, as on a line of its own.
   if (!text.empty()) cdtext_set_at(index, text, table);
@@ -572,8 +550,7 @@ void TocReader::block_tokens(std::string_view text) {
       i = j + 1;
       continue;
     }
-    std::size_t j = i;
-    while (j < text.size() && text.find_first_of(" \t\n\r{},:\"", j) != j) ++j;
+    const std::size_t j = std::min(text.find_first_of(" \t\n\r{},:\"", i), text.size());
     block_token(text.substr(i, j - i), false);
     i = j;
   }

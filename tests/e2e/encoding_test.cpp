@@ -63,3 +63,66 @@ TEST(Encodings, MarksAndUtf16) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet of 99 tracks whose titles and performers are long runs of
+// Japanese text, padded with REM lines to about `size` bytes; `points` gets
+// its split points and `titles` its track titles.
+std::string japanese_sheet(std::size_t size, std::string& points, std::vector<std::string>& titles) {
+  const std::string kana = "\xe6\xad\x8c\xe5\xa3\xb0\xe3\x81\xae\xe6\xb5\xb7";  // four three-byte characters
+  std::string sheet = "TITLE \"" + kana + "\"\nFILE \"disc.wav\" WAVE\n";
+  const std::size_t per_track = size / 99;
+  for (int t = 1; t <= 99; ++t) {
+    char head[64];
+    std::snprintf(head, sizeof head, "  TRACK %02d AUDIO\n", t);
+    std::string track = head;
+    std::string title;
+    while (title.size() < 600) title += kana;
+    titles.push_back(title + std::to_string(t));
+    track += "    TITLE \"" + titles.back() + "\"\n";
+    track += "    PERFORMER \"" + kana + std::to_string(t) + "\"\n";
+    std::string comment;
+    while (comment.size() < 96) comment += kana;
+    for (int rem = 0; rem < 90 && track.size() + 150 < per_track; ++rem) track += "    REM COMMENT \"" + comment + "\"\n";
+    const int frames = (t - 1) * (4 * 75 * 60 + 1);
+    char index[64];
+    std::snprintf(index, sizeof index, "    INDEX 01 %02d:%02d:%02d\n", frames / 4500, frames / 75 % 60, frames % 75);
+    track += index;
+    if (t > 1) {
+      std::snprintf(index, sizeof index, "%d:%02d.%02d\n", frames / 4500, frames / 75 % 60, frames % 75);
+      points += index;
+    }
+    sheet += track;
+  }
+  return sheet;
+}
+
+TEST(Encodings, LongMultiByteSheetsAreReadWhole) {
+  for (const std::size_t size : {std::size_t{225} << 10, std::size_t{1} << 20}) {
+    e2e::TempDir dir;
+    std::string points;
+    std::vector<std::string> titles;
+    const std::string text = japanese_sheet(size, points, titles);
+    ASSERT_GT(text.size(), size * 9 / 10);
+    ASSERT_LT(text.size(), size * 11 / 10);
+    const std::string sheet = dir.file("album.cue", text);
+    const auto marks = run({SPLITMARKS, "-f", sheet});
+    EXPECT_EQ(marks.status, 0);
+    EXPECT_EQ(marks.err.substr(0, 200), "");
+    EXPECT_EQ(marks.out, points) << size;
+    // Every title comes through a conversion whole.
+    const std::string copy = dir.path("copy.cue");
+    const auto converted = run({SHEETFLIP, "-f", sheet, "-f", copy});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err.substr(0, 200), "");
+    const std::string written = e2e::slurp(copy);
+    for (const std::string& title : titles) EXPECT_NE(written.find("TITLE \"" + title + "\"\n"), std::string::npos);
+    // Rewritten in place, the copy keeps every byte.
+    const auto rewrite = run({SHEETFLIP, "-f", copy, "-f", copy});
+    EXPECT_EQ(rewrite.status, 0);
+    EXPECT_TRUE(e2e::slurp(copy) == written) << size;
+  }
+}
+
+}  // namespace

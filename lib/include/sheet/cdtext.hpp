@@ -13,6 +13,7 @@ namespace sheet {
 /// Number of CD-TEXT keywords; a table has one more, closing entry.
 inline constexpr int CDTEXT_KEYWORDS = 13;
 
+
 /// One keyword with its value. The keyword points at the shared fixed text
 /// and is null only in the closing entry.
 struct CdTextEntry {
@@ -28,6 +29,25 @@ struct CdTextEntry {
 struct CdTextTable {
   std::array<CdTextEntry, CDTEXT_KEYWORDS + 1> entries;
 };
+
+/// The keywords in table order: the one list every table, the keyword
+/// test and the readers' keyword tables are made from.
+inline constexpr std::string_view CDTEXT_WORDS[CDTEXT_KEYWORDS] = {
+    "TITLE",   "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER", "MESSAGE",   "DISC_ID",
+    "GENRE",   "TOC_INFO",  "TOC_INFO2",  "UPC_EAN",  "ISRC",     "SIZE_INFO",
+};
+
+/// Positions of the fields the readers name.
+inline constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2, TOC_INFO_FIELD = 8;
+
+/// Position of the keyword in every table (0 for TITLE ...), or -1; case
+/// counts.
+int cdtext_keyword_index(std::string_view keyword);
+
+/// Stores a copy of `value` as the text of the field at `index`; an index
+/// outside the table changes nothing. The entry keeps its room, so storing
+/// value after value allocates once.
+void cdtext_set_at(int index, std::string_view value, CdTextTable& table);
 
 /// A new table with every keyword and no values.
 CdTextTable cdtext_create();

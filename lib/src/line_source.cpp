@@ -1,0 +1,117 @@
+#include "line_source.hpp"
+
+#include <cstring>
+
+namespace sheet {
+
+LineSource::LineSource(TextSource& in) : in_(in), buffer_(new char[BLOCK + 1]) { buffer_[0] = '\0'; }
+
+bool LineSource::refill() {
+  const std::size_t kept = end_ - start_;
+  std::memmove(buffer_.get(), buffer_.get() + start_, kept);
+  base_ += start_;
+  start_ = 0;
+  end_ = kept;
+  bool more = false;
+  while (!at_end_ && end_ < BLOCK) {
+    const std::size_t got = in_.read(buffer_.get() + end_, BLOCK - end_);
+    if (got == 0) {
+      at_end_ = true;
+    } else {
+      end_ += got;
+      more = true;
+    }
+  }
+  buffer_[end_] = '\0';
+  return more;
+}
+
+std::size_t LineSource::line_end_from(std::size_t from) const {
+  // strcspn stops at a NUL too: the one behind the data, or one inside a
+  // line, which is passed over.
+  std::size_t i = from;
+  for (;;) {
+    i += std::strcspn(buffer_.get() + i, "\r\n");
+    if (i >= end_ || buffer_[i] != '\0') return i < end_ ? i : end_;
+    ++i;
+  }
+}
+
+std::size_t LineSource::nul_in(std::size_t from, std::size_t to) const {
+  const void* nul = std::memchr(buffer_.get() + from, '\0', to - from);
+  return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get()) : to;
+}
+
+bool LineSource::take_line_end(std::size_t at) {
+  if (buffer_[at] == '\r') {
+    if (at + 1 < end_) {
+      start_ = at + (buffer_[at + 1] == '\n' ? 2 : 1);
+      return true;
+    }
+    if (!at_end_) return false;
+  }
+  start_ = at + 1;
+  return true;
+}
+
+void LineSource::skip_rest() {
+  for (;;) {
+    const std::size_t at = line_end_from(start_);
+    if (at < end_) {
+      start_ = at;
+      if (take_line_end(at)) return;
+    } else {
+      start_ = end_;
+    }
+    if (at_end_) return;
+    refill();
+  }
+}
+
+bool LineSource::next(Line& line) {
+  for (;;) {
+    const std::size_t at = line_end_from(start_);
+    const std::size_t length = at - start_;
+    if (length > MAX_LINE) {
+      // Whole characters only: a continuation byte at the cut belongs to
+      // the character before it.
+      std::size_t keep = MAX_LINE;
+      while (keep > MAX_LINE - 3 && (static_cast<unsigned char>(buffer_[start_ + keep]) & 0xC0) == 0x80) --keep;
+      cut_text_.assign(buffer_.get() + start_, nul_in(start_, start_ + keep) - start_);
+      line.begin = base_ + start_;
+      start_ += keep;
+      skip_rest();
+      line.text = cut_text_;
+      line.number = ++number_;
+      line.cut = true;
+      line.end = base_ + start_;
+      return true;
+    }
+    if (at < end_) {
+      const std::size_t begin = start_;
+      if (!take_line_end(at)) {
+        refill();
+        continue;
+      }
+      line.text = std::string_view(buffer_.get() + begin, nul_in(begin, at) - begin);
+      line.number = ++number_;
+      line.cut = false;
+      line.begin = base_ + begin;
+      line.end = base_ + start_;
+      return true;
+    }
+    if (at_end_) {
+      if (length == 0) return false;
+      line.text = std::string_view(buffer_.get() + start_, nul_in(start_, end_) - start_);
+      line.number = ++number_;
+      line.cut = false;
+      line.begin = base_ + start_;
+      start_ = end_;
+      line.end = base_ + start_;
+      return true;
+    }
+    refill();
+  }
+}
+
+}  // namespace sheet

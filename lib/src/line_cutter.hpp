@@ -93,8 +93,15 @@ class LineCutter {
   /// Where a quoted text that may hold escapes ends: its closing quote or
   /// the line's end.
   std::size_t escaped_end(std::size_t at) const {
-    while (at < line_.size() && line_[at] != '"') at += line_[at] == '\\' ? 2 : 1;
-    return at < line_.size() ? at : line_.size();
+    // Both searches only move forward: linear however many escapes.
+    std::size_t quote = quote_from(at);
+    for (;;) {
+      const std::size_t backslash = line_.substr(0, quote).find('\\', at);
+      if (backslash == std::string_view::npos) return quote;
+      at = backslash + 2;  // the escaped byte is part of the value
+      if (at >= line_.size()) return line_.size();
+      if (at > quote) quote = quote_from(at);  // that byte was the quote
+    }
   }
 
   std::string_view line_;

@@ -1,5 +1,6 @@
 #include "line_source.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sheet {
@@ -26,20 +27,17 @@ bool LineSource::refill() {
   return more;
 }
 
-std::size_t LineSource::line_end_from(std::size_t from) const {
+std::size_t LineSource::line_end_from(std::size_t from, std::size_t* nul) const {
   // strcspn stops at a NUL too: the one behind the data, or one inside a
-  // line, which is passed over.
+  // line, which is noted and passed over.
   std::size_t i = from;
   for (;;) {
     i += std::strcspn(buffer_.get() + i, "\r\n");
-    if (i >= end_ || buffer_[i] != '\0') return i < end_ ? i : end_;
+    if (i >= end_) return end_;
+    if (buffer_[i] != '\0') return i;
+    if (nul != nullptr && *nul > i) *nul = i;
     ++i;
   }
-}
-
-std::size_t LineSource::nul_in(std::size_t from, std::size_t to) const {
-  const void* nul = std::memchr(buffer_.get() + from, '\0', to - from);
-  return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get()) : to;
 }
 
 bool LineSource::take_line_end(std::size_t at) {
@@ -56,7 +54,7 @@ bool LineSource::take_line_end(std::size_t at) {
 
 void LineSource::skip_rest() {
   for (;;) {
-    const std::size_t at = line_end_from(start_);
+    const std::size_t at = line_end_from(start_, nullptr);
     if (at < end_) {
       start_ = at;
       if (take_line_end(at)) return;
@@ -70,14 +68,15 @@ void LineSource::skip_rest() {
 
 bool LineSource::next(Line& line) {
   for (;;) {
-    const std::size_t at = line_end_from(start_);
+    std::size_t nul = end_;
+    const std::size_t at = line_end_from(start_, &nul);
     const std::size_t length = at - start_;
     if (length > MAX_LINE) {
       // Whole characters only: a continuation byte at the cut belongs to
       // the character before it.
       std::size_t keep = MAX_LINE;
       while (keep > MAX_LINE - 3 && (static_cast<unsigned char>(buffer_[start_ + keep]) & 0xC0) == 0x80) --keep;
-      cut_text_.assign(buffer_.get() + start_, nul_in(start_, start_ + keep) - start_);
+      cut_text_.assign(buffer_.get() + start_, std::min(nul, start_ + keep) - start_);
       line.begin = base_ + start_;
       start_ += keep;
       skip_rest();
@@ -93,7 +92,7 @@ bool LineSource::next(Line& line) {
         refill();
         continue;
       }
-      line.text = std::string_view(buffer_.get() + begin, nul_in(begin, at) - begin);
+      line.text = std::string_view(buffer_.get() + begin, std::min(nul, at) - begin);
       line.number = ++number_;
       line.cut = false;
       line.begin = base_ + begin;
@@ -102,7 +101,7 @@ bool LineSource::next(Line& line) {
     }
     if (at_end_) {
       if (length == 0) return false;
-      line.text = std::string_view(buffer_.get() + start_, nul_in(start_, end_) - start_);
+      line.text = std::string_view(buffer_.get() + start_, std::min(nul, end_) - start_);
       line.number = ++number_;
       line.cut = false;
       line.begin = base_ + start_;

@@ -47,10 +47,9 @@ class LineSource {
   /// Moves the unread bytes to the front and reads more behind them;
   /// false when the text has no more.
   bool refill();
-  /// The first CR or LF at or after `from`, or end_.
-  std::size_t line_end_from(std::size_t from) const;
-  /// The first NUL in [from, to), or `to`.
-  std::size_t nul_in(std::size_t from, std::size_t to) const;
+  /// The first CR or LF at or after `from`, or end_; the first NUL before
+  /// it, if any, goes to `*nul` when that is further on.
+  std::size_t line_end_from(std::size_t from, std::size_t* nul) const;
   /// Moves past the line end at `at` (CRLF whole); false when its LF may
   /// still come with the next block.
   bool take_line_end(std::size_t at);

@@ -71,13 +71,37 @@ struct Keyword {
   void (Reader::*apply)(LineCutter&);
 };
 
+/// A keyword table: rows sorted by the length of their words, with where
+/// the rows of each length begin, so that a lookup compares a word only
+/// with the few keywords of its length.
+template <typename Row, std::size_t N>
+struct KeywordTable {
+  /// Words longer than this are no keyword.
+  static constexpr std::size_t LONGEST = 31;
+
+  std::array<Row, N> rows{};
+  /// Rows of words of length L are rows[first[L]] to rows[first[L + 1]].
+  std::array<std::size_t, LONGEST + 2> first{};
+
+  /// The row of `word`, or null.
+  const Row* find(std::string_view word) const {
+    if (word.empty() || word.size() > LONGEST) return nullptr;
+    for (std::size_t i = first[word.size()]; i < first[word.size() + 1]; ++i) {
+      const std::string_view w = rows[i].word;
+      std::size_t k = 0;  // keywords are short: a loop, not a library call
+      while (k < w.size() && w[k] == word[k]) ++k;
+      if (k == w.size()) return &rows[i];
+    }
+    return nullptr;
+  }
+};
+
 /// A reader's own rows, then one row for each CD-TEXT keyword that is not
-/// among them (Section::ANY, applied by the reader's on_cdtext<field>), in
-/// the order of their words, for keyword_find.
+/// among them (Section::ANY, applied by the reader's on_cdtext<field>).
 template <typename Reader, std::size_t N>
 constexpr auto with_cdtext_rows(const Keyword<Reader> (&own)[N]) {
-  constexpr std::size_t ALL = N + CDTEXT_KEYWORDS;
-  std::array<Keyword<Reader>, ALL> rows{};
+  KeywordTable<Keyword<Reader>, N + CDTEXT_KEYWORDS> table;
+  auto& rows = table.rows;
   std::size_t count = 0;
   for (std::size_t i = 0; i < N; ++i) rows[count++] = own[i];
   [&]<std::size_t... Field>(std::index_sequence<Field...>) {
@@ -90,26 +114,22 @@ constexpr auto with_cdtext_rows(const Keyword<Reader> (&own)[N]) {
     (add(CDTEXT_WORDS[Field], &Reader::template on_cdtext<static_cast<int>(Field)>), ...);
   }(std::make_index_sequence<CDTEXT_KEYWORDS>{});
   // Rows left over (a CD-TEXT word the reader has a row of its own for)
-  // keep an empty word and sort first, where no keyword finds them.
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.word < b.word; });
-  return rows;
-}
-
-/// The row of `word` in rows sorted by word, or null.
-template <typename Row, std::size_t N>
-const Row* keyword_find(const std::array<Row, N>& rows, std::string_view word) {
-  if (word.empty()) return nullptr;
-  const auto it = std::lower_bound(rows.begin(), rows.end(), word, [](const Row& r, std::string_view w) { return r.word < w; });
-  return it != rows.end() && it->word == word ? &*it : nullptr;
+  // keep an empty word: they sort first, and no word finds them.
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.word.size() < b.word.size(); });
+  for (std::size_t length = 0, i = 0; length < table.first.size(); ++length) {
+    while (i < rows.size() && rows[i].word.size() < length) ++i;
+    table.first[length] = i;
+  }
+  return table;
 }
 
 /// Applies the row of `word` to the line, after its section rule (the
 /// reader's report_line says a breach); false when the table has no such
 /// keyword.
 template <typename Reader, std::size_t N>
-bool apply_keyword(Reader& reader, const std::array<Keyword<Reader>, N>& table, std::string_view word,
+bool apply_keyword(Reader& reader, const KeywordTable<Keyword<Reader>, N>& table, std::string_view word,
                    LineCutter& cut, bool in_track) {
-  const Keyword<Reader>* k = keyword_find(table, word);
+  const Keyword<Reader>* k = table.find(word);
   if (k == nullptr) return false;
   if (k->section == Section::GLOBAL && in_track) {
     reader.report_line("only allowed in global section");

@@ -210,23 +210,24 @@ void TextSource::fill() {
 
 std::size_t TextSource::read(char* out, std::size_t size) {
   if (size == 0) return 0;
-  while (text_start_ == text_end_) {
+  while (pending_.empty()) {
     if (!produce()) return 0;
   }
-  const std::size_t n = std::min(size, text_end_ - text_start_);
-  std::memcpy(out, text_.get() + text_start_, n);
-  text_start_ += n;
+  const std::size_t n = std::min(size, pending_.size());
+  std::memcpy(out, pending_.data(), n);
+  pending_.remove_prefix(n);
   return n;
 }
 
 bool TextSource::produce() {
   if (!usable_) return false;
-  produced_ += text_end_;
-  text_start_ = text_end_ = 0;
+  produced_ += stretch_;
+  stretch_ = 0;
+  text_end_ = 0;
   // Each round uses up raw bytes, reads more, or replaces a byte that
   // cannot be read on, so this ends; it stops at the first text made or
   // at the end of the input.
-  while (text_end_ == 0) {
+  while (stretch_ == 0) {
     if (raw_end_ - raw_start_ < 4 && !raw_at_end_) fill();
     if (raw_start_ == raw_end_) return false;
     const std::size_t before = raw_start_;
@@ -235,7 +236,7 @@ bool TextSource::produce() {
     } else {
       produce_converted();
     }
-    if (text_end_ == 0 && raw_start_ == before) {
+    if (stretch_ == 0 && raw_start_ == before) {
       // What is left cannot be read without more bytes than there are.
       if (!raw_at_end_ && raw_end_ - raw_start_ < BLOCK) {
         fill();
@@ -252,39 +253,42 @@ void TextSource::replace_one() {
   if (!first_replacement_) first_replacement_ = produced_ + text_end_;
   std::memcpy(text_.get() + text_end_, REPLACEMENT, 3);
   text_end_ += 3;
+  pending_ = std::string_view(text_.get(), text_end_);
+  stretch_ = text_end_;
 }
 
 void TextSource::produce_utf8() {
-  // Valid text is copied as it is; a byte that starts no valid sequence
-  // becomes U+FFFD. A sequence cut by the end of the raw bytes waits for
-  // the next fill, unless the input has ended there.
-  while (raw_start_ < raw_end_) {
-    const std::string_view chunk(raw_.get() + raw_start_, raw_end_ - raw_start_);
-    bool cut = false;
-    const std::size_t valid = utf8_valid_prefix(chunk, &cut);
-    std::memcpy(text_.get() + text_end_, chunk.data(), valid);
-    text_end_ += valid;
+  // Valid text is handed out where it lies; a byte that starts no valid
+  // sequence becomes U+FFFD. A sequence cut by the end of the raw bytes
+  // waits for the next fill, unless the input has ended there.
+  const std::string_view chunk(raw_.get() + raw_start_, raw_end_ - raw_start_);
+  bool cut = false;
+  const std::size_t valid = utf8_valid_prefix(chunk, &cut);
+  if (valid > 0) {
+    pending_ = chunk.substr(0, valid);
+    stretch_ = valid;
     raw_start_ += valid;
-    if (valid == chunk.size() || (cut && !raw_at_end_)) return;
+  } else if (!cut || raw_at_end_) {
     replace_one();
     raw_start_ += 1;
   }
 }
 
 void TextSource::produce_converted() {
-  char* to = text_.get() + text_end_;
-  std::size_t room = TEXT_BLOCK - text_end_;
+  char* to = text_.get();
+  std::size_t room = TEXT_BLOCK;
   char* from = raw_.get() + raw_start_;
   std::size_t left = raw_end_ - raw_start_;
   const std::size_t r = iconv(converter_, &from, &left, &to, &room);
   const int why = errno;
   raw_start_ = static_cast<std::size_t>(from - raw_.get());
   text_end_ = static_cast<std::size_t>(to - text_.get());
+  pending_ = std::string_view(text_.get(), text_end_);
+  stretch_ = text_end_;
   if (r != static_cast<std::size_t>(-1) || why == E2BIG) return;
   // A unit cut by the end of the raw bytes waits for the next fill.
   if (why == EINVAL && !raw_at_end_) return;
   // A byte (or unit) that does not convert, or text cut at the end.
-  if (room < 3) return;  // the next call has the room
   replace_one();
   raw_start_ = std::min(raw_end_, raw_start_ + unit_);
 }

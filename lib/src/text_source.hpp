@@ -51,21 +51,23 @@ class TextSource {
 
   /// Tops the raw buffer up to BLOCK bytes, unless the input has ended.
   void fill();
-  /// Replaces the drained text buffer with the next stretch of text; false
-  /// when the input has no more.
+  /// Makes the next stretch of text pending; false when the input has no
+  /// more. Valid UTF-8 stays where it was read; other text is made in
+  /// text_.
   bool produce();
   void produce_utf8();
   void produce_converted();
-  /// Puts U+FFFD into the text buffer for a byte that is no text.
+  /// Puts U+FFFD into text_ for a byte that is no text.
   void replace_one();
   void choose(std::string_view named);
 
   std::FILE* in_;
   std::unique_ptr<char[]> raw_;
-  /// The UTF-8 made from raw_ and not handed out yet: [text_start_, text_end_).
+  /// Text made from raw_ where it is not valid UTF-8 as it stands.
   std::unique_ptr<char[]> text_;
-  std::size_t text_start_ = 0;
   std::size_t text_end_ = 0;
+  /// The text not handed out yet: in raw_ or in text_.
+  std::string_view pending_;
   std::size_t raw_start_ = 0;
   std::size_t raw_end_ = 0;
   bool raw_at_end_ = false;
@@ -76,8 +78,9 @@ class TextSource {
   iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
   /// Bytes a conversion step skips after a byte it cannot convert.
   std::size_t unit_ = 1;
-  /// UTF-8 bytes made before text_'s first byte.
+  /// UTF-8 bytes made before the pending stretch, and that stretch's size.
   std::uint64_t produced_ = 0;
+  std::size_t stretch_ = 0;
   std::optional<std::uint64_t> first_replacement_;
 };
 

@@ -276,7 +276,14 @@ void TocReader::on_no(LineCutter& cut) {
 void TocReader::on_isrc(LineCutter& cut) {
   const auto code = cut.value(true);
   if (!code) return report("format error");
-  track().isrc = toc_string_decode(*code, "");
+  // Assigned, not made anew: an entry keeps its room from line to line.
+  auto& isrc = track().isrc;
+  if (!isrc) isrc.emplace();
+  if (code->find('\\') == std::string_view::npos) {
+    isrc->assign(*code);
+  } else {
+    *isrc = toc_string_decode(*code, "");
+  }
 }
 
 void TocReader::add_piece(Piece piece) {
@@ -516,7 +523,8 @@ LanguageMapEntry& TocReader::map_entry(int language) {
 }
 
 void TocReader::set_text(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
-  // A value without escapes is its text as it stands.
+  // A value without escapes is its text as it stands, stored with no copy
+  // between.
   if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, table);
   const std::string text = toc_string_decode(raw, encoding);
   // An empty string is no value, as on a line of its own.

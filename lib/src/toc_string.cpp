@@ -46,6 +46,7 @@ void append_converted(std::string& out, const std::string& bytes, const char* fr
 }  // namespace
 
 std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);  // no escapes: the text as it stands
   const bool jis = encoding == "MS_JIS";
   std::string out;
   std::string escaped;  // a run of escaped bytes in the double-byte code

@@ -52,7 +52,7 @@ class CueReader final : public SheetReader, ReaderBase {
   void on_cdtext(LineCutter& cut) {
     cdtext_line(Field, cut);
   }
-  void report_line(const char* text) const { report(text); }
+  void report_line(const char* text) const { error(text); }
 
  private:
   void cdtext_line(int index, LineCutter& cut);
@@ -90,7 +90,7 @@ void CueReader::line(std::string_view text, int number) {
   char upper[32];
   const std::string_view word = upper_word(*keyword, upper);
   if (word == *keyword || !apply_keyword(*this, CUE_KEYWORDS, word, cut, in_track())) {
-    report("warning: unrecognized keyword");
+    warning("unrecognized keyword", DiagnosticKind::UNKNOWN_KEYWORD);
   }
 }
 
@@ -114,7 +114,7 @@ void CueReader::on_rem(LineCutter& cut) {
   }
   const auto value = cut.value();
   auto& rem = in_track() ? track().rem : disc_.rem;
-  if (rem.size() >= MAX_REMS) return report("too many REM lines");
+  if (rem.size() >= MAX_REMS) return error("too many REM lines");
   rem.push_back(RemEntry{std::string(*key), std::string(value.value_or(""))});
 }
 
@@ -128,7 +128,7 @@ void CueReader::on_catalog(LineCutter& cut) {
     disc_.catalog.emplace();  // CATALOG ""
     disc_.catalog_line = number_;
   }
-  if (cut.word()) sink_.report(Diagnostic{0, "format error", keyword_});
+  if (cut.word()) say(Severity::ERROR, DiagnosticKind::SYNTAX, "format error", keyword_, 0);
 }
 
 void CueReader::on_cdtextfile(LineCutter& cut) {
@@ -138,7 +138,7 @@ void CueReader::on_cdtextfile(LineCutter& cut) {
 void CueReader::on_file(LineCutter& cut) {
   bool quoted = false;
   const auto value = cut.value(false, &quoted);
-  if (!value) return report("format error");
+  if (!value) return error("format error");
   std::string_view name = *value;
   std::string_view type;
   if (quoted) {
@@ -174,7 +174,7 @@ void CueReader::on_track(LineCutter& cut) {
       }
     }
   }
-  report("format error");
+  error("format error");
 }
 
 void CueReader::on_flags(LineCutter& cut) {
@@ -189,35 +189,35 @@ void CueReader::on_flags(LineCutter& cut) {
         break;
       }
     }
-    if (!known) report("format error");
+    if (!known) error("format error");
   }
 }
 
 void CueReader::on_isrc(LineCutter& cut) {
   const auto code = cut.word();
-  if (!code) return report("format error");
+  if (!code) return error("format error");
   track().isrc.emplace(*code);
 }
 
 void CueReader::on_pregap(LineCutter& cut) {
   const auto word = cut.word();
-  if (!word) return report("format error");
+  if (!word) return error("format error");
   if (const auto time = read_time(*word)) track().pregap = *time;
-  if (cut.word()) report("format error");
+  if (cut.word()) error("format error");
 }
 
 void CueReader::on_postgap(LineCutter& cut) {
   const auto word = cut.word();
-  if (!word) return report("format error");
+  if (!word) return error("format error");
   if (const auto time = read_time(*word)) track().postgap = *time;
-  if (cut.word()) report("format error");
+  if (cut.word()) error("format error");
 }
 
 void CueReader::on_index(LineCutter& cut) {
   const auto number = cut.word();
   const auto word = cut.word();
-  if (!word) return report("format error");
-  if (!digits_only(*number)) return report("format error");
+  if (!word) return error("format error");
+  if (!digits_only(*number)) return error("format error");
   const auto time = read_time(*word);
   if (!time) return;  // left out: no output shows a time that was not read
   if (pending_) {

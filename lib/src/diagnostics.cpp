@@ -4,32 +4,54 @@
 
 namespace sheet {
 
-std::string diagnostic_line(const Diagnostic& d) {
-  std::string line;
-  if (d.line != 0) {
-    line = std::to_string(d.line) + ": ";
-    line += d.text;
-    line += ": ";
-    line += d.keyword;
-  } else if (!d.keyword.empty()) {
-    line = std::string(d.keyword) + ": " + std::string(d.text);
-  } else {
-    line = d.text;
+std::string_view diagnostic_kind_name(DiagnosticKind kind) {
+  switch (kind) {
+    case DiagnosticKind::SYNTAX: return "syntax";
+    case DiagnosticKind::UNKNOWN_KEYWORD: return "unknown-keyword";
+    case DiagnosticKind::TIME_RANGE: return "time-range";
+    case DiagnosticKind::TRACK_COUNT: return "track-count";
+    case DiagnosticKind::NO_TRACKS: return "no-tracks";
+    case DiagnosticKind::LINE_LENGTH: return "line-length";
+    case DiagnosticKind::ENCODING: return "encoding";
   }
-  return line + "\n";
+  return "syntax";
 }
 
-std::string diagnostic_line(const StoredDiagnostic& d) { return diagnostic_line(Diagnostic{d.line, d.text, d.keyword}); }
+void diagnostic_format(const Diagnostic& d, std::string& out) {
+  const std::string_view severity = d.severity == Severity::WARNING ? "warning: " : "";
+  if (d.line != 0) {
+    out += std::to_string(d.line);
+    out += ": ";
+    out += severity;
+    out += d.text;
+    out += ": ";
+    out += d.keyword;
+  } else if (!d.keyword.empty()) {
+    out += d.keyword;
+    out += ": ";
+    out += severity;
+    out += d.text;
+  } else {
+    out += severity;
+    out += d.text;
+  }
+  out += '\n';
+}
+
+std::string diagnostic_line(const Diagnostic& d) {
+  std::string line;
+  diagnostic_format(d, line);
+  return line;
+}
+
+std::string diagnostic_line(const StoredDiagnostic& d) {
+  return diagnostic_line(Diagnostic{d.line, d.severity, d.kind, d.text, d.keyword});
+}
 
 void StderrSink::report(const Diagnostic& d) {
-  const int text = static_cast<int>(d.text.size()), keyword = static_cast<int>(d.keyword.size());
-  if (d.line != 0) {
-    std::fprintf(stderr, "%d: %.*s: %.*s\n", d.line, text, d.text.data(), keyword, d.keyword.data());
-  } else if (keyword != 0) {
-    std::fprintf(stderr, "%.*s: %.*s\n", keyword, d.keyword.data(), text, d.text.data());
-  } else {
-    std::fprintf(stderr, "%.*s\n", text, d.text.data());
-  }
+  line_.clear();
+  diagnostic_format(d, line_);
+  std::fwrite(line_.data(), 1, line_.size(), stderr);
 }
 
 std::string DiagnosticList::text() const {

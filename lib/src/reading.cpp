@@ -2,13 +2,14 @@
 
 namespace sheet {
 
-void ReaderBase::report(const char* text, std::string_view keyword) const {
-  sink_.report(Diagnostic{number_, text, keyword});
+void ReaderBase::say(Severity severity, DiagnosticKind kind, const char* text, std::string_view keyword,
+                     int line) const {
+  sink_.report(Diagnostic{line, severity, kind, text, keyword});
 }
 
 bool ReaderBase::open_track() {
   if (disc_.track_count() >= MAX_TRACKS) {
-    report("too many tracks");
+    error("too many tracks", DiagnosticKind::TRACK_COUNT);
     return false;
   }
   disc_.tracks.emplace_back().line = number_;
@@ -17,7 +18,7 @@ bool ReaderBase::open_track() {
 
 bool ReaderBase::add_index(Track& track, const IndexPoint& point) {
   if (track.indexes.size() >= static_cast<std::size_t>(MAX_INDEXES)) {
-    report("too many index points");
+    error("too many index points");
     return false;
   }
   track.indexes.push_back(point);
@@ -25,10 +26,10 @@ bool ReaderBase::add_index(Track& track, const IndexPoint& point) {
 }
 
 std::optional<frames> ReaderBase::read_time(std::string_view word) {
-  TimeError error;
-  const auto time = time_read(word, error);
-  if (error == TimeError::FORMAT) report("format error");
-  if (error == TimeError::RANGE) report("time out of range");
+  TimeError why;
+  const auto time = time_read(word, why);
+  if (why == TimeError::FORMAT) error("format error");
+  if (why == TimeError::RANGE) error("time out of range", DiagnosticKind::TIME_RANGE);
   return time;
 }
 

@@ -26,9 +26,15 @@ class ReaderBase {
   ReaderBase(Disc& disc, DiagnosticSink& sink) : disc_(disc), sink_(sink) {}
 
  protected:
-  /// "LINE: TEXT: KEYWORD" for the line being applied.
-  void report(const char* text) const { report(text, keyword_); }
-  void report(const char* text, std::string_view keyword) const;
+  /// An error or a warning about the line being applied and its keyword.
+  void error(const char* text, DiagnosticKind kind = DiagnosticKind::SYNTAX) const {
+    say(Severity::ERROR, kind, text, keyword_, number_);
+  }
+  void warning(const char* text, DiagnosticKind kind = DiagnosticKind::SYNTAX) const {
+    say(Severity::WARNING, kind, text, keyword_, number_);
+  }
+  /// A diagnostic about any line and keyword.
+  void say(Severity severity, DiagnosticKind kind, const char* text, std::string_view keyword, int line) const;
 
   bool in_track() const { return !disc_.tracks.empty(); }
   Track& track() { return disc_.tracks.back(); }

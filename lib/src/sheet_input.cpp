@@ -67,19 +67,23 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
   while (lines.next(line)) {
     if (line.cut) {
       LineCutter cut(line.text);
-      sink.report(Diagnostic{line.number, "warning: line too long, cut", cut.word().value_or("")});
+      sink.report(Diagnostic{line.number, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "line too long, cut",
+                              cut.word().value_or("")});
     }
     if (reader) reader->line(line.text, line.number);
     // Text that did not convert is said once, on the line it is in.
     if (!replacement_told && text.first_replacement() && *text.first_replacement() < line.end) {
       LineCutter cut(line.text);
-      sink.report(Diagnostic{line.number, "warning: invalid text replaced", cut.word().value_or("")});
+      sink.report(Diagnostic{line.number, Severity::WARNING, DiagnosticKind::ENCODING, "invalid text replaced",
+                              cut.word().value_or("")});
       replacement_told = true;
     }
   }
   if (reader) reader->finish();
   // A sheet of lines but no track is broken, and tools would say nothing.
-  if (reader && line.number > 0 && disc.tracks.empty()) sink.report(Diagnostic{0, "warning: no tracks", ""});
+  if (reader && line.number > 0 && disc.tracks.empty()) {
+    sink.report(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""});
+  }
   // A read error is not the end of the sheet: what was read is not all of it.
   if (text.failed()) return SheetFailure{"unable to read file", sheet.name, text.error()};
   return std::nullopt;

@@ -149,3 +149,46 @@ TEST(SheetText, LineEndsAndMarks) {
 
 }  // namespace
 }  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(SheetText, DiagnosticsCarryTheirLineSeverityAndKind) {
+  DiagnosticList sink;
+  Disc disc;
+  std::string text = "MCN 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:61:00\nINDEX 02 1:2\nTITLE \"";
+  text += std::string(5000, 'x') + "\"\n";
+  for (int t = 2; t <= 100; ++t) text += "TRACK " + std::to_string(t) + " AUDIO\n";
+  sheet_read_text(text, FORMAT_CUE, disc, sink);
+  struct Want {
+    int line;
+    Severity severity;
+    DiagnosticKind kind;
+    const char* keyword;
+  };
+  const Want want[] = {
+      {1, Severity::WARNING, DiagnosticKind::UNKNOWN_KEYWORD, "MCN"},
+      {4, Severity::ERROR, DiagnosticKind::TIME_RANGE, "INDEX"},
+      {5, Severity::ERROR, DiagnosticKind::SYNTAX, "INDEX"},
+      {6, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "TITLE"},
+      {105, Severity::ERROR, DiagnosticKind::TRACK_COUNT, "TRACK"},
+  };
+  ASSERT_EQ(sink.items.size(), std::size(want)) << sink.text();
+  for (std::size_t i = 0; i < sink.items.size(); ++i) {
+    const StoredDiagnostic& d = sink.items[i];
+    EXPECT_EQ(d.line, want[i].line) << i;
+    EXPECT_EQ(d.severity, want[i].severity) << i;
+    EXPECT_EQ(d.kind, want[i].kind) << i;
+    EXPECT_EQ(d.keyword, want[i].keyword) << i;
+  }
+  // The one formatter prints them in the sheet's message forms.
+  EXPECT_EQ(diagnostic_line(sink.items[0]), "1: warning: unrecognized keyword: MCN\n");
+  EXPECT_EQ(diagnostic_line(sink.items[1]), "4: time out of range: INDEX\n");
+  EXPECT_EQ(diagnostic_line(Diagnostic{0, Severity::ERROR, DiagnosticKind::SYNTAX, "format error", "CATALOG"}),
+            "CATALOG: format error\n");
+  EXPECT_EQ(diagnostic_line(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""}),
+            "warning: no tracks\n");
+}
+
+}  // namespace
+}  // namespace sheet

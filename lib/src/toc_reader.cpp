@@ -87,7 +87,7 @@ class TocReader final : public SheetReader, ReaderBase {
   void on_four_channel(LineCutter&) { track().flags |= FLAG_FOUR_CHANNEL_AUDIO; }
   void on_isrc(LineCutter& cut);
   void on_silence(LineCutter& cut);
-  void on_unimplemented(LineCutter&) { report("warning: unimplemented keyword"); }
+  void on_unimplemented(LineCutter&) { warning("unimplemented keyword"); }
   void on_file(LineCutter& cut);
   void on_datafile(LineCutter& cut);
   void on_start(LineCutter& cut);
@@ -102,14 +102,11 @@ class TocReader final : public SheetReader, ReaderBase {
     CdTextTable& table = cdtext_table();
     if (const auto value = cut.value(true)) set_text(Field, *value, encoding_of(0), table);
   }
-  void report_line(const char* text) const { report(text); }
+  void report_line(const char* text) const { error(text); }
 
  private:
   void trailing_check(LineCutter& cut) {
-    if (cut.word()) report("format error");
-  }
-  void report_at(int line, const char* text, std::string_view keyword) {
-    sink_.report(Diagnostic{line, text, keyword});
+    if (cut.word()) error("format error");
   }
   /// A time word: minutes:seconds:frames, or a count of `unit`-byte
   /// units (samples of audio, bytes of data) when `per_frame` is not 0.
@@ -206,29 +203,29 @@ void TocReader::line(std::string_view text, int number) {
   if (!keyword) return;
   keyword_ = *keyword;
   if (!apply_keyword(*this, TOC_KEYWORDS, *keyword, cut, in_track())) {
-    report("warning: unrecognized keyword");
+    warning("unrecognized keyword", DiagnosticKind::UNKNOWN_KEYWORD);
   }
 }
 
 void TocReader::finish() {
   close_track();
-  if (block_ != Block::NONE) report("format error", "CD_TEXT");
+  if (block_ != Block::NONE) say(Severity::ERROR, DiagnosticKind::SYNTAX, "format error", "CD_TEXT", number_);
 }
 
 std::optional<frames> TocReader::read_count(std::string_view word, int per_frame) {
   if (per_frame == 0 || !is_digits(word)) return read_time(word);
   if (word.size() > 18) {
-    report("time out of range");
+    error("time out of range", DiagnosticKind::TIME_RANGE);
     return std::nullopt;
   }
   std::int64_t count = 0;
   for (char c : word) count = count * 10 + (c - '0');
   const std::int64_t whole = count / per_frame;
   if (whole > std::numeric_limits<frames>::max()) {
-    report("time out of range");
+    error("time out of range", DiagnosticKind::TIME_RANGE);
     return std::nullopt;
   }
-  if (count % per_frame != 0) report("warning: not a whole frame");
+  if (count % per_frame != 0) warning("not a whole frame");
   return static_cast<frames>(whole);
 }
 
@@ -259,7 +256,7 @@ void TocReader::on_track(LineCutter& cut) {
         break;
       }
     }
-    if (!known) report("format error");
+    if (!known) error("format error");
   }
   if (const auto subchannel = cut.word()) track().subchannel.assign(*subchannel);
   trailing_check(cut);
@@ -267,7 +264,7 @@ void TocReader::on_track(LineCutter& cut) {
 
 void TocReader::on_no(LineCutter& cut) {
   const auto word = cut.word();
-  if (!word) return report("format error");
+  if (!word) return error("format error");
   if (*word == "COPY") track().flags &= ~FLAG_COPY;
   if (*word == "PRE_EMPHASIS") track().flags &= ~FLAG_PRE_EMPHASIS;
   trailing_check(cut);
@@ -275,7 +272,7 @@ void TocReader::on_no(LineCutter& cut) {
 
 void TocReader::on_isrc(LineCutter& cut) {
   const auto code = cut.value(true);
-  if (!code) return report("format error");
+  if (!code) return error("format error");
   // Assigned, not made anew: an entry keeps its room from line to line.
   auto& isrc = track().isrc;
   if (!isrc) isrc.emplace();
@@ -287,7 +284,7 @@ void TocReader::on_isrc(LineCutter& cut) {
 }
 
 void TocReader::add_piece(Piece piece) {
-  if (pieces_.size() >= static_cast<std::size_t>(MAX_INDEXES)) return report("too many index points");
+  if (pieces_.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
   piece.at = elapsed_;
   piece.line = number_;
   piece.keyword.assign(keyword_);
@@ -308,7 +305,7 @@ void TocReader::on_silence(LineCutter& cut) {
   // ZERO may name a data mode and a sub-channel mode before its length.
   auto word = cut.word();
   while (word && !word->empty() && (*word)[0] >= 'A' && (*word)[0] <= 'Z') word = cut.word();
-  if (!word) return report("format error");
+  if (!word) return error("format error");
   const auto length = read_count(*word, keyword_ == "SILENCE" ? SAMPLES_PER_FRAME : block_size());
   if (length) add_piece(make_piece(-1, 0, *length, false));
   trailing_check(cut);
@@ -320,11 +317,11 @@ std::optional<frames> TocReader::read_file_start(LineCutter& cut, int block, int
     const auto word = cut.word();
     const std::string_view bytes = word->substr(1);
     if (!is_digits(bytes) || bytes.size() > 18) {
-      report("format error");
+      error("format error");
       return std::nullopt;
     }
     for (char c : bytes) offset = offset * 10 + (c - '0');
-    if (offset % block != 0) report("warning: not a whole frame");
+    if (offset % block != 0) warning("not a whole frame");
     offset /= block;
   }
   frames start = 0;
@@ -338,7 +335,7 @@ std::optional<frames> TocReader::read_file_start(LineCutter& cut, int block, int
   }
   const std::int64_t sum = offset + start;
   if (sum > std::numeric_limits<frames>::max()) {
-    report("time out of range");
+    error("time out of range", DiagnosticKind::TIME_RANGE);
     return std::nullopt;
   }
   return static_cast<frames>(sum);
@@ -346,7 +343,7 @@ std::optional<frames> TocReader::read_file_start(LineCutter& cut, int block, int
 
 void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int length_unit) {
   const auto name = cut.value(true);
-  if (!name) return report("format error");
+  if (!name) return error("format error");
   const int file = file_id(toc_string_decode(*name, ""), keyword_);
   const auto start = read_file_start(cut, block, start_unit);
   if (!start) return;
@@ -380,7 +377,7 @@ void TocReader::on_start(LineCutter& cut) {
 
 void TocReader::on_pregap(LineCutter& cut) {
   const auto word = cut.word();
-  if (!word) return report("format error");
+  if (!word) return error("format error");
   start_line_ = number_;
   start_keyword_ = "PREGAP";
   if (const auto time = read_time(*word)) {
@@ -393,9 +390,9 @@ void TocReader::on_pregap(LineCutter& cut) {
 
 void TocReader::on_index(LineCutter& cut) {
   const auto word = cut.word();
-  if (!word) return report("format error");
+  if (!word) return error("format error");
   // START takes one point of the track's room, the INDEX lines the rest.
-  if (index_lines_.size() + 1 >= static_cast<std::size_t>(MAX_INDEXES)) return report("too many index points");
+  if (index_lines_.size() + 1 >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
   if (const auto time = read_time(*word)) index_lines_.push_back(IndexLine{*time, number_});
   trailing_check(cut);
 }
@@ -448,7 +445,7 @@ void TocReader::close_track() {
       postgap += p.length;
     } else {
       silence += p.length;
-      report_at(p.line, "warning: silence inside a track", p.keyword);
+      say(Severity::WARNING, DiagnosticKind::SYNTAX, "silence inside a track", p.keyword, p.line);
     }
   }
   auto clamp = [](std::int64_t v) { return static_cast<frames>(std::min<std::int64_t>(v, std::numeric_limits<frames>::max())); };
@@ -462,13 +459,13 @@ void TocReader::close_track() {
     }
     add_index(t, point(1, first, start, start_.has_value() && start_line_ > 0 ? start_line_ : pieces_[first].line));
   } else if (!pieces_.empty()) {
-    report_at(start_line_, "index point past the end of the track", start_keyword_);
+    say(Severity::ERROR, DiagnosticKind::SYNTAX, "index point past the end of the track", start_keyword_, start_line_);
   }
   int number = 2;
   for (const IndexLine& l : index_lines_) {
     const int k = locate(start + l.offset);
     if (k < 0 || first < 0) {
-      report_at(l.line, "index point past the end of the track", "INDEX");
+      say(Severity::ERROR, DiagnosticKind::SYNTAX, "index point past the end of the track", "INDEX", l.line);
       continue;
     }
     add_index(t, point(number++, k, start + l.offset, l.line));
@@ -574,7 +571,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
       if (open) {
         block_ = Block::CDTEXT;
       } else {
-        report("format error");
+        error("format error");
         block_ = Block::NONE;
       }
       return;
@@ -586,12 +583,12 @@ void TocReader::block_token(std::string_view token, bool quoted) {
       } else if (token == "LANGUAGE" && !quoted) {
         block_ = Block::LANGUAGE_NUMBER;
       } else {
-        report("warning: unrecognized keyword");
+        warning("unrecognized keyword", DiagnosticKind::UNKNOWN_KEYWORD);
       }
       return;
     case Block::OPEN_MAP:
       block_ = open ? Block::MAP : Block::CDTEXT;
-      if (!open) report("format error");
+      if (!open) error("format error");
       return;
     case Block::MAP:
       if (close) {
@@ -603,7 +600,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
         map_entry(map_number_).code.assign(token);
         map_number_ = -1;
       } else {
-        report("format error");
+        error("format error");
       }
       return;
     case Block::LANGUAGE_NUMBER:
@@ -611,13 +608,13 @@ void TocReader::block_token(std::string_view token, bool quoted) {
         language_ = std::stoi(std::string(token));
         block_ = Block::OPEN_LANGUAGE;
       } else {
-        report("format error");
+        error("format error");
         block_ = Block::CDTEXT;
       }
       return;
     case Block::OPEN_LANGUAGE:
       block_ = open ? Block::LANGUAGE : Block::CDTEXT;
-      if (!open) report("format error");
+      if (!open) error("format error");
       return;
     case Block::LANGUAGE: {
       if (close) {
@@ -631,7 +628,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
         return;
       }
       item_ = quoted ? -1 : token == "TOC_INFO1" ? TOC_INFO_FIELD : cdtext_index(token);
-      if (item_ < 0) report("warning: unrecognized keyword");
+      if (item_ < 0) warning("unrecognized keyword", DiagnosticKind::UNKNOWN_KEYWORD);
       item_word_.assign(token);
       block_ = Block::VALUE;
       return;
@@ -645,7 +642,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
       }
       block_ = Block::LANGUAGE;
       if (quoted) return store_value(token, false);
-      report("format error", item_word_);
+      say(Severity::ERROR, DiagnosticKind::SYNTAX, "format error", item_word_, number_);
       return block_token(token, quoted);
     case Block::BINARY:
       if (close) {
@@ -659,7 +656,7 @@ void TocReader::block_token(std::string_view token, bool quoted) {
       } else if (is_digits(token) && token.size() <= 3 && std::stoi(std::string(token)) <= 255) {
         binary_value_ = std::stoi(std::string(token));
       } else {
-        report("format error", item_word_);
+        say(Severity::ERROR, DiagnosticKind::SYNTAX, "format error", item_word_, number_);
       }
       return;
   }

@@ -282,18 +282,18 @@ std::string json_string(const std::string& text) {
 }  // namespace
 
 std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic>& diagnostics) {
+  using sheet::DiagnosticKind;
   std::vector<Finding> findings;
   for (const auto& d : diagnostics) {
-    const bool warning = d.text.rfind("warning: ", 0) == 0;
-    const std::string text = warning ? d.text.substr(9) : d.text;
-    std::string rule = "syntax";
-    if (text == "unrecognized keyword") rule = "unknown-keyword";
-    if (text == "time out of range") rule = "time-range";
-    if (text == "too many tracks" || text == "no tracks") rule = "track-count";
-    // "no tracks" is said by the rule itself, with the whole sheet's line.
-    if (text == "no tracks") continue;
-    const Severity severity = warning && rule != "track-count" ? Severity::WARNING : Severity::ERROR;
-    findings.push_back(Finding{d.line, severity, rule, d.keyword.empty() ? text : text + ": " + d.keyword});
+    // "no tracks" is said by the track-count rule itself, for the whole sheet.
+    if (d.kind == DiagnosticKind::NO_TRACKS) continue;
+    const bool own_rule = d.kind == DiagnosticKind::UNKNOWN_KEYWORD || d.kind == DiagnosticKind::TIME_RANGE ||
+                          d.kind == DiagnosticKind::TRACK_COUNT;
+    const std::string rule(own_rule ? sheet::diagnostic_kind_name(d.kind) : "syntax");
+    // A disc holds 99 tracks: more is an error, whatever the reader called it.
+    const bool warning = d.severity == sheet::Severity::WARNING && d.kind != DiagnosticKind::TRACK_COUNT;
+    findings.push_back(Finding{d.line, warning ? Severity::WARNING : Severity::ERROR, rule,
+                               d.keyword.empty() ? d.text : d.text + ": " + d.keyword});
   }
   return findings;
 }

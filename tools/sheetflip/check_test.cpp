@@ -106,3 +106,28 @@ TEST(CheckOutput, LinesAndJson) {
 
 }  // namespace
 }  // namespace sheetflip
+
+namespace sheetflip {
+namespace {
+
+TEST(CheckDiagnostics, TheRuleComesFromTheKindNotTheWords) {
+  using sheet::DiagnosticKind;
+  using sheet::Severity;
+  const std::vector<sheet::StoredDiagnostic> said = {
+      {3, Severity::ERROR, DiagnosticKind::TIME_RANGE, "any words at all", "INDEX"},
+      {4, Severity::WARNING, DiagnosticKind::UNKNOWN_KEYWORD, "unrecognized keyword", "MCN"},
+      {5, Severity::WARNING, DiagnosticKind::TRACK_COUNT, "too many tracks", "TRACK"},
+      {6, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "line too long, cut", "TITLE"},
+      {0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""},
+  };
+  std::string lines;
+  for (const auto& f : check_diagnostics(said)) lines += finding_line("s", f);
+  EXPECT_EQ(lines,
+            "s:3: error: time-range: any words at all: INDEX\n"
+            "s:4: warning: unknown-keyword: unrecognized keyword: MCN\n"
+            "s:5: error: track-count: too many tracks: TRACK\n"
+            "s:6: warning: syntax: line too long, cut: TITLE\n");
+}
+
+}  // namespace
+}  // namespace sheetflip

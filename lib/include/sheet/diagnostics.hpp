@@ -1,5 +1,7 @@
-// What the readers say about a sheet's lines, as data: the tool owns the
-// sink and decides where the lines go; tests look at them directly.
+// What the readers say about a sheet's lines, as data: where (the line),
+// how bad (error or warning), what about (a stable kind) and the words. One
+// formatter prints them; the tool owns the sink and decides where the lines
+// go; tests and `sheetflip -c` look at the data itself.
 #pragma once
 
 #include <string>
@@ -8,22 +10,49 @@
 
 namespace sheet {
 
-/// One problem of one line. Printed "LINE: TEXT: KEYWORD"; a diagnostic
-/// without a line number prints "KEYWORD: TEXT", or just "TEXT" when it is
-/// about the whole sheet. The texts are valid while report() runs, so
+enum class Severity { ERROR, WARNING };
+
+/// What a diagnostic is about, for a program that sorts them: stable,
+/// whatever the words of the message.
+enum class DiagnosticKind {
+  SYNTAX,           ///< a line the format does not allow
+  UNKNOWN_KEYWORD,  ///< a keyword the format does not have
+  TIME_RANGE,       ///< a time whose seconds, frames or total are out of range
+  TRACK_COUNT,      ///< more tracks than a disc holds
+  NO_TRACKS,        ///< a sheet of lines but no track
+  LINE_LENGTH,      ///< a line longer than a reader takes, cut
+  ENCODING,         ///< text that was no text in its encoding, replaced
+};
+
+/// The kind's id: "syntax", "unknown-keyword", "time-range", ...
+std::string_view diagnostic_kind_name(DiagnosticKind kind);
+
+/// One problem of one line. The texts are valid while report() runs, so
 /// that a sheet of a million bad lines allocates nothing for them.
 struct Diagnostic {
+  /// 1 for the first line; 0 for the whole sheet.
   int line = 0;
+  Severity severity = Severity::ERROR;
+  DiagnosticKind kind = DiagnosticKind::SYNTAX;
+  /// The message, without its severity: "format error".
   std::string_view text;
+  /// The keyword it is about, or empty.
   std::string_view keyword;
 };
 
 /// A diagnostic that keeps its own texts.
 struct StoredDiagnostic {
   int line = 0;
+  Severity severity = Severity::ERROR;
+  DiagnosticKind kind = DiagnosticKind::SYNTAX;
   std::string text;
   std::string keyword;
 };
+
+/// Appends the line a diagnostic prints, with its line feed, to `out`:
+/// "LINE: TEXT: KEYWORD", or "KEYWORD: TEXT" without a line, or just "TEXT"
+/// about the whole sheet; a warning's TEXT begins with "warning: ".
+void diagnostic_format(const Diagnostic& d, std::string& out);
 
 /// The line a diagnostic prints, with its line feed.
 std::string diagnostic_line(const Diagnostic& d);
@@ -39,13 +68,16 @@ class DiagnosticSink {
 class StderrSink : public DiagnosticSink {
  public:
   void report(const Diagnostic& d) override;
+
+ private:
+  std::string line_;  ///< keeps its room from one diagnostic to the next
 };
 
 /// Keeps the diagnostics, in order.
 class DiagnosticList : public DiagnosticSink {
  public:
   void report(const Diagnostic& d) override {
-    items.push_back(StoredDiagnostic{d.line, std::string(d.text), std::string(d.keyword)});
+    items.push_back(StoredDiagnostic{d.line, d.severity, d.kind, std::string(d.text), std::string(d.keyword)});
   }
   /// All of them as they would print.
   std::string text() const;

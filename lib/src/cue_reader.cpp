@@ -16,19 +16,10 @@ namespace {
 /// REM lines kept for the disc and for each track; real sheets have a few.
 constexpr std::size_t MAX_REMS = 99;
 
-bool digits_only(std::string_view word) {
-  if (word.empty() || word.size() > 9) return false;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
+/// A number of at most nine digits, which an int holds.
+bool small_number(std::string_view word) { return word.size() <= 9 && is_digits(word); }
 
-int number_of(std::string_view word) {
-  int n = 0;
-  for (char c : word) n = n * 10 + (c - '0');
-  return n;
-}
+int number_of(std::string_view word) { return static_cast<int>(digits_value(word).value_or(0)); }
 
 class CueReader final : public SheetReader, ReaderBase {
  public:
@@ -162,7 +153,7 @@ void CueReader::on_file(LineCutter& cut) {
 void CueReader::on_track(LineCutter& cut) {
   if (!open_track()) return;
   Track& t = track();
-  if (const auto number = cut.word(); number && digits_only(*number)) t.number = number_of(*number);
+  if (const auto number = cut.word(); number && small_number(*number)) t.number = number_of(*number);
   const auto word = cut.word();
   if (word) {
     char upper[32];
@@ -217,7 +208,7 @@ void CueReader::on_index(LineCutter& cut) {
   const auto number = cut.word();
   const auto word = cut.word();
   if (!word) return error("format error");
-  if (!digits_only(*number)) return error("format error");
+  if (!small_number(*number)) return error("format error");
   const auto time = read_time(*word);
   if (!time) return;  // left out: no output shows a time that was not read
   if (pending_) {

@@ -40,9 +40,10 @@ int ReaderBase::file_id(std::string_view name, std::string_view type) {
   return it->second;
 }
 
-CdTextTable& ReaderBase::cdtext_table(int language) {
-  auto& table = in_track() ? track().cdtext : disc_.cdtext;
-  auto& languages = in_track() ? track().languages : disc_.languages;
+CdTextTable& cdtext_table_of(Disc& disc, int language) {
+  const bool track = !disc.tracks.empty();
+  auto& table = track ? disc.tracks.back().cdtext : disc.cdtext;
+  auto& languages = track ? disc.tracks.back().languages : disc.languages;
   if (language == 0) {
     if (!table) table = cdtext_create();
     return *table;
@@ -53,6 +54,8 @@ CdTextTable& ReaderBase::cdtext_table(int language) {
   languages.push_back(CdTextLanguage{language, cdtext_create()});
   return languages.back().table;
 }
+
+CdTextTable& ReaderBase::cdtext_table(int language) { return cdtext_table_of(disc_, language); }
 
 std::string_view upper_word(std::string_view word, char (&buffer)[32]) {
   if (word.size() > sizeof buffer) return word;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,28 @@
 namespace sheet {
 
 enum class Section { ANY, GLOBAL, TRACK };
+
+/// Whether the word is one or more ASCII digits.
+inline bool is_digits(std::string_view word) {
+  if (word.empty()) return false;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+/// The value of a word of at most 18 digits (so that it fits 64 bits);
+/// none for any other word.
+inline std::optional<std::int64_t> digits_value(std::string_view word) {
+  if (word.size() > 18 || !is_digits(word)) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : word) value = value * 10 + (c - '0');
+  return value;
+}
+
+/// The CD-TEXT table of language `language` of the disc (before its first
+/// track) or of its last track; made when it is not there yet.
+CdTextTable& cdtext_table_of(Disc& disc, int language);
 
 class ReaderBase {
  public:

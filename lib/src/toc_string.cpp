@@ -45,6 +45,23 @@ void append_converted(std::string& out, const std::string& bytes, const char* fr
 
 }  // namespace
 
+std::string_view toc_without_comment(std::string_view line) {
+  // Most lines have no slash at all, and then the quotes do not matter.
+  if (line.find('/') == std::string_view::npos) return line;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '\\') {
+      ++i;  // the escaped byte
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
 std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
   if (raw.find('\\') == std::string_view::npos) return std::string(raw);  // no escapes: the text as it stands
   const bool jis = encoding == "MS_JIS";

@@ -9,6 +9,10 @@
 
 namespace sheet {
 
+/// A TOC line without its comment: from // outside a quoted string (where
+/// a backslash escapes the next byte) to the end.
+std::string_view toc_without_comment(std::string_view line);
+
 /// `encoding` is the word after ENCODING_ ("ISO_8859_1", "MS_JIS",
 /// "ASCII"), or empty for ISO-8859-1.
 std::string toc_string_decode(std::string_view raw, std::string_view encoding);

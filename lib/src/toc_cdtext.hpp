@@ -1,0 +1,87 @@
+// The CD_TEXT blocks of a TOC file: a LANGUAGE_MAP and one LANGUAGE block of
+// items per language, read token by token over any number of lines, and the
+// one way a TOC string becomes a CD-TEXT value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sheet/diagnostics.hpp"
+#include "sheet/disc.hpp"
+
+namespace sheet {
+
+/// The character code of a language's strings, as its block declares it
+/// ("ISO_8859_1", "MS_JIS", ...), or empty.
+std::string_view toc_language_encoding(const Disc& disc, int language);
+
+/// Stores a TOC string (with its escapes still in) as the text of field
+/// `index`, read in `encoding`; an empty text is no value.
+void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, CdTextTable& table);
+
+/// One token of a CD_TEXT block: a brace, a comma or colon, a quoted string
+/// (without its quotes, escapes still in) or a word.
+struct BlockToken {
+  std::string_view text;
+  bool quoted = false;
+};
+
+/// The next token of `text` from `pos`, which it moves past the token;
+/// false when only blanks are left. Time linear in the bytes it passes.
+bool block_token_next(std::string_view text, std::size_t& pos, BlockToken& token);
+
+class CdTextBlock {
+ public:
+  CdTextBlock(Disc& disc, DiagnosticSink& sink) : disc_(disc), sink_(sink) {}
+
+  /// Whether a block is open: the lines go to read() until it closes.
+  bool open() const { return state_ != State::NONE; }
+
+  /// A CD_TEXT keyword was read: its '{' comes next.
+  void start() { state_ = State::OPEN_CDTEXT; }
+  /// LANGUAGE_MAP or LANGUAGE (`keyword`) outside CD_TEXT: read as if
+  /// inside one, from that keyword on.
+  void start_inside(std::string_view keyword, int line);
+
+  /// Reads the tokens of `text`, a part of line `line`, until the block
+  /// closes; gives what follows the block's closing brace (a line of its
+  /// own for the caller), empty while the block goes on.
+  std::string_view read(std::string_view text, int line);
+
+  /// After the last line: a block still open is an error at `line`.
+  void finish(int line);
+
+ private:
+  enum class State {
+    NONE,
+    OPEN_CDTEXT,  ///< after CD_TEXT, before its '{'
+    CDTEXT,       ///< inside CD_TEXT { }
+    OPEN_MAP,
+    MAP,
+    LANGUAGE_NUMBER,
+    OPEN_LANGUAGE,
+    LANGUAGE,
+    VALUE,   ///< after an item keyword
+    BINARY,  ///< inside an item's { }
+  };
+
+  void token(const BlockToken& token);
+  void store_value(std::string_view raw, bool binary);
+  /// The language map's entry of a language, added when it has none.
+  LanguageMapEntry& map_entry(int language);
+  void error(std::string_view keyword) const;
+  void unknown(std::string_view keyword) const;
+
+  Disc& disc_;
+  DiagnosticSink& sink_;
+  State state_ = State::NONE;
+  int line_ = 0;
+  int language_ = 0;
+  int map_number_ = -1;
+  int item_ = -1;
+  std::string item_word_;
+  std::string binary_;
+  int binary_value_ = -1;
+};
+
+}  // namespace sheet

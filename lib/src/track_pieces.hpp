@@ -1,0 +1,81 @@
+// A TOC track as its lines give it: pieces of data from files and of
+// silence in no file, one after another, with the START point and the
+// INDEX points placed by their offsets from the track's beginning; and the
+// resolution of those pieces into the track's index points, gaps and
+// length, as a pure function with no reader state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/diagnostics.hpp"
+#include "sheet/disc.hpp"
+
+namespace sheet {
+
+/// A part of a track: data from a file, or silence in no file.
+struct TrackPiece {
+  int file = -1;  ///< position in Disc::files; -1 for SILENCE, ZERO or PREGAP
+  frames start = 0;  ///< where the data begins in its file
+  frames length = 0;
+  bool open = false;  ///< runs to the end of its file (its length is not known)
+  std::int64_t at = 0;  ///< offset from the track's beginning
+  int line = 0;
+  std::string keyword;
+};
+
+/// An INDEX line: its offset from START.
+struct IndexLine {
+  frames offset = 0;
+  int line = 0;
+};
+
+/// The pieces and points a track's lines gave, in their order.
+struct TrackPieces {
+  std::vector<TrackPiece> pieces;
+  std::vector<IndexLine> index_lines;
+  /// The START point's offset, when a line gave one.
+  std::optional<std::int64_t> start;
+  int start_line = 0;
+  std::string start_keyword = "START";
+
+  /// Appends a piece after the ones before; its `at` is set here.
+  void add(TrackPiece piece);
+  /// PREGAP: a piece of silence, with START right after it.
+  void add_pregap(TrackPiece silence);
+  /// START without a time: the track's length so far, or, after a piece
+  /// whose length is not known, the beginning of the next piece.
+  void start_here(int line);
+
+ private:
+  /// The length of the pieces so far, and whether it is known.
+  std::int64_t elapsed_ = 0;
+  bool elapsed_known_ = true;
+  bool start_at_next_piece_ = false;
+};
+
+/// What a track's pieces come to.
+struct ResolvedTrack {
+  /// Silence before the first file and before START.
+  frames pregap = 0;
+  /// Silence inside the track proper (between files, or after START
+  /// before the first file), which a CUE sheet cannot hold.
+  frames silence = 0;
+  /// Silence after the last file.
+  frames postgap = 0;
+  /// The length of the data in files; 0 when a piece runs to its file's end.
+  frames length = 0;
+  /// INDEX 00 where a file's data comes before START, INDEX 01 at START,
+  /// then one point for each INDEX line.
+  std::vector<IndexPoint> indexes;
+  /// What the resolution has to say, in order.
+  std::vector<StoredDiagnostic> diagnostics;
+};
+
+/// Resolves the pieces of one track. Every time it gives is held to the
+/// range of `frames`.
+ResolvedTrack track_resolve(const TrackPieces& track);
+
+}  // namespace sheet

@@ -202,14 +202,8 @@ void TocReader::on_isrc(LineCutter& cut) {
 
 void TocReader::add_piece(int file, frames start, frames length, bool open) {
   if (pieces_.pieces.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
-  TrackPiece piece;
-  piece.file = file;
-  piece.start = start;
-  piece.length = length;
-  piece.open = open;
-  piece.line = number_;
-  piece.keyword.assign(keyword_);
-  pieces_.add(std::move(piece));
+  pieces_.add(TrackPiece{.file = file, .start = start, .length = length, .open = open, .line = number_,
+                         .keyword = std::string(keyword_)});
 }
 
 void TocReader::on_silence(LineCutter& cut) {
@@ -288,11 +282,7 @@ void TocReader::on_pregap(LineCutter& cut) {
   pieces_.start_keyword = "PREGAP";
   if (const auto time = read_time(*word)) {
     if (pieces_.pieces.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
-    TrackPiece silence;
-    silence.length = *time;
-    silence.line = number_;
-    silence.keyword.assign(keyword_);
-    pieces_.add_pregap(std::move(silence));
+    pieces_.add_pregap(TrackPiece{.length = *time, .line = number_, .keyword = std::string(keyword_)});
   }
   trailing_check(cut);
 }
@@ -312,11 +302,11 @@ void TocReader::close_track() {
   pieces_ = TrackPieces{};
   for (const StoredDiagnostic& d : r.diagnostics) say(d.severity, d.kind, d.text.c_str(), d.keyword, d.line);
   Track& t = track();
-  t.pregap = frames_sum(t.pregap, r.pregap);
-  t.silence = r.silence;
-  t.postgap = r.postgap;
-  t.length = r.length;
-  for (const IndexPoint& p : r.indexes) add_index(t, p);
+  t.pregap = frames_sum(t.pregap, r.track.pregap);
+  t.silence = r.track.silence;
+  t.postgap = r.track.postgap;
+  t.length = r.track.length;
+  for (const IndexPoint& p : r.track.indexes) add_index(t, p);
 }
 
 void TocReader::on_cd_text(LineCutter& cut) {

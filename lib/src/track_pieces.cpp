@@ -91,16 +91,16 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
       say(p.line, Severity::WARNING, "silence inside a track", p.keyword);
     }
   }
-  r.pregap = clamp(pregap);
-  r.silence = clamp(silence);
-  r.postgap = clamp(postgap);
+  r.track.pregap = clamp(pregap);
+  r.track.silence = clamp(silence);
+  r.track.postgap = clamp(postgap);
   if (first >= 0) {
     // A pregap in a file: from the first file piece that begins before START.
     if (first_file >= 0 && (first_file < first || (first_file == first && start > pieces[first].at))) {
       const TrackPiece& p = pieces[first_file];
-      r.indexes.push_back(IndexPoint{0, p.file, p.start, p.line});
+      r.track.indexes.push_back(IndexPoint{0, p.file, p.start, p.line});
     }
-    r.indexes.push_back(point(1, first, start, track.start && track.start_line > 0 ? track.start_line : pieces[first].line));
+    r.track.indexes.push_back(point(1, first, start, track.start && track.start_line > 0 ? track.start_line : pieces[first].line));
   } else if (!pieces.empty()) {
     say(track.start_line, Severity::ERROR, "index point past the end of the track", track.start_keyword);
   }
@@ -111,7 +111,7 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
       say(l.line, Severity::ERROR, "index point past the end of the track", "INDEX");
       continue;
     }
-    r.indexes.push_back(point(number++, k, start + l.offset, l.line));
+    r.track.indexes.push_back(point(number++, k, start + l.offset, l.line));
   }
   // The length of the data in files, from the first file piece on.
   std::int64_t length = 0;
@@ -121,7 +121,7 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
     known = known && !p.open;
     length += p.length;
   }
-  r.length = known ? clamp(length) : 0;
+  r.track.length = known ? clamp(length) : 0;
   return r;
 }
 

@@ -58,18 +58,13 @@ struct TrackPieces {
 
 /// What a track's pieces come to.
 struct ResolvedTrack {
-  /// Silence before the first file and before START.
-  frames pregap = 0;
-  /// Silence inside the track proper (between files, or after START
-  /// before the first file), which a CUE sheet cannot hold.
-  frames silence = 0;
-  /// Silence after the last file.
-  frames postgap = 0;
-  /// The length of the data in files; 0 when a piece runs to its file's end.
-  frames length = 0;
+  /// Of the track, only what its pieces give: the pregap (silence before
+  /// the first file and before START), the silence inside the track proper,
+  /// the postgap (silence after the last file), the length of the data in
+  /// files (0 when a piece runs to its file's end), and the index points:
   /// INDEX 00 where a file's data comes before START, INDEX 01 at START,
-  /// then one point for each INDEX line.
-  std::vector<IndexPoint> indexes;
+  /// then one for each INDEX line.
+  Track track;
   /// What the resolution has to say, in order.
   std::vector<StoredDiagnostic> diagnostics;
 };

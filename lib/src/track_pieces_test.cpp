@@ -10,20 +10,14 @@ namespace {
 
 /// A piece as a line gives it: file 0 and 1 are "a" and "b", -1 silence.
 TrackPiece piece(int file, frames start, frames length, int line, bool open = false) {
-  TrackPiece p;
-  p.file = file;
-  p.start = start;
-  p.length = length;
-  p.open = open;
-  p.line = line;
-  p.keyword = file < 0 ? "SILENCE" : "FILE";
-  return p;
+  return TrackPiece{.file = file, .start = start, .length = length, .open = open, .line = line,
+                    .keyword = file < 0 ? "SILENCE" : "FILE"};
 }
 
 /// The points as "NUMBER@FILE:POSITION/LINE ...", files by letter.
 std::string points(const ResolvedTrack& r) {
   std::string text;
-  for (const IndexPoint& p : r.indexes) {
+  for (const IndexPoint& p : r.track.indexes) {
     if (!text.empty()) text += ' ';
     text += std::to_string(p.number) + "@" + (p.file < 0 ? "-" : std::string(1, static_cast<char>('a' + p.file))) +
             ":" + std::to_string(p.position) + "/" + std::to_string(p.line);
@@ -84,10 +78,10 @@ TEST(TrackPieces, ResolvesPointsGapsAndLengths) {
     t.index_lines = c.index_lines;
     const ResolvedTrack r = track_resolve(t);
     EXPECT_EQ(points(r), c.points) << c.what;
-    EXPECT_EQ(r.pregap, c.pregap) << c.what;
-    EXPECT_EQ(r.silence, c.silence) << c.what;
-    EXPECT_EQ(r.postgap, c.postgap) << c.what;
-    EXPECT_EQ(r.length, c.length) << c.what;
+    EXPECT_EQ(r.track.pregap, c.pregap) << c.what;
+    EXPECT_EQ(r.track.silence, c.silence) << c.what;
+    EXPECT_EQ(r.track.postgap, c.postgap) << c.what;
+    EXPECT_EQ(r.track.length, c.length) << c.what;
     EXPECT_EQ(said(r), c.said) << c.what;
   }
 }
@@ -98,9 +92,9 @@ TEST(TrackPieces, TimesAreHeldToTheirRange) {
   t.add(piece(1, 0, 2'000'000'000, 3));
   t.start = std::int64_t{3'000'000'000};
   const ResolvedTrack r = track_resolve(t);
-  EXPECT_EQ(r.length, std::numeric_limits<frames>::max());
-  ASSERT_EQ(r.indexes.size(), 2u);
-  EXPECT_EQ(r.indexes[1].position, 1'000'000'000);
+  EXPECT_EQ(r.track.length, std::numeric_limits<frames>::max());
+  ASSERT_EQ(r.track.indexes.size(), 2u);
+  EXPECT_EQ(r.track.indexes[1].position, 1'000'000'000);
 }
 
 }  // namespace

@@ -27,27 +27,25 @@ enum class DiagnosticKind {
 /// The kind's id: "syntax", "unknown-keyword", "time-range", ...
 std::string_view diagnostic_kind_name(DiagnosticKind kind);
 
-/// One problem of one line. The texts are valid while report() runs, so
-/// that a sheet of a million bad lines allocates nothing for them.
-struct Diagnostic {
+/// One problem of one line, its texts held as `Text`.
+template <typename Text>
+struct BasicDiagnostic {
   /// 1 for the first line; 0 for the whole sheet.
   int line = 0;
   Severity severity = Severity::ERROR;
   DiagnosticKind kind = DiagnosticKind::SYNTAX;
   /// The message, without its severity: "format error".
-  std::string_view text;
+  Text text;
   /// The keyword it is about, or empty.
-  std::string_view keyword;
+  Text keyword;
 };
 
+/// A diagnostic as it is reported: its texts are valid while report()
+/// runs, so that a sheet of a million bad lines allocates nothing for them.
+using Diagnostic = BasicDiagnostic<std::string_view>;
+
 /// A diagnostic that keeps its own texts.
-struct StoredDiagnostic {
-  int line = 0;
-  Severity severity = Severity::ERROR;
-  DiagnosticKind kind = DiagnosticKind::SYNTAX;
-  std::string text;
-  std::string keyword;
-};
+using StoredDiagnostic = BasicDiagnostic<std::string>;
 
 /// Appends the line a diagnostic prints, with its line feed, to `out`:
 /// "LINE: TEXT: KEYWORD", or "KEYWORD: TEXT" without a line, or just "TEXT"

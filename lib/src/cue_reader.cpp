@@ -26,7 +26,7 @@ class CueReader final : public SheetReader, ReaderBase {
   using ReaderBase::ReaderBase;
 
   void line(std::string_view text, int number) override;
-  void finish() override {}
+  void finish(int) override {}
 
   void on_rem(LineCutter& cut);
   void on_catalog(LineCutter& cut);

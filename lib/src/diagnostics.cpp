@@ -49,9 +49,14 @@ std::string diagnostic_line(const StoredDiagnostic& d) {
 }
 
 void StderrSink::report(const Diagnostic& d) {
-  line_.clear();
-  diagnostic_format(d, line_);
-  std::fwrite(line_.data(), 1, line_.size(), stderr);
+  diagnostic_format(d, pending_);
+  if (pending_.size() >= 1 << 16) flush();
+}
+
+void StderrSink::flush() {
+  if (pending_.empty()) return;
+  std::fwrite(pending_.data(), 1, pending_.size(), stderr);
+  pending_.clear();
 }
 
 std::string DiagnosticList::text() const {

@@ -32,7 +32,8 @@ std::size_t LineSource::line_end_from(std::size_t from, std::size_t* nul) const 
   // line, which is noted and passed over.
   std::size_t i = from;
   for (;;) {
-    i += std::strcspn(buffer_.get() + i, "\r\n");
+    // An empty line ends where it begins: no call for it.
+    if (buffer_[i] != '\r' && buffer_[i] != '\n') i += std::strcspn(buffer_.get() + i, "\r\n");
     if (i >= end_) return end_;
     if (buffer_[i] != '\0') return i;
     if (nul != nullptr && *nul > i) *nul = i;

@@ -70,7 +70,8 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
       sink.report(Diagnostic{line.number, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "line too long, cut",
                               cut.word().value_or("")});
     }
-    if (reader) reader->line(line.text, line.number);
+    // An empty line says nothing in either format.
+    if (reader && !line.text.empty()) reader->line(line.text, line.number);
     // Text that did not convert is said once, on the line it is in.
     if (!replacement_told && text.first_replacement() && *text.first_replacement() < line.end) {
       LineCutter cut(line.text);
@@ -79,11 +80,12 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
       replacement_told = true;
     }
   }
-  if (reader) reader->finish();
+  if (reader) reader->finish(line.number);
   // A sheet of lines but no track is broken, and tools would say nothing.
   if (reader && line.number > 0 && disc.tracks.empty()) {
     sink.report(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""});
   }
+  sink.flush();
   // A read error is not the end of the sheet: what was read is not all of it.
   if (text.failed()) return SheetFailure{"unable to read file", sheet.name, text.error()};
   return std::nullopt;

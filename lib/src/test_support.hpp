@@ -28,7 +28,7 @@ inline ReadResult read_lines(SheetFormat format, const std::vector<std::string>&
   auto reader = format == FORMAT_CUE ? cue_reader(*result.disc, sink) : toc_reader(*result.disc, sink);
   int number = 0;
   for (const auto& line : lines) reader->line(line, ++number);
-  reader->finish();
+  reader->finish(number);
   result.messages = sink.text();
   return result;
 }

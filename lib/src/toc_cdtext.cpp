@@ -23,6 +23,19 @@ void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, 
   if (!text.empty()) cdtext_set_at(index, text, table);
 }
 
+namespace {
+
+/// Whether `c` ends a word of a block: a blank, a line end, a brace, a
+/// comma, a colon or a quote.
+bool ends_word(char c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '{': case '}': case ',': case ':': case '"': return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool block_token_next(std::string_view text, std::size_t& pos, BlockToken& token) {
   std::size_t i = pos;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
@@ -42,7 +55,8 @@ bool block_token_next(std::string_view text, std::size_t& pos, BlockToken& token
     token = BlockToken{text.substr(i + 1, j - i - 1), true};
     pos = j + 1;
   } else {
-    const std::size_t j = std::min(text.find_first_of(" \t\n\r{},:\"", i), text.size());
+    std::size_t j = i;
+    while (j < text.size() && !ends_word(text[j])) ++j;
     token = BlockToken{text.substr(i, j - i), false};
     pos = j;
   }

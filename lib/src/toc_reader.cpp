@@ -26,7 +26,7 @@ class TocReader final : public SheetReader, ReaderBase {
   TocReader(Disc& disc, DiagnosticSink& sink) : ReaderBase(disc, sink), block_(disc, sink) {}
 
   void line(std::string_view text, int number) override;
-  void finish() override;
+  void finish(int lines) override;
 
   void on_catalog(LineCutter& cut);
   void on_disc_mode(LineCutter& cut);
@@ -130,7 +130,8 @@ void TocReader::line(std::string_view text, int number) {
   }
 }
 
-void TocReader::finish() {
+void TocReader::finish(int lines) {
+  number_ = lines;
   close_track();
   block_.finish(number_);
 }

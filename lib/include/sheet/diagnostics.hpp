@@ -60,15 +60,21 @@ class DiagnosticSink {
  public:
   virtual ~DiagnosticSink() = default;
   virtual void report(const Diagnostic& d) = 0;
+  /// Puts out whatever the sink holds back; the sheet input calls it when
+  /// a sheet is read.
+  virtual void flush() {}
 };
 
-/// Prints each diagnostic on stderr as it comes.
+/// Prints the diagnostics on stderr, in order, a block at a time: a sheet
+/// of a million bad lines costs a few writes, not a million.
 class StderrSink : public DiagnosticSink {
  public:
+  ~StderrSink() override { flush(); }
   void report(const Diagnostic& d) override;
+  void flush() override;
 
  private:
-  std::string line_;  ///< keeps its room from one diagnostic to the next
+  std::string pending_;  ///< at most a block; keeps its room
 };
 
 /// Keeps the diagnostics, in order.

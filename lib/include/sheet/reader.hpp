@@ -10,8 +10,9 @@ class SheetReader {
   virtual ~SheetReader() = default;
   /// Applies one line (its line end included or not), numbered from 1.
   virtual void line(std::string_view text, int number) = 0;
-  /// Called once after the last line.
-  virtual void finish() = 0;
+  /// Called once after the last line, with the number of lines the sheet
+  /// has (empty lines, which say nothing, need not be applied).
+  virtual void finish(int lines) = 0;
 };
 
 }  // namespace sheet

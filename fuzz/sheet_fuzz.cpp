@@ -1,10 +1,12 @@
 // Whole sheets, read as CUE and as TOC through the sheet input's own line
-// loop, written in both formats and read back.
+// loop, written in both formats and read back; and the line source, which
+// must hand out every byte of the text, in order, in whole characters.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "line_source.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/toc.hpp"
@@ -45,9 +47,40 @@ void check_bounds(const Disc& disc) {
   }
 }
 
+/// The whole UTF-8 text of the bytes, read through rooms of `room` bytes.
+std::string whole_text(const char* data, std::size_t size, std::size_t room) {
+  std::FILE* in = fmemopen(const_cast<char*>(data), size, "rb");
+  TextSource source(in, "UTF-8");
+  std::string text, buffer(room, '\0');
+  while (const std::size_t got = source.read(buffer.data(), room)) text.append(buffer.data(), got);
+  std::fclose(in);
+  return text;
+}
+
+void check_lines(const char* data, std::size_t size) {
+  if (size == 0) return;
+  const std::string text = whole_text(data, size, 1 + static_cast<unsigned char>(data[0]) % 7);
+  check(text == whole_text(data, size, 1 << 16));
+  std::FILE* in = fmemopen(const_cast<char*>(data), size, "rb");
+  TextSource source(in, "UTF-8");
+  LineSource lines(source);
+  Line line;
+  std::uint64_t at = 0;
+  while (lines.next(line)) {
+    check(line.begin == at && line.end > at);
+    check(line.text.size() <= LineSource::MAX_LINE);
+    check(utf8_valid_prefix(line.text) == line.text.size());
+    check(text.compare(line.begin, line.text.size(), line.text) == 0);
+    at = line.end;
+  }
+  check(at == text.size());
+  std::fclose(in);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  check_lines(reinterpret_cast<const char*>(data), size);
   static auto disc = std::make_unique<Disc>();
   static auto again = std::make_unique<Disc>();
   for (SheetFormat in : {FORMAT_CUE, FORMAT_TOC}) {

@@ -66,8 +66,9 @@ class TocReader final : public SheetReader, ReaderBase {
   /// FILE or DATAFILE: a name, an optional #byte offset (in `block`-byte
   /// frames), a start (counted in `start_unit`s, none when 0) and a length.
   void file_piece(LineCutter& cut, int block, int start_unit, int length_unit);
-  /// A piece of the current track from this line, unless it has 99.
-  void add_piece(int file, frames start, frames length, bool open);
+  /// A piece of the current track from this line, unless it has 99; with
+  /// `pregap`, START follows it.
+  void add_piece(int file, frames start, frames length, bool open, bool pregap = false);
   /// Resolves the current track's pieces into its points and gaps.
   void close_track();
   int block_size() { return track_mode_words(track().mode).block; }
@@ -201,10 +202,12 @@ void TocReader::on_isrc(LineCutter& cut) {
   }
 }
 
-void TocReader::add_piece(int file, frames start, frames length, bool open) {
+void TocReader::add_piece(int file, frames start, frames length, bool open, bool pregap) {
   if (pieces_.pieces.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
-  pieces_.add(TrackPiece{.file = file, .start = start, .length = length, .open = open, .line = number_,
-                         .keyword = std::string(keyword_)});
+  TrackPiece piece{.file = file, .start = start, .length = length, .open = open, .line = number_,
+                   .keyword = std::string(keyword_)};
+  if (pregap) return pieces_.add_pregap(std::move(piece));
+  pieces_.add(std::move(piece));
 }
 
 void TocReader::on_silence(LineCutter& cut) {
@@ -229,13 +232,10 @@ std::optional<frames> TocReader::read_file_start(LineCutter& cut, int block, int
     offset = *bytes / block;
   }
   frames start = 0;
-  if (per_frame != 0) {  // FILE: a start time
-    const auto word = cut.word();
-    if (word) {
-      const auto time = read_count(*word, per_frame);
-      if (!time) return std::nullopt;
-      start = *time;
-    }
+  if (const auto word = per_frame != 0 ? cut.word() : std::nullopt) {  // FILE: a start time
+    const auto time = read_count(*word, per_frame);
+    if (!time) return std::nullopt;
+    start = *time;
   }
   const std::int64_t sum = offset + start;
   if (sum > std::numeric_limits<frames>::max()) {
@@ -281,10 +281,7 @@ void TocReader::on_pregap(LineCutter& cut) {
   if (!word) return error("format error");
   pieces_.start_line = number_;
   pieces_.start_keyword = "PREGAP";
-  if (const auto time = read_time(*word)) {
-    if (pieces_.pieces.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
-    pieces_.add_pregap(TrackPiece{.length = *time, .line = number_, .keyword = std::string(keyword_)});
-  }
+  if (const auto time = read_time(*word)) add_piece(-1, 0, *time, false, true);
   trailing_check(cut);
 }
 

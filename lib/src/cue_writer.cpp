@@ -24,11 +24,15 @@ class CueWriter {
 
  private:
   void lose(int track, const std::string& what) { loss_add(losses_, track, what); }
+  /// The text with each control character (C0 but the tab, and DEL; a NUL
+  /// or a line end would break the sheet's lines) as a blank, which is a
+  /// loss, said of `what`.
+  std::string plain(std::string_view text, std::string_view what, int track);
   /// "KEYWORD "text"": a double quote, which the format has no escape for,
   /// becomes an apostrophe, and that is a loss.
   void quoted(const char* prefix, const char* keyword, const std::string& text, int track);
   void cdtext_lines(const std::optional<CdTextTable>& table, const std::vector<CdTextLanguage>& others, int track);
-  void rem_lines(const std::vector<RemEntry>& rem);
+  void rem_lines(const std::vector<RemEntry>& rem, int track);
   void timed(const char* keyword, frames time);
   void file_line(int file, const Track& track);
   void track_block(int i);
@@ -43,8 +47,22 @@ class CueWriter {
   bool started_ = false;
 };
 
+std::string CueWriter::plain(std::string_view text, std::string_view what, int track) {
+  std::string value(text);
+  bool changed = false;
+  for (char& c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      c = ' ';
+      changed = true;
+    }
+  }
+  if (changed) lose(track, std::string(what) + " holds a control character, written as a blank");
+  return value;
+}
+
 void CueWriter::quoted(const char* prefix, const char* keyword, const std::string& text, int track) {
-  std::string value = text;
+  std::string value = plain(text, keyword, track);
   if (value.find('"') != std::string::npos) {
     for (char& c : value) c = c == '"' ? '\'' : c;
     lose(track, std::string(keyword) + " holds a double quote, written as an apostrophe");
@@ -70,9 +88,10 @@ void CueWriter::cdtext_lines(const std::optional<CdTextTable>& table, const std:
   }
 }
 
-void CueWriter::rem_lines(const std::vector<RemEntry>& rem) {
+void CueWriter::rem_lines(const std::vector<RemEntry>& rem, int track) {
   for (const auto& r : rem) {
-    std::fprintf(out_, "REM %s %s\n", r.key.c_str(), r.value.c_str());
+    const std::string key = plain(r.key, "REM " + r.key, track), value = plain(r.value, "REM " + r.key, track);
+    std::fprintf(out_, "REM %s %s\n", key.c_str(), value.c_str());
     started_ = true;
   }
 }
@@ -94,7 +113,8 @@ void CueWriter::file_line(int file, const Track& track) {
   }
   std::string_view type = track.mode == AUDIO ? (given.empty() ? "WAVE" : given)
                                               : (given == "MOTOROLA" ? given : "BINARY");
-  std::fprintf(out_, "FILE \"%s\" %.*s\n", entry.name.c_str(), static_cast<int>(type.size()), type.data());
+  const std::string name = plain(entry.name, "the file name " + entry.name, 0);
+  std::fprintf(out_, "FILE \"%s\" %.*s\n", name.c_str(), static_cast<int>(type.size()), type.data());
   if (entry.name.find('"') != std::string::npos) lose(0, "a file name holds a double quote: " + entry.name);
   current_ = file;
 }
@@ -126,9 +146,9 @@ void CueWriter::track_block(int i) {
     }
     std::fputs("\n", out_);
   }
-  if (track.isrc) std::fprintf(out_, "ISRC %s\n", track.isrc->c_str());
+  if (track.isrc) std::fprintf(out_, "ISRC %s\n", plain(*track.isrc, "ISRC", number).c_str());
   cdtext_lines(track.cdtext, track.languages, number);
-  rem_lines(track.rem);
+  rem_lines(track.rem, number);
   if (track.pregap > 0) timed("PREGAP ", track.pregap);
   bool in_no_file = false;
   for (const IndexPoint& point : track.indexes) {
@@ -151,14 +171,14 @@ void CueWriter::track_block(int i) {
 
 void CueWriter::write() {
   if (disc_.catalog) {
-    std::fprintf(out_, "CATALOG \"%s\"\n", disc_.catalog->c_str());
+    std::fprintf(out_, "CATALOG \"%s\"\n", plain(*disc_.catalog, "CATALOG", 0).c_str());
     started_ = true;
   }
   if (disc_.cdtextfile) {
-    std::fprintf(out_, "CDTEXTFILE \"%s\"\n", disc_.cdtextfile->c_str());
+    std::fprintf(out_, "CDTEXTFILE \"%s\"\n", plain(*disc_.cdtextfile, "CDTEXTFILE", 0).c_str());
     started_ = true;
   }
-  rem_lines(disc_.rem);
+  rem_lines(disc_.rem, 0);
   cdtext_lines(disc_.cdtext, disc_.languages, 0);
   for (int i = 0; i < disc_.track_count(); ++i) track_block(i);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "sheet/printable.hpp"
+
 namespace sheet {
 
 std::string_view diagnostic_kind_name(DiagnosticKind kind) {
@@ -18,22 +20,23 @@ std::string_view diagnostic_kind_name(DiagnosticKind kind) {
 }
 
 void diagnostic_format(const Diagnostic& d, std::string& out) {
+  // The texts may hold any byte of the sheet: shown, never obeyed.
   const std::string_view severity = d.severity == Severity::WARNING ? "warning: " : "";
   if (d.line != 0) {
     out += std::to_string(d.line);
     out += ": ";
     out += severity;
-    out += d.text;
+    printable_append(d.text, out);
     out += ": ";
-    out += d.keyword;
+    printable_append(d.keyword, out);
   } else if (!d.keyword.empty()) {
-    out += d.keyword;
+    printable_append(d.keyword, out);
     out += ": ";
     out += severity;
-    out += d.text;
+    printable_append(d.text, out);
   } else {
     out += severity;
-    out += d.text;
+    printable_append(d.text, out);
   }
   out += '\n';
 }

@@ -8,6 +8,7 @@
 #include "line_cutter.hpp"
 #include "line_source.hpp"
 #include "sheet/cue.hpp"
+#include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/toc.hpp"
 #include "text_source.hpp"
@@ -15,7 +16,7 @@
 namespace sheet {
 
 std::string sheet_failure_line(const SheetFailure& failure) {
-  std::string line = "error: " + failure.text + ": " + failure.name;
+  std::string line = "error: " + failure.text + ": " + printable(failure.name);
   if (failure.error != 0) line += std::string(": ") + std::strerror(failure.error);
   return line + "\n";
 }

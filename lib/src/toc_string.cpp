@@ -115,6 +115,8 @@ std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      escape(c);  // a line end or NUL as itself would break the file's lines
     } else if (c < 0x80 || !latin1) {
       out += static_cast<char>(c);
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&

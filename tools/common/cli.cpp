@@ -1,5 +1,7 @@
 #include "cli.hpp"
 
+#include "sheet/printable.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -28,7 +30,8 @@ void read_sheet(sheet::Disc& disc, sheet::SheetFile& sheet, bool verbose) {
   sheet::StderrSink sink;
   if (const auto failure = sheet::sheet_read(disc, sheet, sink)) fail(*failure);
   if (verbose && sheet.encoding != "UTF-8") {
-    std::fprintf(stderr, "%s: encoding: %s\n", sheet.name, sheet.encoding.c_str());
+    std::fprintf(stderr, "%s: encoding: %s\n", sheet::printable(sheet.name).c_str(),
+                 sheet::printable(sheet.encoding).c_str());
   }
 }
 

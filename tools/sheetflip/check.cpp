@@ -8,6 +8,7 @@
 #include <map>
 
 #include "audio_length.hpp"
+#include "sheet/printable.hpp"
 
 namespace sheetflip {
 
@@ -261,24 +262,6 @@ void Checker::cdtext(const std::optional<sheet::CdTextTable>& table, int line) {
   }
 }
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      char e[8];
-      std::snprintf(e, sizeof e, "\\u%04x", c);
-      out += e;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic>& diagnostics) {
@@ -303,14 +286,15 @@ std::vector<Finding> check_disc(const Disc& disc, const CheckOptions& options) {
 }
 
 std::string finding_line(const std::string& name, const Finding& f) {
-  return name + ":" + std::to_string(f.line) + ": " + (f.severity == Severity::ERROR ? "error" : "warning") + ": " +
-         f.rule + ": " + f.message + "\n";
+  return sheet::printable(name) + ":" + std::to_string(f.line) + ": " +
+         (f.severity == Severity::ERROR ? "error" : "warning") + ": " + f.rule + ": " + sheet::printable(f.message) +
+         "\n";
 }
 
 std::string finding_json(const std::string& name, const Finding& f) {
-  return "{\"file\":" + json_string(name) + ",\"line\":" + std::to_string(f.line) + ",\"severity\":\"" +
+  return "{\"file\":" + sheet::json_string(name) + ",\"line\":" + std::to_string(f.line) + ",\"severity\":\"" +
          (f.severity == Severity::ERROR ? "error" : "warning") + "\",\"rule\":\"" + f.rule +
-         "\",\"message\":" + json_string(f.message) + "}\n";
+         "\",\"message\":" + sheet::json_string(f.message) + "}\n";
 }
 
 }  // namespace sheetflip

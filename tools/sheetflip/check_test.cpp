@@ -98,7 +98,10 @@ TEST_F(Check, ATocFileAndWhatPlayersTake) {
 
 TEST(CheckOutput, LinesAndJson) {
   const Finding f{7, Severity::WARNING, "file-type", "the \"x\"\tfile"};
-  EXPECT_EQ(finding_line("a b.cue", f), "a b.cue:7: warning: file-type: the \"x\"\tfile\n");
+  // What came from the sheet is shown, never obeyed by a terminal.
+  EXPECT_EQ(finding_line("a b.cue", f), "a b.cue:7: warning: file-type: the \"x\"\\011file\n");
+  const Finding hostile{1, Severity::ERROR, "isrc", "ISRC \"\x1b]0;PWNED\x07\xc2\x9b\""};
+  EXPECT_EQ(finding_line("\x1b[2J.cue", hostile), "\\033[2J.cue:1: error: isrc: ISRC \"\\033]0;PWNED\\007\\x9b\"\n");
   EXPECT_EQ(finding_json("a\\b.cue", f),
             "{\"file\":\"a\\\\b.cue\",\"line\":7,\"severity\":\"warning\",\"rule\":\"file-type\","
             "\"message\":\"the \\\"x\\\"\\u0009file\"}\n");

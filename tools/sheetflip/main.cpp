@@ -8,6 +8,7 @@
 
 #include "check.hpp"
 #include "cli.hpp"
+#include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
 namespace {
@@ -116,7 +117,9 @@ int run(int argc, char** argv) {
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);
   // What the output's format cannot hold is said; with -s it is an error
   // and nothing is written.
-  for (const auto& loss : losses) std::fprintf(stderr, "%s: %s\n", strict ? "error" : "warning", loss.c_str());
+  for (const auto& loss : losses) {
+    std::fprintf(stderr, "%s: %s\n", strict ? "error" : "warning", sheet::printable(loss).c_str());
+  }
   if (strict && !losses.empty()) return 1;
   if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
   return 0;

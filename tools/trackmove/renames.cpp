@@ -10,6 +10,7 @@
 #include <map>
 
 #include "cli.hpp"
+#include "sheet/printable.hpp"
 
 namespace trackmove {
 
@@ -44,7 +45,13 @@ namespace {
 
 void rename_error(const std::string& from, const std::string& to, const std::string& why) {
   tool::flush_stdout();  // keep the report and the error in order
-  std::fprintf(stderr, "error: unable to rename \"%s\" to \"%s\": %s\n", from.c_str(), to.c_str(), why.c_str());
+  std::fprintf(stderr, "error: unable to rename \"%s\" to \"%s\": %s\n", sheet::printable(from).c_str(),
+               sheet::printable(to).c_str(), sheet::printable(why).c_str());
+}
+
+/// "OLD -> NEW" on stdout, each name as a terminal may show it.
+void report_line(const std::string& from, const std::string& to) {
+  std::printf("%s -> %s\n", sheet::printable(from).c_str(), sheet::printable(to).c_str());
 }
 
 /// The directory part of a path, "." for none.
@@ -88,7 +95,7 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
   // Test mode is a preview: it says what would be done and checks nothing.
   if (settings.test_mode == 1) {
     for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
-      std::printf("%s -> %s\n", old_names[i].c_str(), new_names[i].path.c_str());
+      report_line(old_names[i], new_names[i].path);
     }
     return true;
   }
@@ -98,7 +105,7 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
   for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
     const std::string& from = old_names[i];
     const std::string& to = new_names[i].path;
-    if (settings.verbose == 1) std::printf("%s -> %s\n", from.c_str(), to.c_str());
+    if (settings.verbose == 1) report_line(from, to);
     if (from == to) continue;
     // What changed since the check (a race) is said, and the rest go on.
     if (rename_noreplace(from.c_str(), to.c_str()) != 0) {

@@ -49,7 +49,8 @@ using StoredDiagnostic = BasicDiagnostic<std::string>;
 
 /// Appends the line a diagnostic prints, with its line feed, to `out`:
 /// "LINE: TEXT: KEYWORD", or "KEYWORD: TEXT" without a line, or just "TEXT"
-/// about the whole sheet; a warning's TEXT begins with "warning: ".
+/// about the whole sheet; a warning's TEXT begins with "warning: ". The
+/// texts are shown as printable() gives them.
 void diagnostic_format(const Diagnostic& d, std::string& out);
 
 /// The line a diagnostic prints, with its line feed.

@@ -1,0 +1,91 @@
+// Crafted sheets that try to change a sheet's meaning through our output or
+// to reach the terminal: each attack through every tool and both writers.
+#include <gtest/gtest.h>
+
+#include "run.hpp"
+
+namespace {
+
+using e2e::run;
+
+/// Whether the text holds a byte that a terminal obeys: a C0 control other
+/// than the line feed, DEL, or a C1 control in UTF-8.
+bool has_control(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return true;
+  }
+  return false;
+}
+
+struct Attack {
+  const char* what;
+  const char* name;  ///< the sheet's file name
+  std::string text;
+  /// The split points the sheet has, which no conversion may change.
+  const char* points;
+};
+
+const Attack ATTACKS[] = {
+    {"line ends escaped in a TOC title", "inject.toc",
+     "CD_DA\nTRACK AUDIO\nTITLE \"a\\012INDEX 01 09:00:00\\012REM x\"\nFILE \"d.wav\" 0 1:00:00\n"
+     "TRACK AUDIO\nFILE \"d.wav\" 1:00:00 1:00:00\n",
+     "1:00.00\n"},
+    {"a NUL, CR and DEL escaped in TOC strings", "nul.toc",
+     "CD_DA\nTRACK AUDIO\nTITLE \"x\\000hidden\"\nPERFORMER \"\\015\\177\"\nFILE \"d\\000.wav\" 0 1:00:00\n"
+     "TRACK AUDIO\nFILE \"d\\000.wav\" 1:00:00 1:00:00\n",
+     "1:00.00\n"},
+    {"terminal escapes in a CUE sheet", "esc.cue",
+     "hello\x1b]0;PWNED\x07\x1b[2J\nFILE \"d\x1b[2J.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"t\x1b]0;PWNED\x07\xc2\x9b\"\n"
+     "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\nBOGUS\x1b[31m x\n",
+     "1:00.00\n"},
+};
+
+TEST(Trust, NoSheetChangesItsMeaningThroughOurOutput) {
+  for (const Attack& a : ATTACKS) {
+    e2e::TempDir dir;
+    const std::string sheet = dir.file(a.name, a.text);
+    const auto marks = run({SPLITMARKS, "-f", sheet});
+    EXPECT_EQ(marks.out, a.points) << a.what;
+    EXPECT_FALSE(has_control(marks.err)) << a.what << ": " << marks.err;
+    for (const char* format : {"cue", "toc"}) {
+      // Written in either format and read back, the sheet has its points.
+      const auto written = run({SHEETFLIP, "-f", sheet, "-t", format, "-f", "-"});
+      EXPECT_EQ(written.status, 0) << a.what;
+      EXPECT_FALSE(has_control(written.err)) << a.what << ": " << written.err;
+      const auto again = run({SPLITMARKS, "-t", format, "-f", "-"}, e2e::input(written.out));
+      EXPECT_EQ(again.out, a.points) << a.what << " as " << format << ":\n" << written.out;
+      EXPECT_EQ(written.out.find('\0'), std::string::npos) << a.what;
+      EXPECT_EQ(written.out.find('\r'), std::string::npos) << a.what;
+      // A CUE sheet cannot hold the control characters: a loss, so -s
+      // refuses. A TOC file escapes them and keeps the text.
+      const auto strict = run({SHEETFLIP, "-s", "-f", sheet, "-t", format, "-f", "-"});
+      if (std::string(format) == "cue") {
+        EXPECT_EQ(strict.status, 1) << a.what;
+        EXPECT_NE(written.err.find("holds a control character, written as a blank"), std::string::npos) << a.what;
+      }
+    }
+    // The checker and trackmove's preview show what came from the sheet.
+    for (const bool json : {false, true}) {
+      std::vector<std::string> args = {SHEETFLIP, "-c", "-f", sheet};
+      if (json) args.insert(args.begin() + 1, "--json");
+      const auto check = run(args);
+      EXPECT_FALSE(has_control(check.out)) << a.what << ": " << check.out;
+      EXPECT_FALSE(has_control(check.err)) << a.what << ": " << check.err;
+    }
+    const auto preview = run({TRACKMOVE, "-o", "test,template=%t%.%F", "-f", sheet, "1.wav", "2.wav"});
+    EXPECT_FALSE(has_control(preview.out)) << a.what << ": " << preview.out;
+    EXPECT_FALSE(has_control(preview.err)) << a.what << ": " << preview.err;
+  }
+}
+
+TEST(Trust, TocStringsKeepEveryByteAsEscapes) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("inject.toc", ATTACKS[0].text);
+  const auto toc = run({SHEETFLIP, "-s", "-f", sheet, "-t", "toc", "-f", "-"});
+  EXPECT_EQ(toc.status, 0) << toc.err;
+  EXPECT_NE(toc.out.find("TITLE \"a\\012INDEX 01 09:00:00\\012REM x\""), std::string::npos) << toc.out;
+}
+
+}  // namespace

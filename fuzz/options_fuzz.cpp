@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   trackmove::options_parse(settings, text);
   if (size > 0) {
     std::FILE* in = fmemopen(const_cast<char*>(text.data()), size, "rb");
-    trackmove::options_read_file(settings, in);
+    trackmove::options_read_file(settings, in, "fuzz");
     std::fclose(in);
   }
   return 0;

@@ -75,10 +75,11 @@ void CueReader::line(std::string_view text, int number) {
   if (!keyword) return;
   number_ = number;
   keyword_ = *keyword;
+  char upper[32];
+  if (full_ && past_the_last_track(upper_word(*keyword, upper))) return;
   // The keyword as written first; its upper case only when that is no
   // keyword.
   if (apply_keyword(*this, CUE_KEYWORDS, *keyword, cut, in_track())) return;
-  char upper[32];
   const std::string_view word = upper_word(*keyword, upper);
   if (word == *keyword || !apply_keyword(*this, CUE_KEYWORDS, word, cut, in_track())) {
     warning("unrecognized keyword", DiagnosticKind::UNKNOWN_KEYWORD);

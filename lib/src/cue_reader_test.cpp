@@ -183,15 +183,19 @@ TEST(CueReader, CapacityIsNeverExceeded) {
   lines.push_back("TRACK 100 MODE1/2048");  // line 100
   lines.push_back("FILE \"extra.wav\" WAVE");
   for (int i = 0; i < 100; ++i) lines.push_back("INDEX 01 00:00:01");  // lines 102 to 201
-  lines.push_back("TITLE \"Last\"");
+  lines.push_back("title \"Last\"");
+  lines.push_back("TRACK 101 AUDIO");  // line 203
+  lines.push_back("BOGUS");
   const auto r = cue(lines);
-  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n201: too many index points: INDEX\n");
+  // The lines of each track past the 99th are left out whole: track 99
+  // keeps its own values.
+  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n203: too many tracks: TRACK\n");
   EXPECT_EQ(r.disc->track_count(), 99);
   const Track& last = r.disc->tracks[98];
   EXPECT_EQ(last.mode, AUDIO);
-  EXPECT_EQ(last.indexes.size(), 99u);
-  EXPECT_EQ(*track_file(*r.disc, 98), "extra.wav");
-  EXPECT_EQ(*cdtext_get("TITLE", &*last.cdtext), "Last");
+  EXPECT_EQ(last.indexes.size(), 0u);
+  EXPECT_EQ(track_file(*r.disc, 98), nullptr);
+  EXPECT_FALSE(last.cdtext);
 }
 
 }  // namespace

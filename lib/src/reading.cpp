@@ -10,6 +10,7 @@ void ReaderBase::say(Severity severity, DiagnosticKind kind, const char* text, s
 bool ReaderBase::open_track() {
   if (disc_.track_count() >= MAX_TRACKS) {
     error("too many tracks", DiagnosticKind::TRACK_COUNT);
+    full_ = true;
     return false;
   }
   disc_.tracks.emplace_back().line = number_;

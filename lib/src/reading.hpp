@@ -66,6 +66,11 @@ class ReaderBase {
   /// when the disc is full.
   bool open_track();
 
+  /// Whether a line with this keyword (upper case) is left out: every line
+  /// of a track past the disc's last, so that none of it reaches the
+  /// track before (TRACK lines still say that they are too many).
+  bool past_the_last_track(std::string_view keyword) const { return full_ && keyword != "TRACK"; }
+
   /// Adds an index point to the track, or reports "too many index points"
   /// when it holds MAX_INDEXES already.
   bool add_index(Track& track, const IndexPoint& point);
@@ -87,6 +92,8 @@ class ReaderBase {
   DiagnosticSink& sink_;
   int number_ = 0;
   std::string_view keyword_;
+  /// A TRACK line found the disc full.
+  bool full_ = false;
 
  private:
   std::unordered_map<std::string, int> file_ids_;

@@ -122,6 +122,7 @@ void TocReader::line(std::string_view text, int number) {
     const auto keyword = cut.word();
     if (!keyword) return;
     keyword_ = *keyword;
+    if (past_the_last_track(keyword_)) return;
     block_rest_ = {};
     if (!apply_keyword(*this, TOC_KEYWORDS, *keyword, cut, in_track())) {
       warning("unrecognized keyword", DiagnosticKind::UNKNOWN_KEYWORD);

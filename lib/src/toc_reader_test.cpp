@@ -207,13 +207,16 @@ TEST(TocReader, CapacityIsNeverExceeded) {
   lines.push_back("TRACK MODE1");  // line 100
   lines.push_back("FILE \"last.wav\" 0:00:02 0:10:00");
   for (int i = 0; i < 98; ++i) lines.push_back("FILE \"last.wav\" 0:10:02 0:10:00");  // to line 199
-  lines.push_back("FILE \"over.wav\" 0:00:03 0:20:00");  // 200: one too many
+  lines.push_back("FILE \"over.wav\" 0:00:03 0:20:00");
+  lines.push_back("CD_TEXT { LANGUAGE 0 { TITLE \"x\" } }");
   const auto r = toc(lines);
-  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n200: too many index points: FILE\n");
+  // The lines of the track past the 99th are left out whole.
+  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n");
   EXPECT_EQ(r.disc->track_count(), 99);
   const Track& last = r.disc->tracks[98];
   EXPECT_EQ(last.mode, AUDIO);
-  EXPECT_EQ(points(*r.disc, 98), "1@last.wav:2");
+  EXPECT_EQ(points(*r.disc, 98), "");
+  EXPECT_FALSE(last.cdtext);
 }
 
 }  // namespace

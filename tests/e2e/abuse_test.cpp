@@ -163,7 +163,7 @@ TEST_F(TrackmoveAbuse, HugeOptionFileAndTemplate) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "a.wav -> " + std::string(100 * 1024, 't') + "One\nb.wav -> " +
                        std::string(100 * 1024, 't') + "Two\n");
-  EXPECT_GT(count(r.err, ": warning: error processing option file\n"), 1300u);
+  EXPECT_GT(count(r.err, ": unknown suboption: "), 1300u);
   EXPECT_EQ((std::set<std::string>{"a.wav=a", "b.wav=b", "album.cue=" + e2e::slurp(dir_.path() + "/album.cue")}),
             entries());
 }

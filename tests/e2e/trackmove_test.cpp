@@ -53,7 +53,7 @@ TEST_F(Trackmove, Usage) {
   rc("template=%n\nbogus\n");  // the option file changes neither default shown
   const auto r = trackmove({});
   EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(r.err, "2: warning: error processing option file\n");
+  EXPECT_EQ(r.err, "~/.trackmoverc:2: unknown suboption: bogus\n");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -211,7 +211,7 @@ TEST_F(Trackmove, OptionFileWarningsAndHome) {
   make({"01.wav"});
   rc("case=wrong\n");  // only a warning here, unlike on the command line
   const auto r = trackmove({"-o", "test,template=%n", "-f", three_, "01.wav"});
-  EXPECT_EQ(r.err, "1: warning: error processing option file\n");
+  EXPECT_EQ(r.err, "~/.trackmoverc:1: bad suboption: case=wrong\n");
   EXPECT_EQ(r.out, "01.wav -> 01\n");
   EXPECT_EQ(r.status, 0);
 

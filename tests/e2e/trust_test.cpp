@@ -89,3 +89,22 @@ TEST(Trust, TocStringsKeepEveryByteAsEscapes) {
 }
 
 }  // namespace
+
+#include "peers.hpp"
+
+namespace {
+
+TEST(Trust, AnAudioFileOfUnknownLengthIsNotMeasured) {
+  // A FLAC file encoded to a pipe does not know its length (its STREAMINFO
+  // says 0 samples), and libsndfile then gives the largest count there is.
+  e2e::TempDir dir;
+  e2e::make_flac(dir.path("a.flac"), 0);
+  const std::string sheet = dir.file("a.cue", "FILE \"a.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                              "TRACK 02 AUDIO\nINDEX 01 70:00:00\n");
+  const auto check = run({SHEETFLIP, "-c", "--for", "play", "-f", sheet});
+  EXPECT_EQ(check.out.find("file-length"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.status, 0) << check.out;
+}
+
+}  // namespace

@@ -47,10 +47,13 @@ std::optional<sheet::frames> audio_length(const std::string& path) {
   void* file = lib.open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return std::nullopt;
   lib.close(file);
+  // A length that is not known (a file encoded to a pipe says the largest
+  // count there is) or that no sheet time holds cannot be measured; the
+  // frames are counted without a product that could overflow.
   if (info.samplerate <= 0 || info.frames < 0) return std::nullopt;
-  const std::int64_t frames = info.frames * 75 / info.samplerate;
-  if (frames > INT32_MAX) return std::nullopt;
-  return static_cast<sheet::frames>(frames);
+  const std::int64_t seconds = info.frames / info.samplerate, rest = info.frames % info.samplerate;
+  if (seconds > (INT32_MAX - 75) / 75) return std::nullopt;
+  return static_cast<sheet::frames>(seconds * 75 + rest * 75 / info.samplerate);
 }
 
 }  // namespace sheetflip

@@ -1,8 +1,11 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "sheet/printable.hpp"
 
 namespace trackmove {
 
@@ -76,16 +79,25 @@ std::optional<Suboption> suboption_next(std::string_view& rest) {
   return sub;
 }
 
-int options_parse(RenameSettings& settings, std::string_view text) {
+int options_parse(RenameSettings& settings, std::string_view text, std::string* why) {
   if (text.empty()) return 0;
   do {
     const auto sub = suboption_next(text);
-    if (!sub || !apply(settings, *sub)) return 1;
+    if (!sub || !apply(settings, *sub)) {
+      if (why != nullptr && sub) {
+        static constexpr std::string_view NAMES[] = {"case",     "underscore", "strict", "nostrict", "replace",
+                                                     "template", "safe",       "test",   "notest"};
+        const bool known = std::find(std::begin(NAMES), std::end(NAMES), sub->name) != std::end(NAMES);
+        *why = known ? "bad suboption: " + std::string(sub->name) : "unknown suboption: " + std::string(sub->name);
+        if (known && sub->value) *why += "=" + std::string(*sub->value);
+      }
+      return 1;
+    }
   } while (!text.empty());
   return 0;
 }
 
-void options_read_file(RenameSettings& settings, std::FILE* in) {
+void options_read_file(RenameSettings& settings, std::FILE* in, const std::string& name) {
   char piece[256];
   int line_number = 0;
   while (std::fgets(piece, sizeof piece, in) != nullptr) {
@@ -93,8 +105,13 @@ void options_read_file(RenameSettings& settings, std::FILE* in) {
     if (piece[0] == '#') continue;
     std::string_view text(piece, std::strlen(piece));
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (options_parse(settings, text) != 0) {
-      std::fprintf(stderr, "%d: warning: error processing option file\n", line_number);
+    // A file written on Windows ends its lines in CR LF: the CR is no part
+    // of the line (and never of a name).
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    std::string why;
+    if (options_parse(settings, text, &why) != 0) {
+      std::fprintf(stderr, "%s:%d: %s\n", sheet::printable(name).c_str(), line_number,
+                   sheet::printable(why).c_str());
     }
   }
 }
@@ -108,7 +125,7 @@ void options_read_home(RenameSettings& settings) {
   const std::string path = std::string(home) + "/.trackmoverc";
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return;
-  options_read_file(settings, in);
+  options_read_file(settings, in, "~/.trackmoverc");
   std::fclose(in);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "settings.hpp"
@@ -22,12 +23,14 @@ struct Suboption {
 std::optional<Suboption> suboption_next(std::string_view& rest);
 
 /// Applies an option string: 0 when every suboption applied, 1 at the first
-/// one in error (those before it stay applied).
-int options_parse(RenameSettings& settings, std::string_view text);
+/// one in error (those before it stay applied), which `why`, when given,
+/// then names: "unknown suboption: NAME" or "bad suboption: NAME=VALUE".
+int options_parse(RenameSettings& settings, std::string_view text, std::string* why = nullptr);
 
-/// Applies each line of an option file, read in pieces of at most 255 bytes;
-/// '#' first is a comment. A line in error gives a numbered warning.
-void options_read_file(RenameSettings& settings, std::FILE* in);
+/// Applies each line of an option file, read in pieces of at most 255 bytes
+/// without a CR before the line end; '#' first is a comment. A line in
+/// error is said on stderr as "NAME:LINE: WHY", `name` being the file's.
+void options_read_file(RenameSettings& settings, std::FILE* in, const std::string& name);
 
 /// Reads $HOME/.trackmoverc when there is one; warns when HOME is unset.
 void options_read_home(RenameSettings& settings);

@@ -78,25 +78,29 @@ TEST(OptionsParse, StopsAtTheFirstError) {
 std::string read_file(RenameSettings& s, const std::string& content) {
   std::FILE* in = fmemopen(const_cast<char*>(content.data()), content.size(), "rb");
   testing::internal::CaptureStderr();
-  options_read_file(s, in);
+  options_read_file(s, in, "~/.trackmoverc");
   std::fclose(in);
   return testing::internal::GetCapturedStderr();
 }
 
-TEST(OptionFile, CommentsEmptyLinesAndNumberedWarnings) {
+TEST(OptionFile, CommentsEmptyLinesAndWhatIsWrongWhere) {
   RenameSettings s;
-  EXPECT_EQ(read_file(s, "# comment\n\ncase=upper\n # note\nunderscore"),
-            "4: warning: error processing option file\n");
+  EXPECT_EQ(read_file(s, "# comment\n\ncase=upper\n # note\nunderscore\ncasee\ncase=lowr\nunderscore=1"),
+            "~/.trackmoverc:4: unknown suboption: #\n~/.trackmoverc:6: unknown suboption: casee\n"
+            "~/.trackmoverc:7: bad suboption: case=lowr\n~/.trackmoverc:8: bad suboption: underscore=1\n");
   EXPECT_EQ(s.case_mode, CASE_UPPER);
   EXPECT_EQ(s.underscore, 1);  // a last line without a line feed counts too
 }
 
-TEST(OptionFile, CarriageReturnsStayInTheText) {
+TEST(OptionFile, CarriageReturnsBeforeTheLineEndAreDropped) {
+  // A file written on Windows: no CR reaches a setting (or a file name).
   RenameSettings s;
-  EXPECT_EQ(read_file(s, "test\r\ncase=upper\r\ntemplate=%t\r\n"),
-            "1: warning: error processing option file\n2: warning: error processing option file\n");
-  EXPECT_EQ(s.test_mode, 0);
-  EXPECT_EQ(s.name_template, "%t\r");
+  EXPECT_EQ(read_file(s, "test\r\ncase=upper\r\ntemplate=%t\r\n"), "");
+  EXPECT_EQ(s.test_mode, 1);
+  EXPECT_EQ(s.case_mode, CASE_UPPER);
+  EXPECT_EQ(s.name_template, "%t");
+  // A control character inside a line is shown, never obeyed.
+  EXPECT_EQ(read_file(s, "\x1b[2J\n"), "~/.trackmoverc:1: unknown suboption: \\033[2J\n");
 }
 
 TEST(OptionFile, LongLinesComeIn255BytePieces) {
@@ -104,7 +108,7 @@ TEST(OptionFile, LongLinesComeIn255BytePieces) {
   // 300 bytes: "template=" and 246 'x' fill the first piece; the second
   // piece is 45 bytes of 'x', no suboption name.
   const std::string line = "template=" + std::string(291, 'x');
-  EXPECT_EQ(read_file(s, line + "\nunderscore\n"), "2: warning: error processing option file\n");
+  EXPECT_EQ(read_file(s, line + "\nunderscore\n"), "~/.trackmoverc:2: unknown suboption: " + std::string(45, 'x') + "\n");
   EXPECT_EQ(s.name_template, std::string(246, 'x'));
   EXPECT_EQ(s.underscore, 1);
 }

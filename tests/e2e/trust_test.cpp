@@ -108,3 +108,17 @@ TEST(Trust, AnAudioFileOfUnknownLengthIsNotMeasured) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Trust, ControlCharactersNeverEnterAFileName) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.toc", "CD_DA\nTRACK AUDIO\nPERFORMER \"x\"\nTITLE \"Intro\\012Outro\\000hidden\"\n"
+                                              "FILE \"d.wav\" 0 1:00:00\n");
+  dir.file("1.wav", "data");
+  const auto r = run({TRACKMOVE, "-o", "template=%a-%t%.%F", "-f", sheet, dir.path("1.wav")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(e2e::slurp(dir.path("x-Intro Outro hidden.wav")), "data");
+}
+
+}  // namespace

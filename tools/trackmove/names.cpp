@@ -58,6 +58,27 @@ bool reserved_on_windows(std::string_view component) {
   return false;
 }
 
+/// Each control character of a value from the sheet (C0, DEL, and C1 in
+/// UTF-8) as a blank: a line end or an escape has no place in a file name,
+/// whatever the file system takes.
+std::string without_controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      out += ' ';
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 /// What windows does not take in a name, from the sheet: < > : " \ | ? *
 /// and control characters become '_'.
 void windows_characters(std::string& text) {
@@ -172,11 +193,12 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
       pieces.push_back(Piece{Piece::LITERAL, text});
     }
   };
-  // A value from the sheet through the filters; a '/' left after them
-  // becomes '_', so the sheet's text never picks a directory.
+  // A value from the sheet without its control characters, through the
+  // filters; a '/' left after them becomes '_', so the sheet's text never
+  // picks a directory.
   auto value = [&](const std::string* v) {
     if (v == nullptr) return;
-    std::string text = filters_apply(settings, *v);
+    std::string text = filters_apply(settings, without_controls(*v));
     std::replace(text.begin(), text.end(), '/', '_');
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
   };

@@ -169,3 +169,35 @@ TEST(NamesBuild, LongNamesGrow) {
 
 }  // namespace
 }  // namespace trackmove
+
+namespace trackmove {
+namespace {
+
+TEST(NameTemplate, NoControlCharacterFromTheSheetEntersAName) {
+  // In every profile: a blank for each, then the filters.
+  const struct {
+    SafeMode safe;
+    bool underscore;
+    const char* expected;
+  } cases[] = {
+      {SAFE_POSIX, false, "01 Intro Outro  ]0; x y.wav"},
+      {SAFE_POSIX, true, "01 Intro_Outro__]0;_x_y.wav"},
+      {SAFE_WINDOWS, false, "01 Intro Outro  ]0; x y.wav"},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<sheet::Disc>();
+    disc->tracks.resize(1);
+    disc->tracks[0].cdtext = sheet::cdtext_create();
+    sheet::cdtext_set_at(sheet::TITLE_FIELD, std::string("Intro\nOutro\0\x1b]0;\x07x\xc2\x9by", 21), *disc->tracks[0].cdtext);
+    RenameSettings s;
+    s.name_template = "%n %t%.%F";
+    s.safe = c.safe;
+    s.underscore = c.underscore ? 1 : 0;
+    const NewName name = name_build(s, *disc, 0, "01.wav");
+    EXPECT_EQ(name.path, c.expected);
+    EXPECT_EQ(name.refused, "");
+  }
+}
+
+}  // namespace
+}  // namespace trackmove

@@ -59,18 +59,18 @@ bool reserved_on_windows(std::string_view component) {
 }
 
 /// Each control character of a value from the sheet (C0, DEL, and C1 in
-/// UTF-8) as a blank: a line end or an escape has no place in a file name,
-/// whatever the file system takes.
-std::string without_controls(std::string_view text) {
+/// UTF-8) as `instead`: a line end or an escape has no place in a file
+/// name, whatever the file system takes.
+std::string without_controls(std::string_view text, char instead) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7F) {
-      out += ' ';
+      out += instead;
     } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      out += ' ';
+      out += instead;
       ++i;
     } else {
       out += static_cast<char>(c);
@@ -82,9 +82,9 @@ std::string without_controls(std::string_view text) {
 /// What windows does not take in a name, from the sheet: < > : " \ | ? *
 /// and control characters become '_'.
 void windows_characters(std::string& text) {
+  text = without_controls(text, '_');
   for (char& c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127 || std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos) c = '_';
+    if (std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos) c = '_';
   }
 }
 
@@ -193,12 +193,13 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
       pieces.push_back(Piece{Piece::LITERAL, text});
     }
   };
-  // A value from the sheet without its control characters, through the
-  // filters; a '/' left after them becomes '_', so the sheet's text never
-  // picks a directory.
+  // A value from the sheet through the filters, its control characters
+  // blanks before them (windows has a rule of its own for them, after); a
+  // '/' left after them becomes '_', so the sheet's text never picks a
+  // directory.
   auto value = [&](const std::string* v) {
     if (v == nullptr) return;
-    std::string text = filters_apply(settings, without_controls(*v));
+    std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : without_controls(*v, ' '));
     std::replace(text.begin(), text.end(), '/', '_');
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
   };

@@ -182,7 +182,7 @@ TEST(NameTemplate, NoControlCharacterFromTheSheetEntersAName) {
   } cases[] = {
       {SAFE_POSIX, false, "01 Intro Outro  ]0; x y.wav"},
       {SAFE_POSIX, true, "01 Intro_Outro__]0;_x_y.wav"},
-      {SAFE_WINDOWS, false, "01 Intro Outro  ]0; x y.wav"},
+      {SAFE_WINDOWS, false, "01 Intro_Outro__]0;_x_y.wav"},  // that profile's own rule
   };
   for (const auto& c : cases) {
     auto disc = std::make_unique<sheet::Disc>();

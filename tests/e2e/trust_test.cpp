@@ -122,3 +122,59 @@ TEST(Trust, ControlCharactersNeverEnterAFileName) {
 }
 
 }  // namespace
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const SMALL_CUE = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+
+TEST(Trust, OutputThatIsNoFileOfItsOwnIsWrittenWhereItStands) {
+  // Standard output by another name, appended to by the shell: what the
+  // file held stays, and the sheet follows it.
+  for (const std::string name : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+    e2e::TempDir dir;
+    const std::string sheet = dir.file("a.cue", SMALL_CUE);
+    const std::string all = dir.file("all.toc", "// kept\n");
+    const auto r = run({"/bin/sh", "-c", std::string("\"$0\" -f \"$1\" -t toc -f ") + name + " >> \"$2\"", SHEETFLIP,
+                        sheet, all});
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    const std::string text = e2e::slurp(all);
+    EXPECT_EQ(text.rfind("// kept\nCD_DA\n", 0), 0u) << name << ":\n" << text;
+  }
+}
+
+TEST(Trust, TheReplaceKeepsOwnerLinksAndLongNames) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", SMALL_CUE);
+  // A dangling link: the file it names is made, and the link stays.
+  std::filesystem::create_symlink("made.toc", dir.path("link.toc"));
+  const auto link = run({SHEETFLIP, "-f", sheet, "-f", dir.path("link.toc")});
+  EXPECT_EQ(link.status, 0) << link.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.toc")));
+  EXPECT_EQ(e2e::slurp(dir.path("made.toc")).rfind("CD_DA\n", 0), 0u);
+  // A name of 250 bytes: the temporary name beside it is short.
+  const std::string long_name = std::string(246, 'n') + ".toc";
+  dir.file(long_name, "old");
+  const auto named = run({SHEETFLIP, "-f", sheet, "-f", dir.path(long_name)});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(e2e::slurp(dir.path(long_name)).rfind("CD_DA\n", 0), 0u);
+  // Another user's file, replaced by root, stays that user's.
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "the owner test needs root";
+  }
+  const std::string theirs = dir.file("theirs.toc", "old");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  const auto r = run({SHEETFLIP, "-f", sheet, "-f", theirs});
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(e2e::slurp(theirs).rfind("CD_DA\n", 0), 0u);
+}
+
+}  // namespace

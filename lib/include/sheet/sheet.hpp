@@ -72,7 +72,10 @@ std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, con
 /// Puts the text where the sheet names: "-" is stdout; a file is written
 /// whole to a temporary file beside it, which then replaces it, so that
 /// the old file (which may have been the input) is intact on any failure.
-/// An existing file keeps its permission bits; a device is written to.
+/// An existing file keeps its permission bits, and its owner and group
+/// where the process may set them; links are followed, a dangling one to
+/// the file it names. A device, pipe or socket, and a name of one of our
+/// descriptors or of stdout's file, is written where it stands.
 std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view text);
 
 /// sheet_render, then sheet_put.

@@ -178,3 +178,74 @@ TEST(Trust, TheReplaceKeepsOwnerLinksAndLongNames) {
 }
 
 }  // namespace
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const char* const TWO_TRACKS = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                               "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 01:00:00\n";
+
+bool have(const char* program) { return run({"/bin/sh", "-c", std::string("command -v ") + program}).status == 0; }
+
+TEST(Trust, TrackmoveRefusesADirectoryItCannotWriteIntoRenamingNothing) {
+  if (::geteuid() != 0 || !have("setpriv")) GTEST_SKIP() << "needs root and setpriv to run as another user";
+  const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  std::vector<std::string> usage = as_nobody;
+  usage.push_back(TRACKMOVE);
+  if (run(usage).status != 0) GTEST_SKIP() << "the built trackmove is out of an unprivileged user's reach here";
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", TWO_TRACKS);
+  dir.file("1.wav", "one");
+  dir.file("2.wav", "two");
+  std::filesystem::create_directory(dir.path("ro"));
+  for (const std::string name : {"", "a.cue", "1.wav", "2.wav", "ro"}) {
+    ASSERT_EQ(::chown(dir.path(name).c_str(), 65534, 65534), 0);
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod(dir.path("ro").c_str(), 0555);
+  std::vector<std::string> args = as_nobody;
+  args.insert(args.end(), {TRACKMOVE, "-o", "template=ro/%t%.%F", "-f", sheet, dir.path("1.wav"), dir.path("2.wav")});
+  const auto r = run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write into " + dir.path("ro") + ": Permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(e2e::slurp(dir.path("1.wav")), "one");
+  EXPECT_EQ(e2e::slurp(dir.path("2.wav")), "two");
+}
+
+TEST(Trust, TrackmoveRefusesAnotherFileSystemRenamingNothing) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", TWO_TRACKS);
+  dir.file("1.wav", "one");
+  dir.file("2.wav", "two");
+  std::filesystem::create_directory(dir.path("other"));
+  if (::mount("none", dir.path("other").c_str(), "tmpfs", 0, nullptr) != 0) {
+    GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
+  }
+  const auto r = run({TRACKMOVE, "-o", "template=other/%t%.%F", "-f", sheet, dir.path("1.wav"), dir.path("2.wav")});
+  ::umount(dir.path("other").c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(dir.path("other") + " is on another file system"), std::string::npos) << r.err;
+  EXPECT_EQ(e2e::slurp(dir.path("1.wav")), "one");
+  EXPECT_EQ(e2e::slurp(dir.path("2.wav")), "two");
+}
+
+TEST(Trust, TrackmoveRefusesTheSameFileTwiceAndADirectory) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", TWO_TRACKS);
+  dir.file("1.wav", "one");
+  std::filesystem::create_directory(dir.path("d.wav"));
+  const auto twice = run({TRACKMOVE, "-f", sheet, dir.path("1.wav"), dir.path("./1.wav")});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find("the same file as track 1's"), std::string::npos) << twice.err;
+  const auto directory = run({TRACKMOVE, "-o", "template=%t%.%F", "-f", sheet, dir.path("1.wav"), dir.path("d.wav")});
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_NE(directory.err.find("not a regular file"), std::string::npos) << directory.err;
+  EXPECT_EQ(e2e::slurp(dir.path("1.wav")), "one");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path("d.wav")));
+}
+
+}  // namespace

@@ -66,6 +66,8 @@ std::string directory_of(const std::string& path) {
 bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names) {
   bool fine = true;
   std::map<std::string, std::size_t> taken;
+  /// The track of each old file so far, by device and inode.
+  std::map<std::pair<dev_t, ino_t>, std::size_t> files;
   for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
     const std::string& from = old_names[i];
     const std::string& to = new_names[i].path;
@@ -75,45 +77,69 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
     };
     struct stat old_st, new_st, dir_st;
     const bool old_there = lstat(from.c_str(), &old_st) == 0;
-    if (!old_there) refuse(std::strerror(errno));
+    if (!old_there) {
+      refuse(std::strerror(errno));
+    } else if (!S_ISREG(old_st.st_mode)) {
+      refuse("not a regular file");
+    } else if (const auto [first, added] = files.emplace(std::make_pair(old_st.st_dev, old_st.st_ino), i); !added) {
+      refuse("the same file as track " + std::to_string(first->second + 1) + "'s");
+    }
     if (!new_names[i].refused.empty()) refuse("no file system takes " + new_names[i].refused);
     if (from == to) continue;
     const auto [at, added] = taken.emplace(to, i);
     if (!added) refuse("track " + std::to_string(at->second + 1) + " gets that name too");
+    const std::string dir = directory_of(to);
     if (lstat(to.c_str(), &new_st) == 0) {
       // The old file itself under another spelling is no clash.
       if (!old_there || old_st.st_ino != new_st.st_ino || old_st.st_dev != new_st.st_dev) refuse(std::strerror(EEXIST));
-    } else if (stat(directory_of(to).c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) {
-      refuse("no directory " + directory_of(to));
+    } else if (stat(dir.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) {
+      refuse("no directory " + dir);
+    } else if (access(dir.c_str(), W_OK | X_OK) != 0) {
+      refuse("cannot write into " + dir + ": " + std::strerror(errno));
+    } else if (old_there && dir_st.st_dev != old_st.st_dev) {
+      refuse(dir + " is on another file system");
     }
   }
   return fine;
 }
 
 bool renames_apply(const RenameSettings& settings, const std::vector<std::string>& old_names,
-                   const std::vector<NewName>& new_names) {
+                   const std::vector<NewName>& new_names, int (*rename)(const char*, const char*)) {
   // Test mode is a preview: it says what would be done and checks nothing.
   if (settings.test_mode == 1) {
-    for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
-      report_line(old_names[i], new_names[i].path);
-    }
+    for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) report_line(old_names[i], new_names[i].path);
     return true;
   }
   // The whole batch is checked before anything moves.
   if (!renames_check(old_names, new_names)) return false;
-  bool all_done = true;
+  std::vector<std::size_t> done;
   for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
     const std::string& from = old_names[i];
     const std::string& to = new_names[i].path;
     if (settings.verbose == 1) report_line(from, to);
     if (from == to) continue;
-    // What changed since the check (a race) is said, and the rest go on.
-    if (rename_noreplace(from.c_str(), to.c_str()) != 0) {
-      rename_error(from, to, std::strerror(errno));
-      all_done = false;
+    if (rename(from.c_str(), to.c_str()) == 0) {
+      done.push_back(i);
+      continue;
     }
+    // What changed since the check (a race, a full directory): the batch
+    // is undone, last rename first, so that none of it is half done.
+    rename_error(from, to, std::strerror(errno));
+    std::size_t undone = 0;
+    for (auto k = done.rbegin(); k != done.rend(); ++k) {
+      const std::string& back = new_names[*k].path;
+      if (rename(back.c_str(), old_names[*k].c_str()) == 0) {
+        ++undone;
+      } else {
+        tool::flush_stdout();
+        std::fprintf(stderr, "error: unable to undo the rename of \"%s\" to \"%s\": %s\n",
+                     sheet::printable(old_names[*k]).c_str(), sheet::printable(back).c_str(), std::strerror(errno));
+      }
+    }
+    if (undone > 0) std::fprintf(stderr, "error: %zu rename%s before it undone\n", undone, undone == 1 ? "" : "s");
+    return false;
   }
-  return all_done;
+  return true;
 }
 
 }  // namespace trackmove

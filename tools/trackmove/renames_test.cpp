@@ -81,10 +81,53 @@ TEST_F(Renames, TheWholeBatchIsCheckedBeforeAnythingMoves) {
   };
   EXPECT_EQ(err, line(1, "track 1 gets that name too") + line(2, "File exists") +
                      line(3, "No such file or directory") + line(4, "no directory " + path("no/dir")) +
-                     line(6, "no file system takes the name \"..\"") + line(6, "File exists"));
+                     line(6, "the same file as track 1's") + line(6, "no file system takes the name \"..\"") +
+                     line(6, "File exists"));
   // Nothing moved.
   for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav", "taken"}) EXPECT_EQ(content(name), name);
   EXPECT_FALSE(fs::exists(path("same")));
+}
+
+TEST_F(Renames, NoFileTwiceAndNoDirectory) {
+  make("a.wav");
+  make("b.wav");
+  fs::create_directory(path("d.wav"));
+  RenameSettings s;
+  // By any path: the same device and inode is the same file.
+  const std::vector<std::string> olds = {path("a.wav"), path("b.wav"), dir_.path() + "/./b.wav", path("d.wav")};
+  const auto news = named({path("1.wav"), path("2.wav"), path("3.wav"), path("4.wav")});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renames_apply(s, olds, news));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "error: unable to rename \"" + olds[2] + "\" to \"" + news[2].path + "\": the same file as track 2's\n" +
+                     "error: unable to rename \"" + olds[3] + "\" to \"" + news[3].path + "\": not a regular file\n");
+  EXPECT_EQ(content("a.wav"), "a.wav");
+  EXPECT_EQ(content("b.wav"), "b.wav");
+  EXPECT_TRUE(fs::is_directory(path("d.wav")));
+}
+
+/// A rename that fails on its third call, as a race after the check would.
+int failing_third(const char* from, const char* to) {
+  static int calls = 0;
+  if (++calls == 3) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return rename_noreplace(from, to);
+}
+
+TEST_F(Renames, ARenameThatFailsMidwayUndoesTheBatch) {
+  for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav"}) make(name);
+  RenameSettings s;
+  const std::vector<std::string> olds = {path("1.wav"), path("2.wav"), path("3.wav"), path("4.wav")};
+  const auto news = named({path("One.wav"), path("Two.wav"), path("Three.wav"), path("Four.wav")});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renames_apply(s, olds, news, failing_third));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: unable to rename \"" + olds[2] + "\" to \"" + news[2].path +
+                                                        "\": No space left on device\nerror: 2 renames before it undone\n");
+  // As it was before the run.
+  for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav"}) EXPECT_EQ(content(name), name);
+  for (const char* name : {"One.wav", "Two.wav", "Three.wav", "Four.wav"}) EXPECT_FALSE(fs::exists(path(name)));
 }
 
 TEST_F(Renames, AFineBatchIsDoneAndARaceIsSaid) {

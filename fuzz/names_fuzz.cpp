@@ -1,7 +1,8 @@
 // Template expansion with arbitrary templates, values, old names and
 // filter settings. The input is cut at NUL bytes into: an option string,
 // the template, the disc title, the track title, the track performer and
-// the old file name.
+// the old file name. In the three values, byte 1 stands for a NUL, which a
+// TOC string's escape can put there.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       parts[part] += static_cast<char>(data[i]);
     }
+  }
+  for (int value = 2; value <= 4; ++value) {
+    for (char& c : parts[value]) c = c == '\x01' ? '\0' : c;
   }
   trackmove::RenameSettings settings;
   trackmove::options_parse(settings, parts[0]);
@@ -39,8 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool slash_elsewhere = parts[1].find('/') != std::string::npos ||
                                parts[5].find('/') != std::string::npos ||
                                !settings.replace_rules.empty();
+  // Nor a C0 control or DEL, in any safe= profile. (A C1 control is two
+  // bytes, which the template's own text could complete; the unit tests
+  // cover those.)
+  auto has_control = [](const std::string& text) {
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+  };
+  bool control_elsewhere = has_control(parts[1]) || has_control(parts[5]);
+  for (const auto& rule : settings.replace_rules) control_elsewhere = control_elsewhere || has_control(rule);
   for (const auto& name : names) {
     if (!slash_elsewhere && name.path.find('/') != std::string::npos) __builtin_trap();
+    if (!control_elsewhere && has_control(name.path)) __builtin_trap();
     // A name that is not refused is one a file system takes: no component
     // that the template built longer than 255 bytes (the old file's
     // directory comes first and is the file system's own).

@@ -1,6 +1,8 @@
 // Whole sheets, read as CUE and as TOC through the sheet input's own line
-// loop, written in both formats and read back; and the line source, which
-// must hand out every byte of the text, in order, in whole characters.
+// loop, written in both formats and read back: once a disc has been written
+// and read in a format, writing and reading it again gives the same disc
+// (nothing a value holds can add a line or a point); and the line source,
+// which must hand out every byte of the text, in order, in whole characters.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,35 @@ void check_bounds(const Disc& disc) {
       check(p.position >= 0 && p.file < static_cast<int>(disc.files.size()));
     }
   }
+}
+
+/// What a sheet says of its layout and text, to compare two readings: each
+/// track's mode, flags and which CD-TEXT fields of language 0 it has; with
+/// `whole`, also the CD-TEXT values, the gaps and the index points (with
+/// their file names).
+std::string layout(const Disc& disc, bool whole) {
+  std::string text = std::to_string(disc.track_count()) + " tracks\n";
+  auto cdtext = [&](const std::optional<CdTextTable>& table) {
+    if (!table) return;
+    for (const auto& e : table->entries) {
+      if (e.keyword != nullptr && e.value && !e.binary) text += std::string(e.keyword) + "=" + (whole ? *e.value : "") + "\n";
+    }
+  };
+  cdtext(disc.cdtext);
+  for (const Track& t : disc.tracks) {
+    text += "track " + std::to_string(t.mode) + " " + std::to_string(t.flags) + "\n";
+    if (!whole) {
+      cdtext(t.cdtext);
+      continue;
+    }
+    text += " gaps " + std::to_string(t.pregap) + " " + std::to_string(t.postgap) + "\n";
+    for (const IndexPoint& p : t.indexes) {
+      text += " " + std::to_string(p.number) + "@" + (p.file >= 0 ? disc.files[p.file].name : "-") + ":" +
+              std::to_string(p.position) + "\n";
+    }
+    cdtext(t.cdtext);
+  }
+  return text;
 }
 
 /// The whole UTF-8 text of the bytes, read through rooms of `room` bytes.
@@ -93,6 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Every track is written on a TRACK line of its own.
       check(again->track_count() == disc->track_count());
       write_as(*again, out == FORMAT_CUE ? FORMAT_TOC : FORMAT_CUE);
+      // Written and read once more in the same format: the same disc. (A
+      // TOC file does not yet keep a track of pieces in several files whole,
+      // nor text beyond ISO-8859-1, so there only the tracks and which
+      // fields they have are compared.)
+      const bool whole = out == FORMAT_CUE;
+      const std::string first = layout(*again, whole);
+      const std::string text2 = write_as(*again, out);
+      read_into(*again, text2.data(), text2.size(), out);
+      check(layout(*again, whole) == first);
     }
   }
   return 0;

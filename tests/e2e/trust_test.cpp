@@ -24,8 +24,22 @@ struct Attack {
   const char* name;  ///< the sheet's file name
   std::string text;
   /// The split points the sheet has, which no conversion may change.
-  const char* points;
+  std::string points;
 };
+
+/// 99 tracks a minute apart, then a 100th whose lines try to reach the 99th.
+std::string hundred_tracks(std::string& points) {
+  std::string text = "FILE \"d.wav\" WAVE\n";
+  for (int t = 1; t <= 99; ++t) {
+    char line[64];
+    std::snprintf(line, sizeof line, "TRACK %02d AUDIO\nTITLE \"T%d\"\nINDEX 01 %02d:00:00\n", t, t, t - 1);
+    text += line;
+    if (t > 1) points += std::to_string(t - 1) + ":00.00\n";
+  }
+  return text + "TRACK 100 AUDIO\nTITLE \"evil\"\nINDEX 01 99:00:00\nINDEX 02 99:30:00\n";
+}
+
+std::string hundred_points;
 
 const Attack ATTACKS[] = {
     {"line ends escaped in a TOC title", "inject.toc",
@@ -40,6 +54,7 @@ const Attack ATTACKS[] = {
      "hello\x1b]0;PWNED\x07\x1b[2J\nFILE \"d\x1b[2J.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"t\x1b]0;PWNED\x07\xc2\x9b\"\n"
      "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\nBOGUS\x1b[31m x\n",
      "1:00.00\n"},
+    {"a 100th track", "hundred.cue", hundred_tracks(hundred_points), hundred_points},
 };
 
 TEST(Trust, NoSheetChangesItsMeaningThroughOurOutput) {
@@ -58,10 +73,11 @@ TEST(Trust, NoSheetChangesItsMeaningThroughOurOutput) {
       EXPECT_EQ(again.out, a.points) << a.what << " as " << format << ":\n" << written.out;
       EXPECT_EQ(written.out.find('\0'), std::string::npos) << a.what;
       EXPECT_EQ(written.out.find('\r'), std::string::npos) << a.what;
+      EXPECT_EQ(written.out.find("evil"), std::string::npos) << a.what;
       // A CUE sheet cannot hold the control characters: a loss, so -s
       // refuses. A TOC file escapes them and keeps the text.
       const auto strict = run({SHEETFLIP, "-s", "-f", sheet, "-t", format, "-f", "-"});
-      if (std::string(format) == "cue") {
+      if (std::string(format) == "cue" && std::string(a.name) != "hundred.cue") {
         EXPECT_EQ(strict.status, 1) << a.what;
         EXPECT_NE(written.err.find("holds a control character, written as a blank"), std::string::npos) << a.what;
       }

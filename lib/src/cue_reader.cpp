@@ -5,6 +5,7 @@
 // FILE line: every index point lies in it, so a FILE line between a
 // track's INDEX 00 and INDEX 01 (gaps appended) puts each point right.
 #include <cstdio>
+#include <strings.h>
 
 #include "reading.hpp"
 #include "sheet/cue.hpp"
@@ -15,6 +16,14 @@ namespace {
 
 /// REM lines kept for the disc and for each track; real sheets have a few.
 constexpr std::size_t MAX_REMS = 99;
+
+/// The file type words: the format's five, and FLAC, which players take.
+bool is_type_word(std::string_view word) {
+  for (const std::string_view type : {"WAVE", "MP3", "AIFF", "BINARY", "MOTOROLA", "FLAC"}) {
+    if (word.size() == type.size() && strncasecmp(word.data(), type.data(), type.size()) == 0) return true;
+  }
+  return false;
+}
 
 /// A number of at most nine digits, which an int holds.
 bool small_number(std::string_view word) { return word.size() <= 9 && is_digits(word); }
@@ -104,10 +113,11 @@ void CueReader::on_rem(LineCutter& cut) {
   if (field >= 0 && field != TITLE_FIELD && field != PERFORMER_FIELD && field != SONGWRITER_FIELD) {
     return cdtext_line(field, cut);
   }
-  const auto value = cut.value();
+  bool quoted = false;
+  const auto value = cut.value(false, &quoted);
   auto& rem = in_track() ? track().rem : disc_.rem;
   if (rem.size() >= MAX_REMS) return error("too many REM lines");
-  rem.push_back(RemEntry{std::string(*key), std::string(value.value_or(""))});
+  rem.push_back(RemEntry{std::string(*key), std::string(value.value_or("")), quoted});
 }
 
 void CueReader::on_catalog(LineCutter& cut) {
@@ -136,9 +146,10 @@ void CueReader::on_file(LineCutter& cut) {
   if (quoted) {
     type = cut.word().value_or("");
   } else {
-    // An unquoted name runs to the type word at the end of the line.
+    // An unquoted name runs to the end of the line, or to its last word
+    // where that is a type word ("FILE disc image.wav" names one file).
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (const auto blank = name.rfind(' '); blank != std::string_view::npos) {
+    if (const auto blank = name.rfind(' '); blank != std::string_view::npos && is_type_word(name.substr(blank + 1))) {
       type = name.substr(blank + 1);
       name = name.substr(0, blank);
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);

@@ -44,6 +44,27 @@ TEST(CueReader, EachIndexPointLiesInTheFileOfTheLastFileLine) {
   EXPECT_EQ(*track_file(*r.disc, 2), "b.wav");
 }
 
+TEST(CueReader, AnUnquotedNameRunsToTheEndUnlessItsLastWordIsAType) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* type;
+  } cases[] = {
+      {"FILE disc image.wav", "disc image.wav", ""},
+      {"FILE disc image.wav wave", "disc image.wav", "wave"},
+      {"FILE a b.flac FLAC  ", "a b.flac", "FLAC"},
+      {"FILE album.bin BINARY", "album.bin", "BINARY"},
+      {"FILE Live at the Apollo", "Live at the Apollo", ""},
+      {"FILE single.wav", "single.wav", ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = cue({c.line, "TRACK 01 AUDIO", "INDEX 01 00:00:00"});
+    ASSERT_EQ(r.disc->files.size(), 1u) << c.line;
+    EXPECT_EQ(r.disc->files[0].name, c.name) << c.line;
+    EXPECT_EQ(r.disc->files[0].type, c.type) << c.line;
+  }
+}
+
 TEST(CueReader, IndexNumbersAreKeptAsRead) {
   const auto r = cue({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                       "INDEX 01 03:00:00", "INDEX 02 04:00:00", "TRACK 03 AUDIO", "INDEX 01 05:00:00",

@@ -90,8 +90,14 @@ void CueWriter::cdtext_lines(const std::optional<CdTextTable>& table, const std:
 
 void CueWriter::rem_lines(const std::vector<RemEntry>& rem, int track) {
   for (const auto& r : rem) {
-    const std::string key = plain(r.key, "REM " + r.key, track), value = plain(r.value, "REM " + r.key, track);
-    std::fprintf(out_, "REM %s %s\n", key.c_str(), value.c_str());
+    const std::string key = plain(r.key, "REM " + r.key, track);
+    // In quotes as it was read, and wherever a reader would otherwise take
+    // less than the value: at a tab, or blanks at its ends, or nothing.
+    if (r.quoted || r.value.empty() || r.value.find_first_of(" \t") != std::string::npos) {
+      quoted("REM ", key.c_str(), r.value, track);
+      continue;
+    }
+    std::fprintf(out_, "REM %s %s\n", key.c_str(), plain(r.value, "REM " + r.key, track).c_str());
     started_ = true;
   }
 }

@@ -118,7 +118,7 @@ TEST(CueWriter, CdTextRemPregapPostgapAndWhatIsLost) {
             "TRACK 01 AUDIO\n"
             "TITLE \"Say 'hi'\"\n"
             "REM COMPOSER \"Someone\"\n"
-            "REM REPLAYGAIN_TRACK_GAIN -7.89 dB\n"
+            "REM REPLAYGAIN_TRACK_GAIN \"-7.89 dB\"\n"
             "PREGAP 00:01:00\n"
             "INDEX 00 00:00:00\n"
             "INDEX 01 00:02:00\n"
@@ -127,6 +127,42 @@ TEST(CueWriter, CdTextRemPregapPostgapAndWhatIsLost) {
                             "binary CD-TEXT SIZE_INFO is not written",
                             "track 1: TITLE holds a double quote, written as an apostrophe",
                             "track 1: silence inside the track is not written"}));
+}
+
+}  // namespace
+}  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
+  const struct {
+    const char* line;
+    const char* written;
+  } cases[] = {
+      {"REM COMMENT \"ExactAudioCopy v0.99pb4\"", "REM COMMENT \"ExactAudioCopy v0.99pb4\""},
+      {"REM COMMENT ExactAudioCopy v0.99pb4", "REM COMMENT \"ExactAudioCopy v0.99pb4\""},
+      {"REM NOTE \"tab\there\"", "REM NOTE \"tab\there\""},
+      {"REM DATE \"  1999\"", "REM DATE \"  1999\""},
+      {"REM DISCID \"B10E1D0D\"", "REM DISCID \"B10E1D0D\""},
+      {"REM DISCID B10E1D0D", "REM DISCID B10E1D0D"},
+      {"REM EMPTY", "REM EMPTY \"\""},
+  };
+  for (const auto& c : cases) {
+    const auto once = test::read_text(FORMAT_CUE, std::string(c.line) + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    cue_write(out, *once.disc);
+    std::fclose(out);
+    const std::string written(text, size);
+    std::free(text);
+    EXPECT_EQ(written.substr(0, written.find('\n')), c.written) << c.line;
+    // Read back, the value is the one the sheet had.
+    const auto again = test::read_text(FORMAT_CUE, written);
+    ASSERT_EQ(again.disc->rem.size(), 1u) << c.line;
+    EXPECT_EQ(again.disc->rem[0].value, once.disc->rem[0].value) << c.line;
+  }
 }
 
 }  // namespace

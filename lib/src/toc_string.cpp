@@ -112,11 +112,10 @@ std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      escape(c);  // a line end or NUL as itself would break the file's lines
+    if (c == '"' || c == '\\' || c < 0x20 || c == 0x7F) {
+      // As octal escapes: cdrdao takes \\ for two characters, and a line
+      // end or NUL as itself would break the file's lines.
+      escape(c);
     } else if (c < 0x80 || !latin1) {
       out += static_cast<char>(c);
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&

@@ -17,8 +17,8 @@ std::string_view toc_without_comment(std::string_view line);
 /// "ASCII"), or empty for ISO-8859-1.
 std::string toc_string_decode(std::string_view raw, std::string_view encoding);
 
-/// A UTF-8 text as a TOC string's content: " and \ escaped, and every
-/// control character (below 0x20, and DEL) as its \ooo escape. With `latin1`
+/// A UTF-8 text as a TOC string's content: " and \ and every control
+/// character (below 0x20, and DEL) as its \ooo escape (\042, \134, ...). With `latin1`
 /// (CD-TEXT, whose character code it is), each character beyond ASCII that
 /// ISO-8859-1 holds becomes its \ooo escape, and any other becomes escapes
 /// of its UTF-8 bytes, which sets `lossy`; without it (file names), other

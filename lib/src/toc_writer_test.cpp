@@ -103,10 +103,10 @@ TEST(TocWriter, EscapesLanguagesBinaryAndLosses) {
             "CD_ROM\n"
             "// REM DATE 1971\n"
             "CD_TEXT {\nLANGUAGE_MAP {\n0:9\n1:15\n}\n"
-            "LANGUAGE 0 {\nTITLE \"Caf\\351 \\\"Noir\\\" \\\\ //\"\nPERFORMER \"\\346\\227\\245\"\n"
+            "LANGUAGE 0 {\nTITLE \"Caf\\351 \\042Noir\\042 \\134 //\"\nPERFORMER \"\\346\\227\\245\"\n"
             "SIZE_INFO { 1, 0, 255 }\n}\n"
             "LANGUAGE 1 {\nTITLE \"Titre\"\n}\n}\n"
-            "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nFILE \"dir\\\\a \\\"b\\\".wav\" 00:00:00 00:00:00\n"
+            "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nFILE \"dir\\134a \\042b\\042.wav\" 00:00:00 00:00:00\n"
             "\nTRACK MODE1\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nDATAFILE \"b.iso\" 01:00:00\nZERO 00:02:00\n");
   EXPECT_EQ(losses, (Losses{"REM lines are kept only as comments", "PERFORMER holds text that ISO-8859-1 cannot hold",
                             "track 1: the SCMS flag is not written"}));

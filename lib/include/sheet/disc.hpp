@@ -108,6 +108,8 @@ struct IndexPoint {
 struct RemEntry {
   std::string key;
   std::string value;
+  /// The value stood in double quotes, which are no part of it.
+  bool quoted = false;
 };
 
 /// CD-TEXT of one language other than language 0, which is the plain

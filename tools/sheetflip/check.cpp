@@ -169,9 +169,13 @@ void Checker::track(int i) {
       add(t.line, Severity::WARNING, "track-length", name + " is shorter than 4 seconds");
     }
   }
-  // isrc
-  if (t.isrc && !valid_isrc(*t.isrc)) {
-    add(t.line, Severity::ERROR, "isrc", name + ": ISRC \"" + *t.isrc + "\" is not of the form CCOOOYYSSSSS");
+  // isrc: what drives report for "none" is no error; a player needs no
+  // ISRC at all.
+  if (t.isrc && *t.isrc == "000000000000") {
+    add(t.line, Severity::WARNING, "isrc", name + ": ISRC \"" + *t.isrc + "\" is a placeholder");
+  } else if (t.isrc && !valid_isrc(*t.isrc)) {
+    add(t.line, burn() ? Severity::ERROR : Severity::WARNING, "isrc",
+        name + ": ISRC \"" + *t.isrc + "\" is not of the form CCOOOYYSSSSS");
   }
   // data-layout: data in an audio file, audio in a data file.
   for (const IndexPoint& p : t.indexes) {
@@ -244,7 +248,8 @@ void Checker::catalog() {
   if (!disc_.catalog) return;
   const std::string& c = *disc_.catalog;
   if (c.size() != 13 || !std::all_of(c.begin(), c.end(), is_digit)) {
-    add(disc_.catalog_line, Severity::ERROR, "catalog", "CATALOG \"" + c + "\" is not 13 digits");
+    add(disc_.catalog_line, burn() ? Severity::ERROR : Severity::WARNING, "catalog",
+        "CATALOG \"" + c + "\" is not 13 digits");
   }
 }
 

@@ -96,6 +96,19 @@ TEST_F(Check, ATocFileAndWhatPlayersTake) {
   EXPECT_NE(findings(for_player, Purpose::BURN), "");
 }
 
+TEST_F(Check, PlaceholderIsrcsAndCodesAPlayerDoesNotNeed) {
+  // What drives report for "no ISRC": a warning, for a disc or a player.
+  const std::string zero = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC 000000000000\nINDEX 01 00:00:00\n";
+  for (const Purpose purpose : {Purpose::BURN, Purpose::PLAY}) {
+    EXPECT_EQ(findings(zero, purpose), "s:2: warning: isrc: track 1: ISRC \"000000000000\" is a placeholder\n");
+  }
+  // A malformed ISRC or catalog is an error on a disc, a warning for a player.
+  const std::string bad = "CATALOG 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC GB-AFL-07-00213\nINDEX 01 00:00:00\n";
+  EXPECT_EQ(findings(bad, Purpose::PLAY),
+            "s:3: warning: isrc: track 1: ISRC \"GB-AFL-07-00213\" is not of the form CCOOOYYSSSSS\n"
+            "s:1: warning: catalog: CATALOG \"123\" is not 13 digits\n");
+}
+
 TEST(CheckOutput, LinesAndJson) {
   const Finding f{7, Severity::WARNING, "file-type", "the \"x\"\tfile"};
   // What came from the sheet is shown, never obeyed by a terminal.

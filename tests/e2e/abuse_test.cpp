@@ -78,8 +78,11 @@ TEST(Abuse, NoToolCrashesOnHostileSheets) {
         e2e::Options options = e2e::input(sheet.text);
         options.env["HOME"] = "/nonexistent";
         const auto r = run(command, options);
-        EXPECT_EQ(r.status, 0) << sheet.what << " as " << format << ": " << command[0] << "\n"
-                               << r.err.substr(0, 500);
+        // A sheet with no track is refused by sheetflip; nothing crashes.
+        const bool refused = r.status == 1 && r.err.find("error: no tracks: -\n") != std::string::npos;
+        EXPECT_TRUE(r.status == 0 || (command[0] == SHEETFLIP && refused))
+            << sheet.what << " as " << format << ": " << command[0] << " gave " << r.status << "\n"
+            << r.err.substr(0, 500);
       }
     }
   }

@@ -235,7 +235,15 @@ TEST(Corpus, SheetflipRoundTripsKeepTheDisc) {
     const bool is_cue = sheet.extension() == ".cue";
     const std::string middle = dir.path() + (is_cue ? "/middle.toc" : "/middle.cue");
     const std::string back = dir.path() + (is_cue ? "/back.cue" : "/back.toc");
+    std::filesystem::remove(middle);
     const auto there = e2e::run({SHEETFLIP, "-f", sheet.string(), "-f", middle});
+    // A sheet of no tracks is refused, and nothing is written.
+    if (read_sheet(sheet.string())->tracks.empty()) {
+      EXPECT_EQ(there.status, 1) << sheet;
+      EXPECT_NE(there.err.find("error: no tracks: " + sheet.string() + "\n"), std::string::npos) << there.err;
+      EXPECT_FALSE(std::filesystem::exists(middle)) << sheet;
+      continue;
+    }
     ASSERT_EQ(there.status, 0) << sheet << "\n" << there.err;
     const auto again = e2e::run({SHEETFLIP, "-f", middle, "-f", back});
     ASSERT_EQ(again.status, 0) << sheet << "\n" << again.err;

@@ -182,3 +182,20 @@ TEST(Splitmarks, FullStandardOutputIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Splitmarks, PointsThatGoBackAreSaidOnceAndPrinted) {
+  // A podcast sheet whose times start again: shnsplit would fail on it.
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("p.cue", "FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                              "TRACK 02 AUDIO\nINDEX 01 10:00:00\nTRACK 03 AUDIO\nINDEX 01 05:00:00\n"
+                                              "TRACK 04 AUDIO\nINDEX 01 02:00:00\n"
+                                              "FILE \"b.mp3\" MP3\nTRACK 05 AUDIO\nINDEX 01 01:00:00\n");
+  const auto r = run({SPLITMARKS, "-f", sheet});
+  EXPECT_EQ(r.out, "10:00.00\n5:00.00\n2:00.00\n1:00.00\n");
+  EXPECT_EQ(r.err, "warning: track 3 begins before track 2\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace

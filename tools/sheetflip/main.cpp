@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "check.hpp"
@@ -112,12 +113,16 @@ int run(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   sheet::Disc disc;
   tool::read_sheet(disc, input, verbose);
+  // A sheet of no tracks gives no sheet a program takes.
+  if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);
   // What the output's format cannot hold is said; with -s it is an error
   // and nothing is written.
+  std::set<std::string> said;  // each loss once, however many times it was found
   for (const auto& loss : losses) {
+    if (!said.insert(loss).second) continue;
     std::fprintf(stderr, "%s: %s\n", strict ? "error" : "warning", sheet::printable(loss).c_str());
   }
   if (strict && !losses.empty()) return 1;

@@ -64,8 +64,13 @@ void track_points(const sheet::Track& t, const sheet::IndexPoint*& gap, const sh
 }
 
 /// The points of every track, in its own file; a point at 0 of its file is
-/// where that file begins, and gives no line.
+/// where that file begins, and gives no line. The first point that comes
+/// before the one printed last in its file is said once on stderr (a
+/// splitter fails on it), and printed all the same.
 void breakpoints_print(const Marks& marks, const sheet::Disc& disc) {
+  const sheet::IndexPoint* last = nullptr;
+  int last_track = 0;
+  bool told = false;
   for (int i = 0; i < disc.track_count(); ++i) {
     const sheet::IndexPoint* first = sheet::track_first_index(disc, i);
     if (first == nullptr) continue;
@@ -82,7 +87,15 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc) {
       points.push_back(hidden && !marks.htoa ? first : start);
     }
     for (const sheet::IndexPoint* p : points) {
-      if (p->position != 0) breakpoint_print(marks, p->position);
+      if (p->position == 0) continue;
+      if (!told && last != nullptr && last->file == p->file && p->position < last->position) {
+        tool::flush_stdout();
+        std::fprintf(stderr, "warning: track %d begins before track %d\n", i + 1, last_track);
+        told = true;
+      }
+      breakpoint_print(marks, p->position);
+      last = p;
+      last_track = i + 1;
     }
   }
 }

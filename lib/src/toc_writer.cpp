@@ -42,7 +42,7 @@ class TocWriter {
   void cdtext_entries(const CdTextTable& table, int track);
   void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
                         int track);
-  void rem_comments(const std::vector<RemEntry>& rem, int track);
+  void rem_comments(const std::vector<RemEntry>& rem);
   void track_data(int i);
   DiscMode disc_mode() const;
   bool any_cdtext() const;
@@ -85,11 +85,15 @@ void TocWriter::cdtext_languages(const std::optional<CdTextTable>& first, const 
   }
 }
 
-void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
-  if (rem.empty()) return;
-  // The format has no such lines; they stay as comments for the reader.
-  for (const auto& r : rem) std::fprintf(out_, "// REM %s %s\n", r.key.c_str(), r.value.c_str());
-  lose(track, "REM lines are kept only as comments");
+void TocWriter::rem_comments(const std::vector<RemEntry>& rem) {
+  // The format has no such lines; they stay as comments for the reader,
+  // all there, so no loss. A control character would end the comment's
+  // line: a blank in its place.
+  auto plain = [](std::string text) {
+    for (char& c : text) c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    return text;
+  };
+  for (const auto& r : rem) std::fprintf(out_, "// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
 }
 
 /// The file lines of one track: its points grouped by the file they lie
@@ -200,7 +204,7 @@ void TocWriter::write() {
   put(out_, DISC_MODE_WORDS[disc_mode()]);
   put(out_, "\n");
   if (disc_.cdtextfile) lose(0, "CDTEXTFILE is not written");
-  rem_comments(disc_.rem, 0);
+  rem_comments(disc_.rem);
   // CD-TEXT of any track brings the disc's block, which holds the
   // language map, and a block for every track.
   const bool cdtext = any_cdtext();
@@ -235,7 +239,7 @@ void TocWriter::write() {
       cdtext_languages(track.cdtext, track.languages, i + 1);
       put(out_, "}\n");
     }
-    rem_comments(track.rem, i + 1);
+    rem_comments(track.rem);
     track_data(i);
   }
 }

@@ -108,7 +108,7 @@ TEST(TocWriter, EscapesLanguagesBinaryAndLosses) {
             "LANGUAGE 1 {\nTITLE \"Titre\"\n}\n}\n"
             "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nFILE \"dir\\134a \\042b\\042.wav\" 00:00:00 00:00:00\n"
             "\nTRACK MODE1\nCD_TEXT {\nLANGUAGE 0 {\n}\n}\nDATAFILE \"b.iso\" 01:00:00\nZERO 00:02:00\n");
-  EXPECT_EQ(losses, (Losses{"REM lines are kept only as comments", "PERFORMER holds text that ISO-8859-1 cannot hold",
+  EXPECT_EQ(losses, (Losses{"PERFORMER holds text that ISO-8859-1 cannot hold",
                             "track 1: the SCMS flag is not written"}));
 }
 

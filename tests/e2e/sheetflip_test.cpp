@@ -27,7 +27,7 @@ TEST(Sheetflip, ConvertsBothWays) {
   const std::string cue = dir.path() + "/album.cue";
   const auto to_toc = flip({"-f", examples + "/album.cue", "-f", toc});
   EXPECT_EQ(to_toc.out, "");
-  EXPECT_EQ(to_toc.err, "warning: REM lines are kept only as comments\n");
+  EXPECT_EQ(to_toc.err, "");  // REM lines are kept as comments: no loss
   EXPECT_EQ(to_toc.status, 0);
   EXPECT_EQ(e2e::slurp(toc), e2e::slurp(fixtures + "/album.cue.toc"));
 
@@ -189,6 +189,19 @@ TEST(Sheetflip, LossesAreSaidAndStrictRefuses) {
   EXPECT_EQ(strict_stdout.status, 1);
   // A conversion without loss is not refused.
   EXPECT_EQ(flip({"-s", "-f", fixtures + "/single.cue", "-t", "toc", "-f", "-"}).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Sheetflip, StrictConvertsEveryEacSheetWithoutARealLoss) {
+  // REM lines kept as TOC comments are no loss: -s takes a plain EAC rip,
+  // as the README's burn recipe has it.
+  const auto r = e2e::run({SHEETFLIP, "-s", "-f", EXAMPLES "/album.cue", "-t", "toc", "-f", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("// REM COMMENT"), std::string::npos);
 }
 
 }  // namespace

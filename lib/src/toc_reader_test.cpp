@@ -221,3 +221,20 @@ TEST(TocReader, CapacityIsNeverExceeded) {
 
 }  // namespace
 }  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(TocReader, EscapedUtf8IsReadAsUtf8WhereNoBlockSaysOtherwise) {
+  const auto plain = test::read_lines(FORMAT_TOC, {"CD_DA", "TRACK AUDIO", "TITLE \"\\346\\227\\245 Caf\\303\\251\"",
+                                                   "PERFORMER \"Caf\\351\"", "FILE \"a.wav\" 0"});
+  EXPECT_EQ(*cdtext_get("TITLE", &*plain.disc->tracks[0].cdtext), "\xe6\x97\xa5 Caf\xc3\xa9");
+  EXPECT_EQ(*cdtext_get("PERFORMER", &*plain.disc->tracks[0].cdtext), "Caf\xc3\xa9");  // no UTF-8: ISO-8859-1
+  // A block that names ISO-8859-1 is taken at its word.
+  const auto latin = test::read_lines(
+      FORMAT_TOC, {"CD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 0 { ENCODING_ISO_8859_1 TITLE \"\\303\\251\" } }"});
+  EXPECT_EQ(*cdtext_get("TITLE", &*latin.disc->cdtext), "\xc3\x83\xc2\xa9");
+}
+
+}  // namespace
+}  // namespace sheet

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "text_source.hpp"
+
 namespace sheet {
 
 namespace {
@@ -62,8 +64,46 @@ std::string_view toc_without_comment(std::string_view line) {
   return line;
 }
 
+namespace {
+
+/// The string's bytes with every escape undone, each \ooo one byte.
+std::string unescaped_bytes(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 >= raw.size()) {
+      out += raw[i];
+      continue;
+    }
+    ++i;
+    unsigned value = 0;
+    std::size_t digits = 0;
+    while (digits < 3 && i < raw.size() && raw[i] >= '0' && raw[i] <= '7') {
+      value = value * 8 + static_cast<unsigned>(raw[i++] - '0');
+      ++digits;
+    }
+    if (digits == 0) {
+      out += raw[i];
+    } else {
+      out += static_cast<char>(value & 0xFF);
+      --i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
   if (raw.find('\\') == std::string_view::npos) return std::string(raw);  // no escapes: the text as it stands
+  // Where no block says which code the string is in, escapes that make
+  // valid UTF-8 with a character past ASCII are UTF-8: what writers of
+  // sheets in other scripts put there. Otherwise they are ISO-8859-1.
+  if (encoding.empty()) {
+    std::string bytes = unescaped_bytes(raw);
+    bool high = false;
+    for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
+    if (high && utf8_valid_prefix(bytes) == bytes.size()) return bytes;
+  }
   const bool jis = encoding == "MS_JIS";
   std::string out;
   std::string escaped;  // a run of escaped bytes in the double-byte code
@@ -110,6 +150,28 @@ std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
     std::snprintf(e, sizeof e, "\\%03o", code & 0xFFu);
     out += e;
   };
+  // Text that ISO-8859-1 cannot hold is written as its UTF-8 bytes, all of
+  // them, so that a reader gets the UTF-8 back whole.
+  if (latin1) {
+    for (std::size_t i = 0; i < text.size() && latin1; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) continue;
+      latin1 = (c == 0xC2 || c == 0xC3) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+      ++i;
+    }
+    if (!latin1 && lossy != nullptr) *lossy = true;
+    if (!latin1) {
+      for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x7F) {
+          escape(c);
+        } else {
+          out += ch;
+        }
+      }
+      return out;
+    }
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\' || c < 0x20 || c == 0x7F) {

@@ -14,7 +14,9 @@ namespace sheet {
 std::string_view toc_without_comment(std::string_view line);
 
 /// `encoding` is the word after ENCODING_ ("ISO_8859_1", "MS_JIS",
-/// "ASCII"), or empty for ISO-8859-1.
+/// "ASCII"), or empty when no block says: then escapes whose bytes are
+/// valid UTF-8 with a character past ASCII are read as UTF-8, and others
+/// as ISO-8859-1.
 std::string toc_string_decode(std::string_view raw, std::string_view encoding);
 
 /// A UTF-8 text as a TOC string's content: " and \ and every control

@@ -205,3 +205,22 @@ TEST(Sheetflip, StrictConvertsEveryEacSheetWithoutARealLoss) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sheetflip, TextInEveryScriptSurvivesATocFile) {
+  e2e::TempDir dir;
+  const std::string title = "\xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f \xe6\xad\x8c\xe5\xa3\xb0 Caf\xc3\xa9";
+  const std::string sheet = dir.file("a.cue", "TITLE \"" + title + "\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" +
+                                                  title + "\"\nINDEX 01 00:00:00\n");
+  const auto toc = e2e::run({SHEETFLIP, "-f", sheet, "-f", dir.path("a.toc")});
+  EXPECT_EQ(toc.status, 0);
+  // The TOC file holds the UTF-8 bytes as escapes, which a disc cannot show.
+  EXPECT_NE(toc.err.find("holds text that ISO-8859-1 cannot hold"), std::string::npos) << toc.err;
+  const auto back = e2e::run({SHEETFLIP, "-f", dir.path("a.toc"), "-t", "cue", "-f", "-"});
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.out, "TITLE \"" + title + "\"\n\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" + title +
+                          "\"\nINDEX 01 00:00:00\n");
+}
+
+}  // namespace

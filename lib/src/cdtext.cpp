@@ -26,10 +26,11 @@ int cdtext_keyword_index(std::string_view keyword) {
   return -1;
 }
 
-void cdtext_set_at(int index, std::string_view value, CdTextTable& table) {
+void cdtext_set_at(int index, std::string_view value, CdTextTable& table, int line) {
   if (index < 0 || index >= CDTEXT_KEYWORDS) return;
   auto& entry = table.entries[index];
   entry.binary = false;
+  entry.line = line;
   if (entry.value) {
     entry.value->assign(value);
   } else {

@@ -98,7 +98,7 @@ void CueReader::line(std::string_view text, int number) {
 void CueReader::cdtext_line(int index, LineCutter& cut) {
   // The table is made even for an empty value: the owner has CD-TEXT.
   CdTextTable& table = cdtext_table();
-  if (const auto value = cut.value()) cdtext_set_at(index, *value, table);
+  if (const auto value = cut.value()) cdtext_set_at(index, *value, table, number_);
 }
 
 void CueReader::on_rem(LineCutter& cut) {
@@ -200,6 +200,7 @@ void CueReader::on_isrc(LineCutter& cut) {
   const auto code = cut.word();
   if (!code) return error("format error");
   track().isrc.emplace(*code);
+  track().isrc_line = number_;
 }
 
 void CueReader::on_pregap(LineCutter& cut) {

@@ -14,13 +14,13 @@ std::string_view toc_language_encoding(const Disc& disc, int language) {
   return {};
 }
 
-void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, CdTextTable& table) {
+void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, CdTextTable& table, int line) {
   // A value without escapes is its text as it stands, stored with no copy
   // between.
-  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, table);
+  if (raw.find('\\') == std::string_view::npos) return cdtext_set_at(index, raw, table, line);
   const std::string text = toc_string_decode(raw, encoding);
   // An empty string is no value, as on a line of its own.
-  if (!text.empty()) cdtext_set_at(index, text, table);
+  if (!text.empty()) cdtext_set_at(index, text, table, line);
 }
 
 namespace {
@@ -169,6 +169,7 @@ void CdTextBlock::token(const BlockToken& t) {
       item_ = quoted ? -1 : text == "TOC_INFO1" ? TOC_INFO_FIELD : cdtext_keyword_index(text);
       if (item_ < 0) unknown(text);
       item_word_.assign(text);
+      item_line_ = line_;
       state_ = State::VALUE;
       return;
     }
@@ -181,7 +182,8 @@ void CdTextBlock::token(const BlockToken& t) {
       }
       state_ = State::LANGUAGE;
       if (quoted) return store_value(text, false);
-      error(item_word_);
+      // An item without its value: said at the item's line.
+      sink_.report(Diagnostic{item_line_, Severity::ERROR, DiagnosticKind::SYNTAX, "format error", item_word_});
       return token(t);
     case State::BINARY:
       if (closing) {
@@ -205,7 +207,7 @@ void CdTextBlock::store_value(std::string_view raw, bool binary) {
   if (item_ < 0) return;
   CdTextTable& table = cdtext_table_of(disc_, language_);
   if (binary) return cdtext_set_binary(CDTEXT_WORDS[item_], raw, &table);
-  if (!raw.empty()) toc_cdtext_set(item_, raw, toc_language_encoding(disc_, language_), table);
+  if (!raw.empty()) toc_cdtext_set(item_, raw, toc_language_encoding(disc_, language_), table, item_line_);
 }
 
 }  // namespace sheet

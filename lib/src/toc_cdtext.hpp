@@ -16,8 +16,8 @@ namespace sheet {
 std::string_view toc_language_encoding(const Disc& disc, int language);
 
 /// Stores a TOC string (with its escapes still in) as the text of field
-/// `index`, read in `encoding`; an empty text is no value.
-void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, CdTextTable& table);
+/// `index`, read in `encoding`, given on `line`; an empty text is no value.
+void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, CdTextTable& table, int line);
 
 /// One token of a CD_TEXT block: a brace, a comma or colon, a quoted string
 /// (without its quotes, escapes still in) or a word.
@@ -80,6 +80,7 @@ class CdTextBlock {
   int map_number_ = -1;
   int item_ = -1;
   std::string item_word_;
+  int item_line_ = 0;
   std::string binary_;
   int binary_value_ = -1;
 };

@@ -57,3 +57,22 @@ TEST(CdTextBlock, ReadsOverLinesAndGivesBackWhatFollowsIt) {
 
 }  // namespace
 }  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(CdTextBlock, AnItemWithoutItsValueIsSaidAtItsOwnLine) {
+  Disc disc;
+  DiagnosticList sink;
+  CdTextBlock block(disc, sink);
+  block.start();
+  block.read("{ LANGUAGE 0 {", 1);
+  block.read("TITLE", 2);
+  block.read("PERFORMER \"p\" } }", 3);
+  EXPECT_EQ(sink.text(), "2: format error: TITLE\n");
+  ASSERT_TRUE(disc.cdtext);
+  EXPECT_EQ(disc.cdtext->entries[PERFORMER_FIELD].line, 3);
+}
+
+}  // namespace
+}  // namespace sheet

@@ -51,7 +51,9 @@ class TocReader final : public SheetReader, ReaderBase {
   template <int Field>
   void on_cdtext(LineCutter& cut) {
     CdTextTable& table = cdtext_table();
-    if (const auto value = cut.value(true)) toc_cdtext_set(Field, *value, toc_language_encoding(disc_, 0), table);
+    if (const auto value = cut.value(true)) {
+      toc_cdtext_set(Field, *value, toc_language_encoding(disc_, 0), table, number_);
+    }
   }
   void report_line(const char* text) const { error(text); }
 
@@ -195,6 +197,7 @@ void TocReader::on_isrc(LineCutter& cut) {
   if (!code) return error("format error");
   // Assigned, not made anew: an entry keeps its room from line to line.
   auto& isrc = track().isrc;
+  track().isrc_line = number_;
   if (!isrc) isrc.emplace();
   if (code->find('\\') == std::string_view::npos) {
     isrc->assign(*code);

@@ -171,10 +171,11 @@ void Checker::track(int i) {
   }
   // isrc: what drives report for "none" is no error; a player needs no
   // ISRC at all.
+  const int isrc_line = t.isrc_line != 0 ? t.isrc_line : t.line;
   if (t.isrc && *t.isrc == "000000000000") {
-    add(t.line, Severity::WARNING, "isrc", name + ": ISRC \"" + *t.isrc + "\" is a placeholder");
+    add(isrc_line, Severity::WARNING, "isrc", name + ": ISRC \"" + *t.isrc + "\" is a placeholder");
   } else if (t.isrc && !valid_isrc(*t.isrc)) {
-    add(t.line, burn() ? Severity::ERROR : Severity::WARNING, "isrc",
+    add(isrc_line, burn() ? Severity::ERROR : Severity::WARNING, "isrc",
         name + ": ISRC \"" + *t.isrc + "\" is not of the form CCOOOYYSSSSS");
   }
   // data-layout: data in an audio file, audio in a data file.
@@ -259,10 +260,10 @@ void Checker::cdtext(const std::optional<sheet::CdTextTable>& table, int line) {
     if (e.keyword == nullptr) break;
     if (!e.value || e.binary) continue;
     if (!latin1(*e.value)) {
-      add(line, Severity::WARNING, "cdtext", std::string(e.keyword) + " holds text that CD-TEXT (ISO-8859-1) cannot hold");
+      add(e.line != 0 ? e.line : line, Severity::WARNING, "cdtext", std::string(e.keyword) + " holds text that CD-TEXT (ISO-8859-1) cannot hold");
     }
     if (e.value->size() > MAX_CDTEXT) {
-      add(line, Severity::WARNING, "cdtext", std::string(e.keyword) + " is longer than 160 bytes");
+      add(e.line != 0 ? e.line : line, Severity::WARNING, "cdtext", std::string(e.keyword) + " is longer than 160 bytes");
     }
   }
 }

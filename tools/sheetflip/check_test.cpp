@@ -60,7 +60,7 @@ TEST_F(Check, EachRuleOnASheetThatShowsIt) {
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:03:74\n",
        "s:2: warning: track-length: track 1 is shorter than 4 seconds\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC GB-AFL-07-00213\nINDEX 01 00:00:00\n",
-       "s:2: error: isrc: track 1: ISRC \"GB-AFL-07-00213\" is not of the form CCOOOYYSSSSS\n"},
+       "s:3: error: isrc: track 1: ISRC \"GB-AFL-07-00213\" is not of the form CCOOOYYSSSSS\n"},
       {"CATALOG 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
        "s:1: error: catalog: CATALOG \"123\" is not 13 digits\n"},
       {"FILE \"gone.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
@@ -72,9 +72,9 @@ TEST_F(Check, EachRuleOnASheetThatShowsIt) {
       {"FILE \"a.wav\" WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
        "s:3: error: data-layout: track 1 is a data track in the audio file a.wav\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xe6\x97\xa5\"\nINDEX 01 00:00:00\n",
-       "s:2: warning: cdtext: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"},
+       "s:3: warning: cdtext: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" + std::string(161, 't') + "\"\nINDEX 01 00:00:00\n",
-       "s:2: warning: cdtext: TITLE is longer than 160 bytes\n"},
+       "s:3: warning: cdtext: TITLE is longer than 160 bytes\n"},
       {"MCN 0652637280326\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
        "s:1: warning: unknown-keyword: unrecognized keyword: MCN\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nFLAGS XYZ\nINDEX 01 00:00:00\n", "s:3: error: syntax: format error: FLAGS\n"},
@@ -100,12 +100,12 @@ TEST_F(Check, PlaceholderIsrcsAndCodesAPlayerDoesNotNeed) {
   // What drives report for "no ISRC": a warning, for a disc or a player.
   const std::string zero = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC 000000000000\nINDEX 01 00:00:00\n";
   for (const Purpose purpose : {Purpose::BURN, Purpose::PLAY}) {
-    EXPECT_EQ(findings(zero, purpose), "s:2: warning: isrc: track 1: ISRC \"000000000000\" is a placeholder\n");
+    EXPECT_EQ(findings(zero, purpose), "s:3: warning: isrc: track 1: ISRC \"000000000000\" is a placeholder\n");
   }
   // A malformed ISRC or catalog is an error on a disc, a warning for a player.
   const std::string bad = "CATALOG 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nISRC GB-AFL-07-00213\nINDEX 01 00:00:00\n";
   EXPECT_EQ(findings(bad, Purpose::PLAY),
-            "s:3: warning: isrc: track 1: ISRC \"GB-AFL-07-00213\" is not of the form CCOOOYYSSSSS\n"
+            "s:4: warning: isrc: track 1: ISRC \"GB-AFL-07-00213\" is not of the form CCOOOYYSSSSS\n"
             "s:1: warning: catalog: CATALOG \"123\" is not 13 digits\n");
 }
 

@@ -22,6 +22,8 @@ struct CdTextEntry {
   /// The value is binary data (a TOC `{ 1, 2, ... }` block), one byte per
   /// number, not text.
   bool binary = false;
+  /// The line of the sheet that gave the value, 0 when none did.
+  int line = 0;
 };
 
 /// The CD-TEXT of one disc or one track: the 13 keywords in fixed order, then
@@ -44,10 +46,10 @@ inline constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2,
 /// counts.
 int cdtext_keyword_index(std::string_view keyword);
 
-/// Stores a copy of `value` as the text of the field at `index`; an index
-/// outside the table changes nothing. The entry keeps its room, so storing
-/// value after value allocates once.
-void cdtext_set_at(int index, std::string_view value, CdTextTable& table);
+/// Stores a copy of `value` as the text of the field at `index`, given on
+/// `line` of the sheet; an index outside the table changes nothing. The
+/// entry keeps its room, so storing value after value allocates once.
+void cdtext_set_at(int index, std::string_view value, CdTextTable& table, int line = 0);
 
 /// A new table with every keyword and no values.
 CdTextTable cdtext_create();

@@ -125,6 +125,8 @@ struct Track {
   std::string subchannel;
   TrackFlags flags = 0;
   std::optional<std::string> isrc;
+  /// The line of the ISRC keyword.
+  int isrc_line = 0;
   /// Silence before the track proper that lies in no file: a CUE PREGAP,
   /// a TOC PREGAP, or TOC SILENCE/ZERO before the START point.
   frames pregap = 0;

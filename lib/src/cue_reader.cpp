@@ -197,7 +197,9 @@ void CueReader::on_flags(LineCutter& cut) {
 }
 
 void CueReader::on_isrc(LineCutter& cut) {
-  const auto code = cut.word();
+  // An ISRC may be written in double quotes, as a catalog may; they are
+  // no part of it.
+  const auto code = cut.peek() == '"' ? cut.value() : cut.word();
   if (!code) return error("format error");
   track().isrc.emplace(*code);
   track().isrc_line = number_;

@@ -221,3 +221,17 @@ TEST(CueReader, CapacityIsNeverExceeded) {
 
 }  // namespace
 }  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(CueReader, AQuotedIsrcLosesItsQuotes) {
+  const auto r = test::read_lines(FORMAT_CUE, {"TRACK 01 AUDIO", "ISRC \"USSM12345678\"", "INDEX 01 00:00:00"});
+  EXPECT_EQ(r.messages, "");
+  ASSERT_TRUE(r.disc->tracks[0].isrc);
+  EXPECT_EQ(*r.disc->tracks[0].isrc, "USSM12345678");
+  EXPECT_EQ(r.disc->tracks[0].isrc_line, 2);
+}
+
+}  // namespace
+}  // namespace sheet

@@ -150,13 +150,7 @@ TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
   };
   for (const auto& c : cases) {
     const auto once = test::read_text(FORMAT_CUE, std::string(c.line) + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    cue_write(out, *once.disc);
-    std::fclose(out);
-    const std::string written(text, size);
-    std::free(text);
+    const std::string written = cue_of(*once.disc);
     EXPECT_EQ(written.substr(0, written.find('\n')), c.written) << c.line;
     // Read back, the value is the one the sheet had.
     const auto again = test::read_text(FORMAT_CUE, written);

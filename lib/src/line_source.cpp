@@ -7,24 +7,21 @@ namespace sheet {
 
 LineSource::LineSource(TextSource& in) : in_(in), buffer_(new char[BLOCK + 1]) { buffer_[0] = '\0'; }
 
-bool LineSource::refill() {
+void LineSource::refill() {
   const std::size_t kept = end_ - start_;
   std::memmove(buffer_.get(), buffer_.get() + start_, kept);
   base_ += start_;
   start_ = 0;
   end_ = kept;
-  bool more = false;
   while (!at_end_ && end_ < BLOCK) {
     const std::size_t got = in_.read(buffer_.get() + end_, BLOCK - end_);
     if (got == 0) {
       at_end_ = true;
     } else {
       end_ += got;
-      more = true;
     }
   }
   buffer_[end_] = '\0';
-  return more;
 }
 
 std::size_t LineSource::line_end_from(std::size_t from, std::size_t* nul) const {

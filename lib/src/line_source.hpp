@@ -44,9 +44,9 @@ class LineSource {
  private:
   static constexpr std::size_t BLOCK = 1 << 16;
 
-  /// Moves the unread bytes to the front and reads more behind them;
-  /// false when the text has no more.
-  bool refill();
+  /// Moves the unread bytes to the front and reads more behind them (none
+  /// at the end of the text, which sets at_end_).
+  void refill();
   /// The first CR or LF at or after `from`, or end_; the first NUL before
   /// it, if any, goes to `*nul` when that is further on.
   std::size_t line_end_from(std::size_t from, std::size_t* nul) const;

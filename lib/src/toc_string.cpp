@@ -66,6 +66,21 @@ std::string_view toc_without_comment(std::string_view line) {
 
 namespace {
 
+/// The byte of the \ooo escape (one to three octal digits) that begins at
+/// raw[i], just after its backslash, with `i` moved to its last digit; -1
+/// with `i` unmoved when no digit stands there.
+int octal_escape(std::string_view raw, std::size_t& i) {
+  unsigned value = 0;
+  std::size_t digits = 0;
+  while (digits < 3 && i + digits < raw.size() && raw[i + digits] >= '0' && raw[i + digits] <= '7') {
+    value = value * 8 + static_cast<unsigned>(raw[i + digits] - '0');
+    ++digits;
+  }
+  if (digits == 0) return -1;
+  i += digits - 1;
+  return static_cast<int>(value & 0xFF);
+}
+
 /// The string's bytes with every escape undone, each \ooo one byte.
 std::string unescaped_bytes(std::string_view raw) {
   std::string out;
@@ -74,19 +89,8 @@ std::string unescaped_bytes(std::string_view raw) {
       out += raw[i];
       continue;
     }
-    ++i;
-    unsigned value = 0;
-    std::size_t digits = 0;
-    while (digits < 3 && i < raw.size() && raw[i] >= '0' && raw[i] <= '7') {
-      value = value * 8 + static_cast<unsigned>(raw[i++] - '0');
-      ++digits;
-    }
-    if (digits == 0) {
-      out += raw[i];
-    } else {
-      out += static_cast<char>(value & 0xFF);
-      --i;
-    }
+    const int byte = octal_escape(raw, ++i);
+    out += byte >= 0 ? static_cast<char>(byte) : raw[i];
   }
   return out;
 }
@@ -118,26 +122,16 @@ std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
       out += c;
       continue;
     }
-    const char next = raw[++i];
-    if (next >= '0' && next <= '7') {
-      unsigned value = 0;
-      std::size_t digits = 0;
-      while (digits < 3 && i < raw.size() && raw[i] >= '0' && raw[i] <= '7') {
-        value = value * 8 + static_cast<unsigned>(raw[i] - '0');
-        ++i;
-        ++digits;
-      }
-      --i;
-      const auto byte = static_cast<unsigned char>(value & 0xFF);
+    if (const int byte = octal_escape(raw, ++i); byte >= 0) {
       if (jis) {
         escaped += static_cast<char>(byte);
       } else {
-        append_latin1(out, byte);
+        append_latin1(out, static_cast<unsigned char>(byte));
       }
       continue;
     }
     flush();
-    out += next;  // \" and \\ and any other escaped byte stand for themselves
+    out += raw[i];  // \" and \\ and any other escaped byte stand for themselves
   }
   flush();
   return out;

@@ -3,10 +3,12 @@
 // and read in a format, writing and reading it again gives the same disc
 // (nothing a value holds can add a line or a point); and the line source,
 // which must hand out every byte of the text, in order, in whole characters.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "line_source.hpp"
 #include "sheet/cue.hpp"
@@ -50,25 +52,21 @@ void check_bounds(const Disc& disc) {
 }
 
 /// What a sheet says of its layout and text, to compare two readings: each
-/// track's mode, flags and which CD-TEXT fields of language 0 it has; with
-/// `whole`, also the CD-TEXT values, the gaps and the index points (with
-/// their file names).
-std::string layout(const Disc& disc, bool whole) {
+/// track's mode, flags, gaps, lengths, index points (with their file
+/// names) and CD-TEXT of language 0.
+std::string layout(const Disc& disc) {
   std::string text = std::to_string(disc.track_count()) + " tracks\n";
   auto cdtext = [&](const std::optional<CdTextTable>& table) {
     if (!table) return;
     for (const auto& e : table->entries) {
-      if (e.keyword != nullptr && e.value && !e.binary) text += std::string(e.keyword) + "=" + (whole ? *e.value : "") + "\n";
+      if (e.keyword != nullptr && e.value && !e.binary) text += std::string(e.keyword) + "=" + *e.value + "\n";
     }
   };
   cdtext(disc.cdtext);
   for (const Track& t : disc.tracks) {
     text += "track " + std::to_string(t.mode) + " " + std::to_string(t.flags) + "\n";
-    if (!whole) {
-      cdtext(t.cdtext);
-      continue;
-    }
-    text += " gaps " + std::to_string(t.pregap) + " " + std::to_string(t.postgap) + "\n";
+    text += " gaps " + std::to_string(t.pregap) + " " + std::to_string(t.postgap) + " " + std::to_string(t.opening) +
+            " " + std::to_string(t.silence) + " " + std::to_string(t.length) + "\n";
     for (const IndexPoint& p : t.indexes) {
       text += " " + std::to_string(p.number) + "@" + (p.file >= 0 ? disc.files[p.file].name : "-") + ":" +
               std::to_string(p.position) + "\n";
@@ -76,6 +74,16 @@ std::string layout(const Disc& disc, bool whole) {
     cdtext(t.cdtext);
   }
   return text;
+}
+
+std::size_t longest_line(std::string_view text) {
+  std::size_t longest = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    longest = std::max(longest, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return longest;
 }
 
 /// The whole UTF-8 text of the bytes, read through rooms of `room` bytes.
@@ -124,15 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Every track is written on a TRACK line of its own.
       check(again->track_count() == disc->track_count());
       write_as(*again, out == FORMAT_CUE ? FORMAT_TOC : FORMAT_CUE);
-      // Written and read once more in the same format: the same disc. (A
-      // TOC file does not yet keep a track of pieces in several files whole,
-      // nor text beyond ISO-8859-1, so there only the tracks and which
-      // fields they have are compared.)
-      const bool whole = out == FORMAT_CUE;
-      const std::string first = layout(*again, whole);
+      // Written and read once more in the same format: the same disc,
+      // unless a written line is past what the reader takes (TOC escapes
+      // make a long text four times as long), which the reader says.
+      if (longest_line(text) > LineSource::MAX_LINE) continue;
+      const std::string first = layout(*again);
       const std::string text2 = write_as(*again, out);
       read_into(*again, text2.data(), text2.size(), out);
-      check(layout(*again, whole) == first);
+      check(layout(*again) == first);
     }
   }
   return 0;

@@ -7,6 +7,8 @@
 // indented. What a CUE sheet cannot hold is said in the losses.
 #include <strings.h>
 
+#include <algorithm>
+
 #include "sheet/cue.hpp"
 
 namespace sheet {
@@ -35,6 +37,8 @@ class CueWriter {
   void rem_lines(const std::vector<RemEntry>& rem, int track);
   void timed(const char* keyword, frames time);
   void file_line(int file, const Track& track);
+  /// What of a TOC track's pieces the points cannot say.
+  void pieces_losses(const Track& track, int number);
   void track_block(int i);
 
   std::FILE* out_;
@@ -125,6 +129,28 @@ void CueWriter::file_line(int file, const Track& track) {
   current_ = file;
 }
 
+void CueWriter::pieces_losses(const Track& track, int number) {
+  // Each file's data runs on to the next index point or the file's end,
+  // and begins where a point is.
+  const auto& pieces = track.layout.pieces;
+  const TrackPiece* before = nullptr;
+  for (const TrackPiece& p : pieces) {
+    if (p.file < 0) continue;
+    const std::string& name = disc_.files[p.file].name;
+    if (before != nullptr && !piece_continues(*before, p)) {
+      if (!before->open) {
+        lose(number, "the data of " + disc_.files[before->file].name + " ends at " +
+                         time_text(frames_sum(before->start, before->length)) + " of it, which a CUE sheet cannot say");
+      }
+      const bool marked = std::any_of(track.indexes.begin(), track.indexes.end(), [&](const IndexPoint& x) {
+        return x.file == p.file && x.position == p.start;
+      });
+      if (!marked) lose(number, "the data of " + name + " from " + time_text(p.start) + " is not written");
+    }
+    before = &p;
+  }
+}
+
 void CueWriter::track_block(int i) {
   const Track& track = disc_.tracks[i];
   const int number = i + 1;
@@ -155,7 +181,9 @@ void CueWriter::track_block(int i) {
   if (track.isrc) std::fprintf(out_, "ISRC %s\n", plain(*track.isrc, "ISRC", number).c_str());
   cdtext_lines(track.cdtext, track.languages, number);
   rem_lines(track.rem, number);
-  if (track.pregap > 0) timed("PREGAP ", track.pregap);
+  // Silence that opens the track proper can only come before INDEX 01.
+  if (track.pregap > 0 || track.opening > 0) timed("PREGAP ", frames_sum(track.pregap, track.opening));
+  if (track.opening > 0) lose(number, "INDEX 01 now comes after the silence at the track's start");
   bool in_no_file = false;
   for (const IndexPoint& point : track.indexes) {
     // A point in no file (a TOC track of silence) has no place here,
@@ -172,6 +200,7 @@ void CueWriter::track_block(int i) {
   if (track.postgap > 0) timed("POSTGAP ", track.postgap);
   if (in_no_file) lose(number, "silence that lies in no file is not written");
   if (track.silence > 0) lose(number, "silence inside the track is not written");
+  pieces_losses(track, number);
   if (!track.subchannel.empty()) lose(number, "the sub-channel mode " + track.subchannel + " is not written");
 }
 

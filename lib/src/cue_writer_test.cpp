@@ -159,5 +159,34 @@ TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
   }
 }
 
+TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* cue;
+    Losses losses;
+  } cases[] = {
+      {{"TRACK AUDIO", "SILENCE 00:02:00", "FILE \"a.wav\" 0"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
+       {"track 1: INDEX 01 now comes after the silence at the track's start"}},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "AUDIOFILE \"b.wav\" 0 2:00:00", "INDEX 1:30:00"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nINDEX 02 00:00:00\n"
+       "INDEX 03 00:30:00\n",
+       {"track 1: the data of a.wav ends at 01:00:00 of it, which a CUE sheet cannot say"}},
+      // A file that runs to its end, then the next: all a CUE sheet says.
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0", "FILE \"b.wav\" 0"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nINDEX 02 00:00:00\n", {}},
+      // Two files in the pregap: only the first has a point.
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0", "FILE \"b.wav\" 0", "START", "FILE \"c.wav\" 0"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE \"c.wav\" WAVE\nINDEX 01 00:00:00\n",
+       {"track 1: the data of b.wav from 00:00:00 is not written"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_lines(FORMAT_TOC, c.lines);
+    Losses losses;
+    EXPECT_EQ(test::written([&](std::FILE* out) { cue_write(out, *r.disc, &losses); }), c.cue) << c.lines[1];
+    EXPECT_EQ(losses, c.losses) << c.lines[1];
+  }
+}
+
 }  // namespace
 }  // namespace sheet

@@ -2,6 +2,7 @@
 // minutes, seconds and frames.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "sheet/disc.hpp"
 
@@ -75,11 +76,15 @@ void time_to_msf(frames time, int& minutes, int& seconds, int& frame) {
   frame = time % 75;
 }
 
-void time_print(std::FILE* out, frames time) {
+std::string time_text(frames time) {
   int m = 0, s = 0, f = 0;
   time_to_msf(time, m, s, f);
-  std::fprintf(out, "%02d:%02d:%02d", m, s, f);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", m, s, f);
+  return text;
 }
+
+void time_print(std::FILE* out, frames time) { std::fputs(time_text(time).c_str(), out); }
 
 namespace {
 

@@ -208,10 +208,9 @@ void TocReader::on_isrc(LineCutter& cut) {
 
 void TocReader::add_piece(int file, frames start, frames length, bool open, bool pregap) {
   if (pieces_.pieces.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
-  TrackPiece piece{.file = file, .start = start, .length = length, .open = open, .line = number_,
-                   .keyword = std::string(keyword_)};
-  if (pregap) return pieces_.add_pregap(std::move(piece));
-  pieces_.add(std::move(piece));
+  const TrackPiece piece{.file = file, .start = start, .length = length, .open = open, .line = number_};
+  if (pregap) return pieces_.add_pregap(piece);
+  pieces_.add(piece);
 }
 
 void TocReader::on_silence(LineCutter& cut) {
@@ -255,12 +254,10 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
   const int file = file_id(toc_string_decode(*name, ""), keyword_);
   const auto start = read_file_start(cut, block, start_unit);
   if (!start) return;
-  frames length = 0;  // to the end of the file
-  if (const auto word = cut.word()) {
-    const auto given = read_count(*word, length_unit);
-    if (!given) return;
-    length = *given;
-  }
+  // An unreadable length is said, and the piece runs to the end of its
+  // file.
+  frames length = 0;
+  if (const auto word = cut.word()) length = read_count(*word, length_unit).value_or(0);
   add_piece(file, *start, length, length == 0);
   trailing_check(cut);
 }
@@ -283,6 +280,9 @@ void TocReader::on_start(LineCutter& cut) {
 void TocReader::on_pregap(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return error("format error");
+  // The format has PREGAP only before the track's data: after it, the
+  // line is said and left out, and the rest of the track stands.
+  if (!pieces_.pieces.empty()) return error("not allowed after the track's data");
   pieces_.start_line = number_;
   pieces_.start_keyword = "PREGAP";
   if (const auto time = read_time(*word)) add_piece(-1, 0, *time, false, true);
@@ -300,14 +300,16 @@ void TocReader::on_index(LineCutter& cut) {
 
 void TocReader::close_track() {
   if (!in_track()) return;
-  const ResolvedTrack r = track_resolve(pieces_);
+  ResolvedTrack r = track_resolve(pieces_);
   pieces_ = TrackPieces{};
   for (const StoredDiagnostic& d : r.diagnostics) say(d.severity, d.kind, d.text.c_str(), d.keyword, d.line);
   Track& t = track();
   t.pregap = frames_sum(t.pregap, r.track.pregap);
   t.silence = r.track.silence;
+  t.opening = r.track.opening;
   t.postgap = r.track.postgap;
   t.length = r.track.length;
+  t.layout = std::move(r.track.layout);
   for (const IndexPoint& p : r.track.indexes) add_index(t, p);
 }
 

@@ -47,14 +47,23 @@ TEST(TocReader, TracksFromTheirPieces) {
       {{"FILE \"pregap.wav\" 0", "START", "FILE \"track.cdr\" 1:0:0 1:0:0"}, "0@pregap.wav:0 1@track.cdr:4500", 0, 0,
        0, ""},
       {{"FILE \"a.wav\" 0 0:10:0", "START", "FILE \"a.wav\" 0:10:0 1:0:0"}, "0@a.wav:0 1@a.wav:750", 0, 5250, 0, ""},
-      // Silence inside the track proper: no CUE sheet can hold it.
+      // Silence inside the track proper, which the format holds.
       {{"FILE \"a.wav\" 03:00:00 01:00:00", "SILENCE 00:00:10", "FILE \"a.wav\" 04:00:00 01:00:00"},
-       "1@a.wav:13500", 0, 9000, 10, "3: warning: silence inside a track: SILENCE\n"},
+       "1@a.wav:13500", 0, 9000, 10, ""},
+      // A track of pieces in two files: a point where the second begins.
+      {{"FILE \"a.wav\" 0 1:00:00", "AUDIOFILE \"b.wav\" 0 2:00:00"}, "1@a.wav:0 2@b.wav:0", 0, 13500, 0, ""},
+      // PREGAP after the data is said and left out; the data stays.
+      {{"FILE \"a.wav\" 0 1:00:00", "PREGAP 00:02:00"}, "1@a.wav:0", 0, 4500, 0,
+       "3: not allowed after the track's data: PREGAP\n"},
+      {{"FILE \"a.wav\" 0", "START 00:02:00", "PREGAP 00:02:00"}, "0@a.wav:0 1@a.wav:150", 0, 0, 0,
+       "4: not allowed after the track's data: PREGAP\n"},
       // A track of silence alone lies in no file.
       {{"SILENCE 1:0:0", "START 0:10:0"}, "1@-:0", 750, 0, 3750, ""},
       {{"SILENCE 1:0:0"}, "1@-:0", 0, 0, 4500, ""},
       // Bad times are reported, and the piece or point is left out.
       {{"FILE \"a.wav\" 1:2 1:00:00"}, "", 0, 0, 0, "2: format error: FILE\n"},
+      // A length that cannot be read is said; the piece runs to its file's end.
+      {{"FILE \"c.wav\" 0 1:2"}, "1@c.wav:0", 0, 0, 0, "2: format error: FILE\n"},
       {{"FILE \"a.wav\" 0 1:00:00", "START 0:60:00"}, "1@a.wav:0", 0, 4500, 0, "3: time out of range: START\n"},
       {{"FILE \"a.wav\" 0 1:00:00", "INDEX 2:00:00"}, "1@a.wav:0", 0, 4500, 0,
        "3: index point past the end of the track: INDEX\n"},
@@ -145,7 +154,8 @@ TEST(TocReader, SectionsAndDiscLines) {
   EXPECT_EQ(r.disc->catalog, "0652637280326");
   const Track& t = r.disc->tracks[0];
   EXPECT_EQ(t.mode, MODE1);
-  EXPECT_EQ(t.pregap, 150);
+  EXPECT_EQ(t.pregap, 0);  // with nothing after it, the PREGAP's silence is the track
+  EXPECT_EQ(t.silence, 150);
   EXPECT_EQ(t.isrc, "Y");  // blanks before the quote are no part of it
   EXPECT_EQ(t.flags, 0u);
 }

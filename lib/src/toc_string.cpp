@@ -137,7 +137,7 @@ std::string toc_string_decode(std::string_view raw, std::string_view encoding) {
   return out;
 }
 
-std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
+std::string toc_string_encode(std::string_view text, bool latin1, TocTextLoss* loss) {
   std::string out;
   auto escape = [&](unsigned code) {
     char e[8];
@@ -147,13 +147,25 @@ std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
   // Text that ISO-8859-1 cannot hold is written as its UTF-8 bytes, all of
   // them, so that a reader gets the UTF-8 back whole.
   if (latin1) {
+    std::string bytes;  // the ISO-8859-1 bytes
+    bool high = false;
     for (std::size_t i = 0; i < text.size() && latin1; ++i) {
       const auto c = static_cast<unsigned char>(text[i]);
-      if (c < 0x80) continue;
+      if (c < 0x80) {
+        bytes += static_cast<char>(c);
+        continue;
+      }
       latin1 = (c == 0xC2 || c == 0xC3) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+      if (latin1) bytes += static_cast<char>(((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu));
+      high = true;
       ++i;
     }
-    if (!latin1 && lossy != nullptr) *lossy = true;
+    TocTextLoss why = latin1 ? TocTextLoss::NONE : TocTextLoss::BEYOND_LATIN1;
+    if (latin1 && high && utf8_valid_prefix(bytes) == bytes.size()) {
+      latin1 = false;
+      why = TocTextLoss::READS_AS_UTF8;
+    }
+    if (loss != nullptr) *loss = why;
     if (!latin1) {
       for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -178,8 +190,7 @@ std::string toc_string_encode(std::string_view text, bool latin1, bool* lossy) {
                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
       escape(((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu));
     } else {
-      escape(c);
-      if (lossy != nullptr) *lossy = true;
+      escape(c);  // not UTF-8: the text as it came
     }
   }
   return out;

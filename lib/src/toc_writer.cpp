@@ -1,8 +1,9 @@
 // The TOC file writer: the disc header, then one block per track, each led
-// by an empty line. A track's data is a FILE line (audio) or DATAFILE line
+// by an empty line. A track read from a TOC file is written as its pieces
+// were read. Any other track's data is a FILE line (audio) or DATAFILE line
 // (data) for each file its index points lie in, with START where the track
 // proper begins and INDEX lines for later points, both counted from the
-// track's beginning as the format reads them. Silence in no file is PREGAP
+// track's beginning as the format reads them; silence in no file is PREGAP
 // (or SILENCE/ZERO) and the postgap SILENCE/ZERO. Strings are escaped as
 // the format reads them. What a TOC file cannot hold is said in the losses.
 #include <algorithm>
@@ -44,6 +45,8 @@ class TocWriter {
                         int track);
   void rem_comments(const std::vector<RemEntry>& rem);
   void track_data(int i);
+  void track_layout(const Track& track);
+  void piece_line(const Track& track, const TrackPiece& piece);
   DiscMode disc_mode() const;
   bool any_cdtext() const;
 
@@ -57,12 +60,15 @@ void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
     if (entry.keyword == nullptr) break;
     if (!entry.value) continue;
     if (!entry.binary) {
-      bool lossy = false;
+      TocTextLoss loss = TocTextLoss::NONE;
       put(out_, entry.keyword);
       put(out_, " \"");
-      put(out_, toc_string_encode(*entry.value, true, &lossy));
+      put(out_, toc_string_encode(*entry.value, true, &loss));
       put(out_, "\"\n");
-      if (lossy) lose(track, std::string(entry.keyword) + " holds text that ISO-8859-1 cannot hold");
+      if (loss == TocTextLoss::BEYOND_LATIN1) lose(track, std::string(entry.keyword) + " holds text that ISO-8859-1 cannot hold");
+      if (loss == TocTextLoss::READS_AS_UTF8) {
+        lose(track, std::string(entry.keyword) + " holds text whose ISO-8859-1 bytes read as UTF-8; it is written as UTF-8");
+      }
       continue;
     }
     std::fprintf(out_, "%s {", entry.keyword);
@@ -96,10 +102,50 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem) {
   for (const auto& r : rem) std::fprintf(out_, "// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
 }
 
+/// One FILE, DATAFILE, SILENCE or ZERO line.
+void TocWriter::piece_line(const Track& track, const TrackPiece& piece) {
+  const bool data = is_data(track.mode);
+  if (piece.file < 0) return timed(out_, data ? "ZERO " : "SILENCE ", piece.length);
+  put(out_, data ? "DATAFILE \"" : "FILE \"");
+  put(out_, toc_string_encode(disc_.files[piece.file].name));
+  put(out_, "\" ");
+  if (data) {
+    const int block = track_mode_words(track.mode).block;
+    if (piece.start > 0) std::fprintf(out_, "#%lld ", static_cast<long long>(piece.start) * block);
+  } else {
+    time_print(out_, piece.start);
+    put(out_, " ");
+  }
+  time_print(out_, piece.open ? 0 : piece.length);  // 0 runs to the end of the file
+  put(out_, "\n");
+}
+
+/// A track read from a TOC file, as its lines gave it: the pieces, START
+/// where it fell (PREGAP for silence that START follows at once), and the
+/// INDEX lines, which count from START, after the pieces.
+void TocWriter::track_layout(const Track& track) {
+  const TrackLayout& layout = track.layout;
+  const auto& pieces = layout.pieces;
+  const bool pregap = pieces.size() > 1 && pieces[0].file < 0 && layout.start_piece == 1 && layout.start_offset == 0;
+  if (pregap) timed(out_, "PREGAP ", pieces[0].length);
+  // The length before piece k: known wherever START falls inside a piece,
+  // since a time reaches no piece after one of unknown length.
+  frames elapsed = pregap ? pieces[0].length : 0;
+  for (std::size_t k = pregap ? 1 : 0; k < pieces.size(); ++k) {
+    const bool start_here = static_cast<int>(k) == layout.start_piece && !pregap;
+    if (start_here && layout.start_offset == 0 && k > 0) put(out_, "START\n");
+    piece_line(track, pieces[k]);
+    if (start_here && layout.start_offset > 0) timed(out_, "START ", frames_sum(elapsed, layout.start_offset));
+    elapsed = frames_sum(elapsed, pieces[k].length);
+  }
+  for (const frames offset : layout.index_offsets) timed(out_, "INDEX ", offset);
+}
+
 /// The file lines of one track: its points grouped by the file they lie
 /// in, in order.
 void TocWriter::track_data(int i) {
   const Track& track = disc_.tracks[i];
+  if (!track.layout.pieces.empty()) return track_layout(track);
   const int number = i + 1;
   const bool data = is_data(track.mode);
   const int block = track_mode_words(track.mode).block;
@@ -111,9 +157,11 @@ void TocWriter::track_data(int i) {
   if (points.empty()) {
     // Each gap is a length, never negative.
     if (track.pregap == 0 && track.silence == 0 && track.postgap == 0) lose(number, "has no index point, so no data");
-    // A track made of silence alone.
+    // A track made of silence alone. START needs silence after it.
+    const bool proper = track.silence > 0 || track.postgap > 0;
     if (track.pregap > 0 || track.silence > 0) timed(out_, silence, frames_sum(track.pregap, track.silence));
-    if (track.pregap > 0) timed(out_, "START ", track.pregap);
+    if (track.pregap > 0 && proper) timed(out_, "START ", track.pregap);
+    if (track.pregap > 0 && !proper) lose(number, "has nothing after its pregap, which is written as the track");
     if (track.postgap > 0) timed(out_, silence, track.postgap);
     return;
   }

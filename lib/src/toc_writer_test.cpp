@@ -158,5 +158,57 @@ TEST(TocWriter, SilenceAlone) {
   EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nSILENCE 01:00:00\nSTART 00:10:00\n");
 }
 
+TEST(TocWriter, CdTextInEveryScriptReadsBackWhole) {
+  const struct {
+    const char* text;
+    const char* loss;
+  } cases[] = {
+      {"Caf\xc3\xa9", nullptr},
+      {"\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe", "TITLE holds text that ISO-8859-1 cannot hold"},
+      // Text whose ISO-8859-1 bytes are UTF-8 of something else.
+      {"Bj\xc3\x83\xc2\xb6rk", "TITLE holds text whose ISO-8859-1 bytes read as UTF-8; it is written as UTF-8"},
+      {"\xc3\xaf\xc2\xbb\xc2\xbf", "TITLE holds text whose ISO-8859-1 bytes read as UTF-8; it is written as UTF-8"},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    disc->cdtext = cdtext_create();
+    cdtext_set("TITLE", c.text, &*disc->cdtext);
+    Losses losses;
+    const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+    EXPECT_EQ(losses, c.loss ? Losses{c.loss} : Losses{}) << c.text;
+    const auto back = test::read_text(FORMAT_TOC, text);
+    ASSERT_TRUE(back.disc->cdtext) << text;
+    EXPECT_EQ(*cdtext_get("TITLE", &*back.disc->cdtext), c.text) << text;
+  }
+}
+
+TEST(TocWriter, TracksReadFromATocFileAreWrittenBackAsTheyWere) {
+  // Each case is written as the writer writes it, so the text comes back.
+  const std::vector<std::vector<std::string>> cases = {
+      {"TRACK AUDIO", "SILENCE 00:02:00", "FILE \"a.wav\" 00:00:00 03:00:00"},
+      {"TRACK AUDIO", "PREGAP 00:02:00", "FILE \"a.wav\" 00:00:00 03:00:00"},
+      {"TRACK AUDIO", "SILENCE 00:01:00", "START 00:00:30", "FILE \"a.wav\" 00:00:00 03:00:00"},
+      {"TRACK AUDIO", "FILE \"a.wav\" 00:00:00 03:00:00", "START 00:02:00", "INDEX 00:05:00"},
+      {"TRACK AUDIO", "FILE \"a.wav\" 00:00:00 01:00:00", "FILE \"b.wav\" 00:00:00 02:00:00", "INDEX 01:30:00"},
+      // The format's own composed track: a pregap from one file, a cut of
+      // another, silence inside it, and its end to the end of the file.
+      {"TRACK AUDIO", "FILE \"pregap.wav\" 00:00:00 00:00:00", "START", "FILE \"track.cdr\" 01:00:00 01:00:00",
+       "SILENCE 00:02:00", "FILE \"track.cdr\" 02:00:00 00:00:00", "INDEX 02:00:00", "INDEX 04:00:00"},
+      {"TRACK AUDIO", "FILE \"a.wav\" 00:00:00 03:00:00", "SILENCE 00:02:00"},
+  };
+  for (const auto& lines : cases) {
+    const auto r = test::read_lines(FORMAT_TOC, lines);
+    EXPECT_EQ(r.messages, "") << lines[1];
+    std::string expected = "CD_DA\n\n";
+    for (const std::string& l : lines) expected += l + "\n";
+    Losses losses;
+    EXPECT_EQ(test::written([&](std::FILE* out) { toc_write(out, *r.disc, &losses); }), expected);
+    EXPECT_EQ(losses, Losses{}) << lines[1];
+  }
+  // Data counts in its blocks.
+  const auto data = test::read_lines(FORMAT_TOC, {"TRACK MODE1", "DATAFILE \"d.iso\" #20480 00:10:00", "ZERO 00:02:00"});
+  EXPECT_EQ(toc_of(*data.disc), "CD_ROM\n\nTRACK MODE1\nDATAFILE \"d.iso\" #20480 00:10:00\nZERO 00:02:00\n");
+}
+
 }  // namespace
 }  // namespace sheet

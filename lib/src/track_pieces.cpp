@@ -13,10 +13,18 @@ constexpr std::int64_t UNKNOWN_OFFSETS = std::int64_t{1} << 40;
 
 frames clamp(std::int64_t v) { return static_cast<frames>(std::min<std::int64_t>(v, std::numeric_limits<frames>::max())); }
 
+/// A point after INDEX 01, from an INDEX line or where a piece begins.
+struct LaterPoint {
+  std::int64_t offset;  ///< from the track's beginning
+  int piece;
+  int line;
+  bool boundary;  ///< where a piece begins, not an INDEX line
+};
+
 }  // namespace
 
 void TrackPieces::add(TrackPiece piece) {
-  piece.at = elapsed_;
+  at.push_back(elapsed_);
   if (start_at_next_piece_) {
     start = elapsed_;
     start_at_next_piece_ = false;
@@ -26,11 +34,11 @@ void TrackPieces::add(TrackPiece piece) {
   // only a START without a time reaches them.
   elapsed_known_ = elapsed_known_ && !piece.open;
   elapsed_ = piece.open ? std::max(elapsed_, UNKNOWN_OFFSETS) + 1 : elapsed_ + piece.length;
-  pieces.push_back(std::move(piece));
+  pieces.push_back(piece);
 }
 
 void TrackPieces::add_pregap(TrackPiece silence) {
-  add(std::move(silence));
+  add(silence);
   start = elapsed_;
 }
 
@@ -47,73 +55,126 @@ void TrackPieces::start_here(int line) {
 ResolvedTrack track_resolve(const TrackPieces& track) {
   ResolvedTrack r;
   const auto& pieces = track.pieces;
-  const std::int64_t start = track.start.value_or(0);
-  auto say = [&](int line, Severity severity, const char* text, const std::string& keyword) {
-    r.diagnostics.push_back(StoredDiagnostic{line, severity, DiagnosticKind::SYNTAX, text, keyword});
+  const auto& at = track.at;
+  const int count = static_cast<int>(pieces.size());
+  // START past the end of the track is said and left out: the track
+  // proper begins with the track, and INDEX lines count from there.
+  std::int64_t start = track.start.value_or(0);
+  auto say = [&](int line, const std::string& keyword) {
+    r.diagnostics.push_back(
+        StoredDiagnostic{line, Severity::ERROR, DiagnosticKind::SYNTAX, "index point past the end of the track", keyword});
   };
   // The piece an offset lies in: the last one that begins at or before it
   // and has not ended before it.
   auto locate = [&](std::int64_t offset) -> int {
-    for (int k = static_cast<int>(pieces.size()) - 1; k >= 0; --k) {
+    for (int k = count - 1; k >= 0; --k) {
       const TrackPiece& p = pieces[k];
-      if (p.at <= offset && (p.open || offset < p.at + p.length)) return k;
+      if (at[k] <= offset && (p.open || offset < at[k] + p.length)) return k;
     }
     return -1;
   };
   auto point = [&](int number, int k, std::int64_t offset, int line) {
     const TrackPiece& p = pieces[k];
     if (p.file < 0) return IndexPoint{number, -1, 0, line};
-    return IndexPoint{number, p.file, clamp(p.start + (offset - p.at)), line};
+    return IndexPoint{number, p.file, clamp(p.start + (offset - at[k])), line};
   };
-  const int first = locate(start);
-  int first_file = -1, last_file = -1;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    if (pieces[k].file < 0) continue;
-    if (first_file < 0) first_file = static_cast<int>(k);
-    last_file = static_cast<int>(k);
+  int first = locate(start);
+  const bool start_lost = first < 0 && !pieces.empty() && track.start.has_value();
+  if (start_lost) {
+    say(track.start_line, track.start_keyword);
+    start = 0;
+    first = locate(0);
   }
-  // Silence before the first file and before START is the pregap; silence
-  // after the last file is the postgap; silence between files is inside
-  // the track, where no CUE sheet can hold it.
-  std::int64_t pregap = 0, silence = 0, postgap = 0;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
+  int first_file = -1, last_file = -1;
+  for (int k = 0; k < count; ++k) {
+    if (pieces[k].file < 0) continue;
+    if (first_file < 0) first_file = k;
+    last_file = k;
+  }
+  // Silence before START is the pregap; silence after it and before the
+  // first file opens the track proper; silence after the last file is the
+  // postgap; silence between files is inside the track, where no CUE
+  // sheet can hold it; a track of silence alone is the pregap and the rest.
+  std::int64_t pregap = 0, opening = 0, silence = 0, postgap = 0;
+  for (int k = 0; k < count; ++k) {
     const TrackPiece& p = pieces[k];
     if (p.file >= 0) continue;
-    const std::int64_t before_start = std::max<std::int64_t>(0, std::min<std::int64_t>(p.length, start - p.at));
-    const bool leading = first_file < 0 || static_cast<int>(k) < first_file;
-    if (leading) {
+    const std::int64_t before_start = std::max<std::int64_t>(0, std::min<std::int64_t>(p.length, start - at[k]));
+    if (first_file < 0) {
       pregap += before_start;
       silence += p.length - before_start;
-    } else if (static_cast<int>(k) > last_file) {
+    } else if (k < first_file) {
+      pregap += before_start;
+      opening += p.length - before_start;
+    } else if (k > last_file) {
       postgap += p.length;
     } else {
       silence += p.length;
-      say(p.line, Severity::WARNING, "silence inside a track", p.keyword);
     }
   }
   r.track.pregap = clamp(pregap);
+  r.track.opening = clamp(opening);
   r.track.silence = clamp(silence);
   r.track.postgap = clamp(postgap);
-  if (first >= 0) {
+  TrackLayout& layout = r.track.layout;
+  layout.pieces = pieces;
+  if (first < 0) {
+    for (const IndexLine& l : track.index_lines) say(l.line, "INDEX");
+  } else {
+    if (track.start && !start_lost) {
+      layout.start_piece = first;
+      layout.start_offset = clamp(start - at[first]);
+    }
     // A pregap in a file: from the first file piece that begins before START.
-    if (first_file >= 0 && (first_file < first || (first_file == first && start > pieces[first].at))) {
+    if (first_file >= 0 && (first_file < first || (first_file == first && start > at[first]))) {
       const TrackPiece& p = pieces[first_file];
       r.track.indexes.push_back(IndexPoint{0, p.file, p.start, p.line});
     }
-    r.track.indexes.push_back(point(1, first, start, track.start && track.start_line > 0 ? track.start_line : pieces[first].line));
-  } else if (!pieces.empty()) {
-    say(track.start_line, Severity::ERROR, "index point past the end of the track", track.start_keyword);
-  }
-  int number = 2;
-  for (const IndexLine& l : track.index_lines) {
-    const int k = locate(start + l.offset);
-    if (k < 0 || first < 0) {
-      say(l.line, Severity::ERROR, "index point past the end of the track", "INDEX");
-      continue;
+    // A track proper that opens with silence begins, in its files, with
+    // the first file's data.
+    int one = first;
+    std::int64_t one_offset = start;
+    if (pieces[first].file < 0 && first_file > first) {
+      one = first_file;
+      one_offset = at[first_file];
     }
-    r.track.indexes.push_back(point(number++, k, start + l.offset, l.line));
+    r.track.indexes.push_back(
+        point(1, one, one_offset, track.start && !start_lost && track.start_line > 0 ? track.start_line : pieces[one].line));
+    std::vector<LaterPoint> later;
+    for (const IndexLine& l : track.index_lines) {
+      const int k = locate(start + l.offset);
+      if (k < 0) {
+        say(l.line, "INDEX");
+        continue;
+      }
+      layout.index_offsets.push_back(l.offset);
+      later.push_back(LaterPoint{start + l.offset, k, l.line, false});
+    }
+    // Where the data goes on in another file, or elsewhere in its file,
+    // a point marks it.
+    int before = one;
+    for (int k = one + 1; k < count; ++k) {
+      if (pieces[k].file < 0) continue;
+      if (!piece_continues(pieces[before], pieces[k])) later.push_back(LaterPoint{at[k], k, pieces[k].line, true});
+      before = k;
+    }
+    std::stable_sort(later.begin(), later.end(), [](const LaterPoint& a, const LaterPoint& b) {
+      return a.offset != b.offset ? a.offset < b.offset : !a.boundary && b.boundary;
+    });
+    int number = 2;
+    for (std::size_t j = 0; j < later.size(); ++j) {
+      const LaterPoint& l = later[j];
+      // An INDEX line where a piece begins is that piece's point.
+      if (l.boundary && j > 0 && later[j - 1].offset == l.offset) continue;
+      if (number > MAX_INDEXES) {
+        r.diagnostics.push_back(StoredDiagnostic{l.line, Severity::ERROR, DiagnosticKind::SYNTAX,
+                                                 "too many index points", l.boundary ? "FILE" : "INDEX"});
+        break;
+      }
+      r.track.indexes.push_back(point(number++, l.piece, l.offset, l.line));
+    }
   }
-  // The length of the data in files, from the first file piece on.
+  // The length of the data in files.
   std::int64_t length = 0;
   bool known = true;
   for (const TrackPiece& p : pieces) {

@@ -15,17 +15,6 @@
 
 namespace sheet {
 
-/// A part of a track: data from a file, or silence in no file.
-struct TrackPiece {
-  int file = -1;  ///< position in Disc::files; -1 for SILENCE, ZERO or PREGAP
-  frames start = 0;  ///< where the data begins in its file
-  frames length = 0;
-  bool open = false;  ///< runs to the end of its file (its length is not known)
-  std::int64_t at = 0;  ///< offset from the track's beginning
-  int line = 0;
-  std::string keyword;
-};
-
 /// An INDEX line: its offset from START.
 struct IndexLine {
   frames offset = 0;
@@ -35,13 +24,16 @@ struct IndexLine {
 /// The pieces and points a track's lines gave, in their order.
 struct TrackPieces {
   std::vector<TrackPiece> pieces;
+  /// Each piece's offset from the track's beginning. After a piece whose
+  /// length is not known, offsets lie past every time a line can give.
+  std::vector<std::int64_t> at;
   std::vector<IndexLine> index_lines;
   /// The START point's offset, when a line gave one.
   std::optional<std::int64_t> start;
   int start_line = 0;
   std::string start_keyword = "START";
 
-  /// Appends a piece after the ones before; its `at` is set here.
+  /// Appends a piece after the ones before.
   void add(TrackPiece piece);
   /// PREGAP: a piece of silence, with START right after it.
   void add_pregap(TrackPiece silence);
@@ -59,11 +51,15 @@ struct TrackPieces {
 /// What a track's pieces come to.
 struct ResolvedTrack {
   /// Of the track, only what its pieces give: the pregap (silence before
-  /// the first file and before START), the silence inside the track proper,
-  /// the postgap (silence after the last file), the length of the data in
-  /// files (0 when a piece runs to its file's end), and the index points:
-  /// INDEX 00 where a file's data comes before START, INDEX 01 at START,
-  /// then one for each INDEX line.
+  /// the first file and before START), the opening (silence after START
+  /// and before the first file), the silence between files, the postgap
+  /// (silence after the last file), the length of the data in files (0
+  /// when a piece runs to its file's end), the layout as read, and the
+  /// index points: INDEX 00 where a file's data comes before START, INDEX
+  /// 01 at START (at the first file's data when the track proper opens
+  /// with silence), then, in the order of their offsets, one for each
+  /// INDEX line and one where a later piece does not take up the file
+  /// where the piece before it ended.
   Track track;
   /// What the resolution has to say, in order.
   std::vector<StoredDiagnostic> diagnostics;

@@ -10,8 +10,7 @@ namespace {
 
 /// A piece as a line gives it: file 0 and 1 are "a" and "b", -1 silence.
 TrackPiece piece(int file, frames start, frames length, int line, bool open = false) {
-  return TrackPiece{.file = file, .start = start, .length = length, .open = open, .line = line,
-                    .keyword = file < 0 ? "SILENCE" : "FILE"};
+  return TrackPiece{.file = file, .start = start, .length = length, .open = open, .line = line};
 }
 
 /// The points as "NUMBER@FILE:POSITION/LINE ...", files by letter.
@@ -39,28 +38,43 @@ TEST(TrackPieces, ResolvesPointsGapsAndLengths) {
     std::int64_t start;
     std::vector<IndexLine> index_lines;
     const char* points;
-    frames pregap, silence, postgap, length;
+    frames pregap, opening, silence, postgap, length;
     const char* said;
   };
   const Case cases[] = {
-      {"a file from its start", {piece(0, 0, 4500, 2)}, -1, {}, "1@a:0/2", 0, 0, 0, 4500, ""},
+      {"a file from its start", {piece(0, 0, 4500, 2)}, -1, {}, "1@a:0/2", 0, 0, 0, 0, 4500, ""},
       {"START inside the file: its data before is INDEX 00", {piece(0, 0, 4500, 2)}, 150, {{375, 4}},
-       "0@a:0/2 1@a:150/3 2@a:525/4", 0, 0, 0, 4500, ""},
+       "0@a:0/2 1@a:150/3 2@a:525/4", 0, 0, 0, 0, 4500, ""},
       {"silence before START is the pregap", {piece(-1, 0, 150, 2), piece(0, 0, 4500, 3)}, 150, {},
-       "1@a:0/3", 150, 0, 0, 4500, ""},
-      {"silence alone lies in no file", {piece(-1, 0, 4500, 2)}, 750, {}, "1@-:0/3", 750, 3750, 0, 0, ""},
-      {"silence between files is inside the track",
-       {piece(0, 100, 900, 2), piece(-1, 0, 10, 3), piece(1, 0, 900, 4)}, -1, {}, "1@a:100/2", 0, 10, 0, 1800,
-       "3: warning: silence inside a track: SILENCE\n"},
+       "1@a:0/3", 150, 0, 0, 0, 4500, ""},
+      {"silence before the first file without START opens the track proper",
+       {piece(-1, 0, 150, 2), piece(0, 0, 4500, 3)}, -1, {{300, 4}}, "1@a:0/3 2@a:150/4", 0, 150, 0, 0, 4500, ""},
+      {"START inside the opening silence", {piece(-1, 0, 150, 2), piece(0, 0, 4500, 3)}, 100, {}, "1@a:0/3", 100,
+       50, 0, 0, 4500, ""},
+      {"silence alone lies in no file", {piece(-1, 0, 4500, 2)}, 750, {}, "1@-:0/3", 750, 0, 3750, 0, 0, ""},
+      {"silence between files is inside the track, and the next file is a point",
+       {piece(0, 100, 900, 2), piece(-1, 0, 10, 3), piece(1, 0, 900, 4)}, -1, {}, "1@a:100/2 2@b:0/4", 0, 0, 10, 0,
+       1800, ""},
+      {"silence between pieces that go on in one file", {piece(0, 0, 900, 2), piece(-1, 0, 10, 3), piece(0, 900, 900, 4)},
+       -1, {}, "1@a:0/2", 0, 0, 10, 0, 1800, ""},
+      {"pieces in two files, with INDEX lines on either side of the second",
+       {piece(0, 0, 4500, 2), piece(1, 0, 9000, 3)}, -1, {{6000, 5}, {1000, 4}}, "1@a:0/2 2@a:1000/4 3@b:0/3 4@b:1500/5",
+       0, 0, 0, 0, 13500, ""},
+      {"an INDEX line where the next piece begins is that piece's point",
+       {piece(0, 0, 4500, 2), piece(1, 0, 9000, 3)}, -1, {{4500, 4}}, "1@a:0/2 2@b:0/4", 0, 0, 0, 0, 13500, ""},
+      {"a piece that skips ahead in its file", {piece(0, 0, 900, 2), piece(0, 1800, 900, 3)}, -1, {},
+       "1@a:0/2 2@a:1800/3", 0, 0, 0, 0, 1800, ""},
       {"silence after the last file is the postgap", {piece(0, 0, 900, 2), piece(-1, 0, 75, 3)}, -1, {}, "1@a:0/2",
-       0, 0, 75, 900, ""},
+       0, 0, 0, 75, 900, ""},
       {"START after a piece that runs to its file's end: the next piece",
-       {piece(0, 0, 0, 2, true), piece(1, 4500, 4500, 4)}, -2, {}, "0@a:0/2 1@b:4500/3", 0, 0, 0, 0, ""},
-      {"a point past the end is said and left out", {piece(0, 0, 4500, 2)}, -1, {{9000, 3}}, "1@a:0/2", 0, 0, 0,
+       {piece(0, 0, 0, 2, true), piece(1, 4500, 4500, 4)}, -2, {}, "0@a:0/2 1@b:4500/3", 0, 0, 0, 0, 0, ""},
+      {"a point past the end is said and left out", {piece(0, 0, 4500, 2)}, -1, {{9000, 3}}, "1@a:0/2", 0, 0, 0, 0,
        4500, "3: index point past the end of the track: INDEX\n"},
-      {"START past the end", {piece(0, 0, 4500, 2)}, 9000, {{10, 4}}, "", 0, 0, 0, 4500,
-       "3: index point past the end of the track: START\n4: index point past the end of the track: INDEX\n"},
-      {"no pieces, no points", {}, -1, {}, "", 0, 0, 0, 0, ""},
+      {"START past the end is left out: INDEX lines count from the beginning", {piece(0, 0, 4500, 2)}, 9000,
+       {{10, 4}}, "1@a:0/2 2@a:10/4", 0, 0, 0, 0, 4500, "3: index point past the end of the track: START\n"},
+      {"START at the end of a track of silence", {piece(-1, 0, 150, 2)}, 150, {}, "1@-:0/2", 0, 0, 150, 0, 0,
+       "3: index point past the end of the track: START\n"},
+      {"no pieces, no points", {}, -1, {}, "", 0, 0, 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
     TrackPieces t;
@@ -79,6 +93,7 @@ TEST(TrackPieces, ResolvesPointsGapsAndLengths) {
     const ResolvedTrack r = track_resolve(t);
     EXPECT_EQ(points(r), c.points) << c.what;
     EXPECT_EQ(r.track.pregap, c.pregap) << c.what;
+    EXPECT_EQ(r.track.opening, c.opening) << c.what;
     EXPECT_EQ(r.track.silence, c.silence) << c.what;
     EXPECT_EQ(r.track.postgap, c.postgap) << c.what;
     EXPECT_EQ(r.track.length, c.length) << c.what;

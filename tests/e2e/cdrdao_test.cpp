@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "peers.hpp"
@@ -54,8 +55,25 @@ std::vector<Layout> ours(const sheet::Disc& disc, const std::map<int, long>& len
       data = t.length != 0 ? t.length : lengths.at(first->file) - first->position;
     }
     Layout l{std::string(sheet::track_mode_words(t.mode).toc), t.pregap + in_file_pregap, 0, 0};
+    if (!t.layout.pieces.empty()) {
+      // A track of pieces: its pregap is what comes before START.
+      const auto& pieces = t.layout.pieces;
+      long before = 0, total = 0;
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const auto& p = pieces[k];
+        const long length = p.open ? lengths.at(p.file) - p.start : p.length;
+        if (static_cast<int>(k) < t.layout.start_piece) before += length;
+        total += length;
+      }
+      l.pregap = before + t.layout.start_offset;
+      l.start = at + l.pregap;
+      at += total;
+      l.end = at;
+      tracks.push_back(l);
+      continue;
+    }
     l.start = at + l.pregap;
-    at += t.pregap + data + t.silence + t.postgap;
+    at += t.pregap + t.opening + data + t.silence + t.postgap;
     l.end = at;
     tracks.push_back(l);
   }
@@ -90,6 +108,49 @@ TEST(Cdrdao, ShowTocReadsTocFilesAsWeDo) {
   }
   std::cout << "show-toc judged " << judged << " TOC files and refused " << refused << "\n";
   EXPECT_GE(judged, 20);
+}
+
+// Tracks of several pieces, silence before the first file, and lines
+// cdrdao refuses: what we write must read in cdrdao as the source does,
+// or, where it refuses the source, as we read it.
+TEST(Cdrdao, ShowTocTakesOurTocFilesOfPieces) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const struct {
+    const char* what;
+    const char* body;  // after CD_DA
+    bool refused;      // cdrdao refuses the source
+  } cases[] = {
+      {"two files", "TRACK AUDIO\nFILE \"a.wav\" 0 1:00:00\nAUDIOFILE \"b.wav\" 0 2:00:00\nINDEX 1:30:00\n", false},
+      {"silence before the file, no START", "TRACK AUDIO\nFILE \"a.wav\" 0 1:00:00\nTRACK AUDIO\nSILENCE 0:02:00\n"
+       "FILE \"a.wav\" 1:00:00 0:30:00\n", false},
+      {"the format's composed track", "TRACK AUDIO\nFILE \"a.wav\" 0 0:10:00\nSTART\nFILE \"b.wav\" 1:0:0 1:0:0\n"
+       "SILENCE 0:2:0\nFILE \"b.wav\" 2:0:0\nINDEX 2:0:0\nINDEX 2:30:0\n", false},
+      {"PREGAP after the data", "TRACK AUDIO\nFILE \"a.wav\" 0 0:10:00\nPREGAP 0:02:00\nTRACK AUDIO\n"
+       "FILE \"a.wav\" 0:10:00 0:10:00\n", true},
+      {"a length that cannot be read", "TRACK AUDIO\nFILE \"a.wav\" 0 0:10:00\nTRACK AUDIO\nFILE \"b.wav\" 0 1:2\n", true},
+  };
+  e2e::TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string work = dir.path() + "/" + std::to_string(++n);
+    fs::create_directories(work);
+    std::ofstream(work + "/in.toc") << "CD_DA\n" << c.body;
+    const sheet::Disc disc = e2e::read_disc(work + "/in.toc");
+    const auto lengths = e2e::file_lengths(disc);
+    ASSERT_TRUE(e2e::make_files(disc, work, lengths)) << c.what;
+    const auto source = e2e::show_toc("in.toc", work);
+    EXPECT_EQ(source.status != 0, c.refused) << c.what << "\n" << source.err;
+    const auto flip = e2e::run({SHEETFLIP, "-f", "in.toc", "-f", "out.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(flip.status, 0) << c.what << "\n" << flip.err;
+    const auto written = e2e::show_toc("out.toc", work);
+    EXPECT_EQ(written.status, 0) << c.what << "\n" << written.err << e2e::slurp(work + "/out.toc");
+    if (c.refused) {
+      EXPECT_EQ(layouts(written.layout), ours(disc, lengths)) << c.what;
+    } else {
+      EXPECT_EQ(written.layout, source.layout) << c.what << "\n" << e2e::slurp(work + "/out.toc");
+      EXPECT_EQ(ours(disc, lengths), layouts(source.layout)) << c.what;
+    }
+  }
 }
 
 }  // namespace

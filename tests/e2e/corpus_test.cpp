@@ -152,20 +152,11 @@ TEST(Corpus, TextFormsGiveTheSameDisc) {
 }
 
 /// A text as both formats keep it: a CUE sheet has no escape for a double
-/// quote (it becomes an apostrophe); a TOC file holds CD-TEXT beyond
-/// ISO-8859-1 only as the escapes of its UTF-8 bytes, which read back as
-/// ISO-8859-1 with C1 control characters among them. Both are said as
-/// losses; here such a text stands as one mark.
+/// quote (it becomes an apostrophe, which is said as a loss). Text in
+/// every script comes back whole.
 std::string cue_text(const std::string& text) {
   std::string kept = text;
   for (char& c : kept) c = c == '"' ? '\'' : c;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const auto c = static_cast<unsigned char>(kept[i]);
-    const bool latin1 = c < 0x80 || ((c == 0xC2 || c == 0xC3) && i + 1 < kept.size());
-    const bool c1 = c == 0xC2 && i + 1 < kept.size() && static_cast<unsigned char>(kept[i + 1]) < 0xA0;
-    if (!latin1 || c1) return "<beyond ISO-8859-1>";
-    if (c >= 0x80) ++i;
-  }
   return kept;
 }
 
@@ -187,10 +178,11 @@ std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
 /// Known losses, left out here: points after one that goes backwards in
 /// its file and points in a later file than the start (no TOC file holds
 /// them) or at or past the next track's start in its file, an INDEX 00
-/// where the track starts (no length), double quotes and text beyond
-/// ISO-8859-1 (see cue_text) and blanks in a catalog,
+/// where the track starts (no length), double quotes (see cue_text) and
+/// blanks in a catalog,
 /// binary CD-TEXT and other languages than the first (a CUE sheet has
-/// none), and silence inside a track.
+/// none), silence inside a track, and the gaps of a track of silence
+/// alone.
 std::string kept(const sheet::Disc& disc) {
   std::string catalog = disc.catalog.value_or("<none>");
   catalog.erase(std::remove(catalog.begin(), catalog.end(), ' '), catalog.end());
@@ -200,8 +192,12 @@ std::string kept(const sheet::Disc& disc) {
     const sheet::Track& t = disc.tracks[i];
     const auto mode = t.mode == sheet::MODE2_FORM_MIX ? sheet::MODE2 : t.mode;
     text += std::to_string(i + 1) + ": mode=" + std::to_string(mode) + " flags=" + std::to_string(t.flags & 11u) +
-            " isrc=" + t.isrc.value_or("<none>") + " pregap=" + std::to_string(t.pregap) +
-            " postgap=" + std::to_string(t.postgap) + " points=";
+            " isrc=" + t.isrc.value_or("<none>");
+    // A track of silence alone has no data for a CUE sheet's PREGAP to
+    // come before.
+    const bool in_files = std::any_of(t.indexes.begin(), t.indexes.end(), [](const auto& p) { return p.file >= 0; });
+    text += in_files ? " pregap=" + std::to_string(t.pregap) + " postgap=" + std::to_string(t.postgap) : " silence";
+    text += " points=";
     const sheet::IndexPoint* start = sheet::track_start(disc, i);
     const sheet::IndexPoint* next = sheet::track_first_index(disc, i + 1);
     const sheet::IndexPoint* before = nullptr;

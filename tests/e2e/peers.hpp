@@ -75,6 +75,11 @@ inline sheet::Disc read_disc(const std::string& path) {
 inline std::map<int, long> file_lengths(const sheet::Disc& disc) {
   std::map<int, long> lengths;
   for (const auto& t : disc.tracks) {
+    for (const auto& piece : t.layout.pieces) {
+      if (piece.file < 0) continue;
+      const long end = long{piece.start} + (piece.open ? 4500 : piece.length);
+      lengths[piece.file] = std::max(lengths[piece.file], end);
+    }
     for (const auto& p : t.indexes) {
       if (p.file < 0) continue;
       // A length counts from the track's first point.

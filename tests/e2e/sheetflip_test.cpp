@@ -177,12 +177,12 @@ TEST(Sheetflip, LossesAreSaidAndStrictRefuses) {
                                      "FILE \"a.wav\" 01:00:00 01:00:00\nSILENCE 00:00:10\nFILE \"a.wav\" 02:00:00 01:00:00\n");
   const auto warned = flip({"-f", sheet, "-t", "cue", "-f", "-"});
   EXPECT_EQ(warned.status, 0);
-  EXPECT_EQ(warned.err, "6: warning: silence inside a track: SILENCE\nwarning: track 2: silence inside the track is not written\n");
+  EXPECT_EQ(warned.err, "warning: track 2: silence inside the track is not written\n");
   EXPECT_NE(warned.out, "");
   const std::string out = dir.path() + "/b.cue";
   const auto strict = flip({"-s", "-f", sheet, "-f", out});
   EXPECT_EQ(strict.status, 1);
-  EXPECT_EQ(strict.err, "6: warning: silence inside a track: SILENCE\nerror: track 2: silence inside the track is not written\n");
+  EXPECT_EQ(strict.err, "error: track 2: silence inside the track is not written\n");
   EXPECT_FALSE(fs::exists(out));
   const auto strict_stdout = flip({"--strict", "-f", sheet, "-t", "cue", "-f", "-"});
   EXPECT_EQ(strict_stdout.out, "");

@@ -52,11 +52,7 @@ bool latin1(const std::string& text) {
   return true;
 }
 
-std::string msf(frames f) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", f / 4500, f / 75 % 60, f % 75);
-  return text;
-}
+std::string msf(frames f) { return sheet::time_text(f); }
 
 std::string lower(std::string text) {
   for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;

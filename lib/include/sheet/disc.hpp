@@ -112,6 +112,36 @@ struct RemEntry {
   bool quoted = false;
 };
 
+/// A part of a TOC track's data as its line gives it: data from a file,
+/// or silence in no file.
+struct TrackPiece {
+  int file = -1;  ///< position in Disc::files; -1 for SILENCE or ZERO
+  frames start = 0;  ///< where the data begins in its file
+  frames length = 0;  ///< 0 when `open`
+  bool open = false;  ///< runs to the end of its file, whose length is not known here
+  int line = 0;
+};
+
+/// Whether `next`, the file piece after `before` in a track, takes up its
+/// file where `before` ends, so that the two read as one.
+inline bool piece_continues(const TrackPiece& before, const TrackPiece& next) {
+  return before.file >= 0 && next.file == before.file && !before.open &&
+         std::int64_t{before.start} + before.length == next.start;
+}
+
+/// A TOC track's data as its lines give it, kept so that a TOC file is
+/// written back as it was read: the pieces in order, where START falls,
+/// and the INDEX lines. Empty for a track of a CUE sheet.
+struct TrackLayout {
+  std::vector<TrackPiece> pieces;
+  /// Where the track proper begins: in this piece, this far into it. The
+  /// first piece's beginning when the track has no START or PREGAP.
+  int start_piece = 0;
+  frames start_offset = 0;
+  /// The INDEX lines that lie in the track, as offsets from START.
+  std::vector<frames> index_offsets;
+};
+
 /// CD-TEXT of one language other than language 0, which is the plain
 /// `cdtext` table of its owner.
 struct CdTextLanguage {
@@ -135,9 +165,13 @@ struct Track {
   /// The length of the track's data in its files from its first index
   /// point, as a TOC file gives it; 0 when not given or to the file's end.
   frames length = 0;
-  /// Silence or zeros in no file inside the track proper (TOC), which a
-  /// CUE sheet cannot hold.
+  /// Silence or zeros in no file inside the track proper, between its
+  /// files (TOC), which a CUE sheet cannot hold.
   frames silence = 0;
+  /// Silence in no file that opens the track proper before its first file
+  /// (TOC SILENCE or ZERO before FILE with no START between), which a CUE
+  /// sheet can hold only as pregap.
+  frames opening = 0;
   /// The track number as the sheet writes it (CUE), 0 when none.
   int number = 0;
   /// The line of its TRACK keyword.
@@ -147,6 +181,8 @@ struct Track {
   std::optional<CdTextTable> cdtext;
   std::vector<CdTextLanguage> languages;
   std::vector<RemEntry> rem;
+  /// The TOC lines the track's data came from.
+  TrackLayout layout;
 };
 
 /// One entry of a TOC LANGUAGE_MAP: a block number and its country code
@@ -191,7 +227,10 @@ frames time_from_msf(int minutes, int seconds, int frame);
 /// Splits with truncation toward zero; -1 gives 0, 0, -1.
 void time_to_msf(frames time, int& minutes, int& seconds, int& frame);
 
-/// Writes "%02d:%02d:%02d" with no line end.
+/// "%02d:%02d:%02d" of time_to_msf.
+std::string time_text(frames time);
+
+/// Writes time_text with no line end.
 void time_print(std::FILE* out, frames time);
 
 /// a - b, held to the range of `frames` where the true difference is beyond it.

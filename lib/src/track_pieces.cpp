@@ -18,7 +18,6 @@ struct LaterPoint {
   std::int64_t offset;  ///< from the track's beginning
   int piece;
   int line;
-  bool boundary;  ///< where a piece begins, not an INDEX line
 };
 
 }  // namespace
@@ -140,35 +139,37 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
     }
     r.track.indexes.push_back(
         point(1, one, one_offset, track.start && !start_lost && track.start_line > 0 ? track.start_line : pieces[one].line));
+    // The INDEX lines in their order, and where the data goes on in
+    // another file, or elsewhere in its file, a point before the first
+    // INDEX line that lies past it; an INDEX line where a piece begins is
+    // that piece's point.
+    std::vector<LaterPoint> boundaries;
+    int before = one;
+    for (int k = one + 1; k < count; ++k) {
+      if (pieces[k].file < 0) continue;
+      if (!piece_continues(pieces[before], pieces[k])) boundaries.push_back(LaterPoint{at[k], k, pieces[k].line});
+      before = k;
+    }
     std::vector<LaterPoint> later;
+    std::size_t next = 0;
     for (const IndexLine& l : track.index_lines) {
-      const int k = locate(start + l.offset);
+      const std::int64_t offset = start + l.offset;
+      const int k = locate(offset);
       if (k < 0) {
         say(l.line, "INDEX");
         continue;
       }
+      while (next < boundaries.size() && boundaries[next].offset < offset) later.push_back(boundaries[next++]);
+      if (next < boundaries.size() && boundaries[next].offset == offset) ++next;
       layout.index_offsets.push_back(l.offset);
-      later.push_back(LaterPoint{start + l.offset, k, l.line, false});
+      later.push_back(LaterPoint{offset, k, l.line});
     }
-    // Where the data goes on in another file, or elsewhere in its file,
-    // a point marks it.
-    int before = one;
-    for (int k = one + 1; k < count; ++k) {
-      if (pieces[k].file < 0) continue;
-      if (!piece_continues(pieces[before], pieces[k])) later.push_back(LaterPoint{at[k], k, pieces[k].line, true});
-      before = k;
-    }
-    std::stable_sort(later.begin(), later.end(), [](const LaterPoint& a, const LaterPoint& b) {
-      return a.offset != b.offset ? a.offset < b.offset : !a.boundary && b.boundary;
-    });
+    later.insert(later.end(), boundaries.begin() + static_cast<std::ptrdiff_t>(next), boundaries.end());
     int number = 2;
-    for (std::size_t j = 0; j < later.size(); ++j) {
-      const LaterPoint& l = later[j];
-      // An INDEX line where a piece begins is that piece's point.
-      if (l.boundary && j > 0 && later[j - 1].offset == l.offset) continue;
+    for (const LaterPoint& l : later) {
       if (number > MAX_INDEXES) {
-        r.diagnostics.push_back(StoredDiagnostic{l.line, Severity::ERROR, DiagnosticKind::SYNTAX,
-                                                 "too many index points", l.boundary ? "FILE" : "INDEX"});
+        r.diagnostics.push_back(
+            StoredDiagnostic{l.line, Severity::ERROR, DiagnosticKind::SYNTAX, "too many index points", "INDEX"});
         break;
       }
       r.track.indexes.push_back(point(number++, l.piece, l.offset, l.line));

@@ -125,11 +125,14 @@ void Checker::track(int i) {
     add(t.line, Severity::WARNING, "track-number",
         name + " is numbered " + std::to_string(t.number) + " in the sheet");
   }
-  // index-order: points of a track increase within their file.
+  // index-order: points of a track increase within their file, but for a
+  // TOC track of several pieces, which may take its file in any order.
+  const bool pieces = std::count_if(t.layout.pieces.begin(), t.layout.pieces.end(),
+                                    [](const sheet::TrackPiece& p) { return p.file >= 0; }) > 1;
   for (std::size_t k = 1; k < t.indexes.size(); ++k) {
     const IndexPoint& a = t.indexes[k - 1];
     const IndexPoint& b = t.indexes[k];
-    if (a.file == b.file && a.file >= 0 && b.position <= a.position) {
+    if (a.file == b.file && a.file >= 0 && b.position <= a.position && !pieces) {
       add(b.line, Severity::ERROR, "index-order",
           name + ": index " + std::to_string(b.number) + " at " + msf(b.position) + " does not come after " +
               msf(a.position));
@@ -198,10 +201,12 @@ void Checker::track(int i) {
               disc_.files[p.file].name + " (" + msf(*length) + ")");
     }
   }
-  if (first != nullptr && first->file >= 0 && t.length != 0) {
-    if (const auto length = length_of(first->file); length && first->position + std::int64_t{t.length} > *length) {
-      add(t.line, Severity::ERROR, "file-length",
-          name + " runs past the end of " + disc_.files[first->file].name + " (" + msf(*length) + ")");
+  // ... and a piece of a TOC track that runs past the end of its file.
+  for (const sheet::TrackPiece& p : t.layout.pieces) {
+    if (p.file < 0 || p.open) continue;
+    if (const auto length = length_of(p.file); length && std::int64_t{p.start} + p.length > *length) {
+      add(p.line, Severity::ERROR, "file-length",
+          name + " runs past the end of " + disc_.files[p.file].name + " (" + msf(*length) + ")");
     }
   }
   cdtext(t.cdtext, t.line);

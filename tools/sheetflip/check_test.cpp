@@ -85,7 +85,11 @@ TEST_F(Check, EachRuleOnASheetThatShowsIt) {
 TEST_F(Check, ATocFileAndWhatPlayersTake) {
   EXPECT_EQ(findings("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00 06:00:00\n",
                      Purpose::BURN, sheet::FORMAT_TOC),
-            "s:4: error: file-length: track 2 runs past the end of a.wav (06:00:00)\n");
+            "s:5: error: file-length: track 2 runs past the end of a.wav (06:00:00)\n");
+  // Each piece of a track in its file: two of four minutes fit a file of six.
+  EXPECT_EQ(findings("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 04:00:00\nFILE \"a.wav\" 0 04:00:00\n", Purpose::BURN,
+                     sheet::FORMAT_TOC),
+            "");
   EXPECT_EQ(findings("CD_ROM\nTRACK AUDIO\nDATAFILE \"a.wav\" 01:00:00\n", Purpose::BURN, sheet::FORMAT_TOC),
             "s:3: error: data-layout: track 1 is an audio track in the data file a.wav\n");
   // A player takes a first track that starts late, short tracks and any

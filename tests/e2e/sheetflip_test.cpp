@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "run.hpp"
+#include "wave.hpp"
 
 namespace {
 
@@ -221,6 +222,34 @@ TEST(Sheetflip, TextInEveryScriptSurvivesATocFile) {
   EXPECT_EQ(back.status, 0);
   EXPECT_EQ(back.out, "TITLE \"" + title + "\"\n\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"" + title +
                           "\"\nINDEX 01 00:00:00\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A rip made on Windows names its files with backslashes for folders; on
+// this system they are folders where only that finds the file.
+TEST(Sheetflip, WindowsFoldersAreFoundWithSlashes) {
+  e2e::TempDir dir;
+  fs::create_directories(dir.path("CD1"));
+  test_support::write_wave(dir.path("CD1/01 Intro.wav"), 4500 * 2352);
+  const std::string sheet = dir.file("w.cue", "FILE \"CD1\\01 Intro.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  const auto checked = flip({"-c", "-v", "-f", sheet});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out, "");
+  EXPECT_EQ(checked.err, sheet + ": CD1\\01 Intro.wav is found as CD1/01 Intro.wav\n");
+  const auto toc = flip({"-f", sheet, "-f", dir.path("w.toc")});
+  EXPECT_EQ(toc.status, 0);
+  EXPECT_EQ(toc.err, "");  // said only with -v
+  EXPECT_NE(e2e::slurp(dir.path("w.toc")).find("FILE \"CD1/01 Intro.wav\" 00:00:00"), std::string::npos);
+  // A CUE sheet keeps the name as the sheet gave it, for the programs of
+  // the system it came from.
+  EXPECT_NE(flip({"-f", sheet, "-t", "cue", "-f", "-"}).out.find("FILE \"CD1\\01 Intro.wav\" WAVE"), std::string::npos);
+  // Where the name is not found either way, it stays, and the check says so.
+  const std::string gone = dir.file("g.cue", "FILE \"CD2\\02.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_NE(flip({"-f", gone, "-t", "toc", "-f", "-"}).out.find("FILE \"CD2\\13402.wav\""), std::string::npos);
+  EXPECT_NE(flip({"-c", "-f", gone}).out.find("file-missing: no file CD2\\02.wav beside the sheet"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "audio_length.hpp"
+#include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 
 namespace sheetflip {
@@ -95,11 +96,7 @@ class Checker {
   std::map<int, std::optional<frames>> lengths_;
 };
 
-std::string Checker::path_of(int file) const {
-  const std::string& name = disc_.files[file].name;
-  if (!name.empty() && name[0] == '/') return name;
-  return options_.directory + "/" + name;
-}
+std::string Checker::path_of(int file) const { return sheet::sheet_file_path(options_.directory, disc_.files[file].name); }
 
 std::optional<frames> Checker::length_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);

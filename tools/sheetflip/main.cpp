@@ -9,6 +9,7 @@
 
 #include "check.hpp"
 #include "cli.hpp"
+#include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
@@ -40,7 +41,16 @@ struct Check {
 
 /// sheetflip -c: every finding on stdout; 0 without errors, 1 with, 2 when
 /// the sheet cannot be read at all.
-int check(sheet::SheetFile& input, const Check& how) {
+/// With `verbose`, says each file found only with '/' for its backslashes.
+void say_slashed(const sheet::SheetFile& sheet, const std::vector<sheet::Renamed>& renamed, bool verbose) {
+  if (!verbose) return;
+  for (const auto& [from, to] : renamed) {
+    std::fprintf(stderr, "%s: %s is found as %s\n", sheet::printable(sheet.name).c_str(),
+                 sheet::printable(from).c_str(), sheet::printable(to).c_str());
+  }
+}
+
+int check(sheet::SheetFile& input, const Check& how, bool verbose) {
   sheet::Disc disc;
   sheet::DiagnosticList sink;
   if (const auto failure = sheet::sheet_read(disc, input, sink)) {
@@ -51,8 +61,11 @@ int check(sheet::SheetFile& input, const Check& how) {
   options.purpose = how.purpose;
   options.cue = input.format == sheet::FORMAT_CUE;
   const std::string name = input.name;
-  const auto slash = name.rfind('/');
-  options.directory = name == "-" || slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  options.directory = sheet::sheet_directory(name);
+  if (verbose) {  // the check looks files up the same way
+    sheet::Disc renamed = disc;
+    say_slashed(input, sheet::disc_slash_names(renamed, options.directory), verbose);
+  }
   auto findings = sheetflip::check_diagnostics(sink.items);
   const auto rules = sheetflip::check_disc(disc, options);
   findings.insert(findings.end(), rules.begin(), rules.end());
@@ -103,7 +116,7 @@ int run(int argc, char** argv) {
   // A check reads one sheet and writes none.
   if (checking.on) {
     if (input.name == nullptr || output.name != nullptr) tool::usage_exit(1);
-    return check(input, checking);
+    return check(input, checking, verbose);
   }
   if (input.name == nullptr || output.name == nullptr) tool::usage_exit(1);
 
@@ -115,6 +128,11 @@ int run(int argc, char** argv) {
   tool::read_sheet(disc, input, verbose);
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
+  // A TOC file is read on this system: a Windows sheet's folders get '/'
+  // where only that finds the file.
+  const bool toc = output.format == sheet::FORMAT_TOC ||
+                   (output.format == sheet::FORMAT_UNKNOWN && sheet::sheet_format_from_name(output.name) == sheet::FORMAT_TOC);
+  if (toc) say_slashed(input, sheet::disc_slash_names(disc, sheet::sheet_directory(input.name)), verbose);
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);

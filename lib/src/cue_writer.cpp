@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "sheet/cue.hpp"
+#include "sheet/files.hpp"
 
 namespace sheet {
 
@@ -121,8 +122,18 @@ void CueWriter::file_line(int file, const Track& track) {
   for (std::string_view t : FILE_TYPES) {
     if (entry.type.size() == t.size() && strncasecmp(entry.type.data(), t.data(), t.size()) == 0) given = t;
   }
-  std::string_view type = track.mode == AUDIO ? (given.empty() ? "WAVE" : given)
+  // A TOC file's audio: WAVE by its suffix, else raw in the byte order
+  // SWAP says.
+  const AudioKind kind = audio_kind(entry);
+  std::string_view from_kind = "WAVE";
+  if (kind.coding == AudioCoding::RAW_LITTLE) from_kind = "BINARY";
+  if (kind.coding == AudioCoding::RAW_BIG) from_kind = "MOTOROLA";
+  if (kind.format == "MP3" || kind.format == "AIFF") from_kind = kind.format;
+  std::string_view type = track.mode == AUDIO ? (given.empty() ? from_kind : given)
                                               : (given == "MOTOROLA" ? given : "BINARY");
+  if (entry.swap && kind.coding == AudioCoding::WAVE && track.mode == AUDIO) {
+    lose(0, entry.name + " is read with its bytes swapped, which a CUE sheet cannot say");
+  }
   const std::string name = plain(entry.name, "the file name " + entry.name, 0);
   std::fprintf(out_, "FILE \"%s\" %.*s\n", name.c_str(), static_cast<int>(type.size()), type.data());
   if (entry.name.find('"') != std::string::npos) lose(0, "a file name holds a double quote: " + entry.name);

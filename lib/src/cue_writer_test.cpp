@@ -159,6 +159,24 @@ TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
   }
 }
 
+TEST(CueWriter, TypeWordsOfTocAudioFiles) {
+  const struct {
+    const char* file;
+    const char* type;
+  } cases[] = {
+      {"FILE \"a.wav\" 0", "WAVE"},
+      {"FILE \"a.bin\" 0", "MOTOROLA"},  // raw audio of a TOC file is big-endian ...
+      {"FILE \"a.bin\" SWAP 0", "BINARY"},  // ... unless SWAP
+      {"AUDIOFILE \"a.mp3\" 0", "MP3"},
+      {"FILE \"a.flac\" 0", "WAVE"},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_lines(FORMAT_TOC, {"TRACK AUDIO", c.file});
+    const std::string cue = test::written([&](std::FILE* out) { cue_write(out, *r.disc, nullptr); });
+    EXPECT_EQ(cue.substr(0, cue.find('\n')), std::string("FILE \"") + r.disc->files[0].name + "\" " + c.type) << c.file;
+  }
+}
+
 TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
   const struct {
     std::vector<std::string> lines;

@@ -18,7 +18,42 @@ std::string under(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return out;
+}
+
+/// The suffixes of encoded audio, with their formats.
+constexpr std::pair<std::string_view, std::string_view> ENCODED_SUFFIXES[] = {
+    {"flac", "FLAC"}, {"ape", "APE"},     {"mp3", "MP3"},     {"ogg", "Ogg"},   {"oga", "Ogg"},
+    {"opus", "Opus"}, {"wv", "WavPack"},  {"m4a", "M4A"},     {"aac", "AAC"},   {"wma", "WMA"},
+    {"aif", "AIFF"},  {"aiff", "AIFF"},   {"mpc", "Musepack"}, {"tta", "TTA"},
+};
+
 }  // namespace
+
+AudioKind audio_kind(const FileEntry& file) {
+  const auto dot = file.name.rfind('.');
+  const std::string suffix = dot == std::string::npos ? "" : lower(std::string_view(file.name).substr(dot + 1));
+  for (const auto& [s, format] : ENCODED_SUFFIXES) {
+    if (suffix == s) return {AudioCoding::ENCODED, format};
+  }
+  // A disc writer takes a .wav file for WAVE, whatever the sheet says.
+  if (suffix == "wav") return {AudioCoding::WAVE, {}};
+  const std::string type = lower(file.type);
+  if (type == "file" || type == "audiofile" || type == "datafile") {
+    return {file.swap ? AudioCoding::RAW_LITTLE : AudioCoding::RAW_BIG, {}};
+  }
+  if (type == "binary") return {AudioCoding::RAW_LITTLE, {}};
+  if (type == "motorola") return {AudioCoding::RAW_BIG, {}};
+  if (type == "mp3") return {AudioCoding::ENCODED, "MP3"};
+  if (type == "aiff") return {AudioCoding::ENCODED, "AIFF"};
+  for (const auto& [s, format] : ENCODED_SUFFIXES) {
+    if (type == s) return {AudioCoding::ENCODED, format};  // a type word of no sheet format: FLAC, APE
+  }
+  return {AudioCoding::WAVE, {}};
+}
 
 std::string sheet_directory(std::string_view sheet_name) {
   const auto slash = sheet_name.rfind('/');

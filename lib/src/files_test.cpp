@@ -16,6 +16,38 @@ TEST(Files, SheetDirectory) {
   EXPECT_EQ(sheet_directory("rips/x/a.cue"), "rips/x");
 }
 
+TEST(Files, AudioKindBySuffixThenTypeWord) {
+  const struct {
+    const char* name;
+    const char* type;
+    bool swap;
+    AudioCoding coding;
+    const char* format;
+  } cases[] = {
+      {"a.wav", "WAVE", false, AudioCoding::WAVE, ""},
+      {"a.WAV", "MP3", false, AudioCoding::WAVE, ""},  // the suffix a disc writer goes by
+      {"album.flac", "WAVE", false, AudioCoding::ENCODED, "FLAC"},
+      {"album.Ape", "WAVE", false, AudioCoding::ENCODED, "APE"},
+      {"a.wv", "WAVE", false, AudioCoding::ENCODED, "WavPack"},
+      {"a.m4a", "WAVE", false, AudioCoding::ENCODED, "M4A"},
+      {"a.opus", "WAVE", false, AudioCoding::ENCODED, "Opus"},
+      {"track", "MP3", false, AudioCoding::ENCODED, "MP3"},
+      {"track", "FLAC", false, AudioCoding::ENCODED, "FLAC"},
+      {"a.bin", "BINARY", false, AudioCoding::RAW_LITTLE, ""},
+      {"a.bin", "MOTOROLA", false, AudioCoding::RAW_BIG, ""},
+      {"a.bin", "FILE", false, AudioCoding::RAW_BIG, ""},
+      {"a.cdr", "AUDIOFILE", true, AudioCoding::RAW_LITTLE, ""},
+      {"disc image", "WAVE", false, AudioCoding::WAVE, ""},
+  };
+  for (const auto& c : cases) {
+    FileEntry f{c.name, c.type, 1};
+    f.swap = c.swap;
+    const AudioKind kind = audio_kind(f);
+    EXPECT_EQ(kind.coding, c.coding) << c.name << " " << c.type;
+    EXPECT_EQ(kind.format, c.format) << c.name << " " << c.type;
+  }
+}
+
 TEST(Files, BackslashesAreFoldersWhereOnlyThatFindsTheFile) {
   test_support::TempDir dir;
   std::filesystem::create_directories(dir.path("CD1"));

@@ -252,6 +252,11 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
   const auto name = cut.value(true);
   if (!name) return error("format error");
   const int file = file_id(toc_string_decode(*name, ""), keyword_);
+  // SWAP: raw audio whose bytes are little-endian.
+  if (cut.peek() == 'S') {
+    if (cut.word() != "SWAP") return error("format error");
+    disc_.files[file].swap = true;
+  }
   const auto start = read_file_start(cut, block, start_unit);
   if (!start) return;
   // An unreadable length is said, and the piece runs to the end of its

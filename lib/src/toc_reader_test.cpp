@@ -83,6 +83,15 @@ TEST(TocReader, TracksFromTheirPieces) {
   }
 }
 
+TEST(TocReader, SwapMarksLittleEndianRawAudio) {
+  const auto r = toc({"TRACK AUDIO", "FILE \"a.bin\" SWAP #2352 0 1:00:00", "TRACK AUDIO", "FILE \"b.bin\" 0",
+                      "TRACK AUDIO", "FILE \"c.bin\" SWAPPED 0"});
+  EXPECT_EQ(r.messages, "6: format error: FILE\n");
+  EXPECT_EQ(points(*r.disc, 0), "1@a.bin:1");
+  EXPECT_TRUE(r.disc->files[0].swap);
+  EXPECT_FALSE(r.disc->files[1].swap);
+}
+
 TEST(TocReader, DataTracksCountInTheirBlocks) {
   const auto r = toc({"CD_ROM", "TRACK MODE1_RAW", "DATAFILE \"a.bin\" 03:00:00 // 31752000 bytes",
                       "TRACK MODE1", "DATAFILE \"b.iso\" 2048000", "TRACK AUDIO",

@@ -7,7 +7,9 @@
 // (or SILENCE/ZERO) and the postgap SILENCE/ZERO. Strings are escaped as
 // the format reads them. What a TOC file cannot hold is said in the losses.
 #include <algorithm>
+#include <set>
 
+#include "sheet/files.hpp"
 #include "sheet/toc.hpp"
 #include "toc_string.hpp"
 
@@ -44,6 +46,9 @@ class TocWriter {
   void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
                         int track);
   void rem_comments(const std::vector<RemEntry>& rem);
+  /// FILE "name" with SWAP for little-endian raw audio, and a blank; the
+  /// file's loss, once, where a disc writer cannot read it.
+  void file_words(int file);
   void track_data(int i);
   void track_layout(const Track& track);
   void piece_line(const Track& track, const TrackPiece& piece);
@@ -53,6 +58,8 @@ class TocWriter {
   std::FILE* out_;
   const Disc& disc_;
   Losses* losses_;
+  /// The files whose loss has been said.
+  std::set<int> said_;
 };
 
 void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
@@ -102,13 +109,28 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem) {
   for (const auto& r : rem) std::fprintf(out_, "// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
 }
 
+void TocWriter::file_words(int file) {
+  const FileEntry& entry = disc_.files[file];
+  const AudioKind kind = audio_kind(entry);
+  put(out_, "FILE \"");
+  put(out_, toc_string_encode(entry.name));
+  put(out_, kind.coding == AudioCoding::RAW_LITTLE ? "\" SWAP " : "\" ");
+  if (kind.coding == AudioCoding::ENCODED && said_.insert(file).second) {
+    lose(0, entry.name + " is " + std::string(kind.format) + " audio, which must be decoded before burning");
+  }
+}
+
 /// One FILE, DATAFILE, SILENCE or ZERO line.
 void TocWriter::piece_line(const Track& track, const TrackPiece& piece) {
   const bool data = is_data(track.mode);
   if (piece.file < 0) return timed(out_, data ? "ZERO " : "SILENCE ", piece.length);
-  put(out_, data ? "DATAFILE \"" : "FILE \"");
-  put(out_, toc_string_encode(disc_.files[piece.file].name));
-  put(out_, "\" ");
+  if (data) {
+    put(out_, "DATAFILE \"");
+    put(out_, toc_string_encode(disc_.files[piece.file].name));
+    put(out_, "\" ");
+  } else {
+    file_words(piece.file);
+  }
   if (data) {
     const int block = track_mode_words(track.mode).block;
     if (piece.start > 0) std::fprintf(out_, "#%lld ", static_cast<long long>(piece.start) * block);
@@ -200,9 +222,7 @@ void TocWriter::track_data(int i) {
       if (first->position > 0) std::fprintf(out_, " #%lld", static_cast<long long>(first->position) * block);
       put(out_, " ");
     } else {
-      put(out_, "FILE \"");
-      put(out_, toc_string_encode(name));
-      put(out_, "\" ");
+      file_words(first->file);
       time_print(out_, first->position);
       put(out_, " ");
     }

@@ -158,6 +158,32 @@ TEST(TocWriter, SilenceAlone) {
   EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nSILENCE 01:00:00\nSTART 00:10:00\n");
 }
 
+TEST(TocWriter, ByteOrderAndAudioADiscWriterCannotRead) {
+  const struct {
+    const char* type;
+    const char* name;
+    const char* line;
+    Losses losses;
+  } cases[] = {
+      {"WAVE", "a.wav", "FILE \"a.wav\" 00:00:00 01:00:00", {}},
+      {"BINARY", "a.bin", "FILE \"a.bin\" SWAP 00:00:00 01:00:00", {}},
+      {"MOTOROLA", "a.bin", "FILE \"a.bin\" 00:00:00 01:00:00", {}},
+      {"WAVE", "album.flac", "FILE \"album.flac\" 00:00:00 01:00:00",
+       {"album.flac is FLAC audio, which must be decoded before burning"}},
+      {"MP3", "a.mp3", "FILE \"a.mp3\" 00:00:00 01:00:00", {"a.mp3 is MP3 audio, which must be decoded before burning"}},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    test::add_track(*disc, {0}, c.name);
+    test::add_track(*disc, {4500});  // one loss for the file, however many tracks
+    disc->files[0].type = c.type;
+    Losses losses;
+    const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+    EXPECT_NE(text.find(std::string("\nTRACK AUDIO\n") + c.line + "\n"), std::string::npos) << text;
+    EXPECT_EQ(losses, c.losses) << c.name;
+  }
+}
+
 TEST(TocWriter, CdTextInEveryScriptReadsBackWhole) {
   const struct {
     const char* text;

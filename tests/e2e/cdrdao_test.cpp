@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "peers.hpp"
 
@@ -108,6 +109,54 @@ TEST(Cdrdao, ShowTocReadsTocFilesAsWeDo) {
   }
   std::cout << "show-toc judged " << judged << " TOC files and refused " << refused << "\n";
   EXPECT_GE(judged, 20);
+}
+
+/// The first samples cdrdao's show-data reads of a TOC file, as
+/// "left right" lines.
+std::string first_samples(const std::string& toc, const std::string& dir) {
+  // --force: a short track is only a warning's matter here.
+  const auto r = e2e::run({"/usr/bin/timeout", "10", "cdrdao", "show-data", "--force", toc}, e2e::in_dir(dir));
+  std::string samples;
+  const std::regex sample(R"(^\s*\d+:\s+(-?\d+)\s+(-?\d+))");
+  std::istringstream lines(r.out + r.err);
+  int n = 0;
+  for (std::string line; std::getline(lines, line) && n < 3;) {
+    std::smatch m;
+    if (std::regex_search(line, m, sample)) {
+      samples += std::string(m[1]) + " " + std::string(m[2]) + "\n";
+      ++n;
+    }
+  }
+  return samples;
+}
+
+// Raw audio in either byte order, and a backslash in a file's name: what
+// cdrdao reads from our TOC file is the audio the CUE sheet means.
+TEST(Cdrdao, ShowDataReadsOurTocFilesInTheSheetsByteOrder) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  e2e::TempDir dir;
+  // Samples 1, 2, 3 left and -1, -2, -3 right, for four seconds.
+  std::string little, big;
+  for (int i = 0; i < 4 * 44100; ++i) {
+    for (const int v : {(i % 30000) + 1, -((i % 30000) + 1)}) {
+      const auto u = static_cast<std::uint16_t>(v);
+      little += static_cast<char>(u & 0xFF), little += static_cast<char>(u >> 8);
+      big += static_cast<char>(u >> 8), big += static_cast<char>(u & 0xFF);
+    }
+  }
+  dir.file("le.bin", little);
+  dir.file("be.bin", big);
+  dir.file("back\\slash.bin", big);
+  const struct {
+    const char* file;
+    const char* type;
+  } cases[] = {{"le.bin", "BINARY"}, {"be.bin", "MOTOROLA"}, {"back\\slash.bin", "MOTOROLA"}};
+  for (const auto& c : cases) {
+    dir.file("s.cue", std::string("FILE \"") + c.file + "\" " + c.type + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    const auto flip = e2e::run({SHEETFLIP, "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    ASSERT_EQ(flip.status, 0) << flip.err;
+    EXPECT_EQ(first_samples("s.toc", dir.path()), "1 -1\n2 -2\n3 -3\n") << c.file << "\n" << e2e::slurp(dir.path("s.toc"));
+  }
 }
 
 // Tracks of several pieces, silence before the first file, and lines

@@ -89,6 +89,8 @@ class Checker {
   void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
   std::optional<frames> length_of(int file);
   std::string path_of(int file) const;
+  /// Whether an audio track has a point in the file.
+  bool audio_file(int file) const;
 
   const Disc& disc_;
   const CheckOptions& options_;
@@ -97,6 +99,13 @@ class Checker {
 };
 
 std::string Checker::path_of(int file) const { return sheet::sheet_file_path(options_.directory, disc_.files[file].name); }
+
+bool Checker::audio_file(int file) const {
+  return std::any_of(disc_.tracks.begin(), disc_.tracks.end(), [&](const Track& t) {
+    return t.mode == sheet::AUDIO &&
+           std::any_of(t.indexes.begin(), t.indexes.end(), [&](const IndexPoint& p) { return p.file == file; });
+  });
+}
 
 std::optional<frames> Checker::length_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
@@ -232,6 +241,12 @@ void Checker::files() {
       } else if (type == "wave" && f.name.size() > 4 && lower(f.name.substr(f.name.size() - 4)) == ".mp3") {
         add(f.line, Severity::WARNING, "file-type", "the file " + f.name + " is given as WAVE");
       }
+    }
+    // A disc writer reads encoded audio as raw samples: noise.
+    const sheet::AudioKind kind = sheet::audio_kind(f);
+    if (burn() && kind.coding == sheet::AudioCoding::ENCODED && audio_file(static_cast<int>(id))) {
+      add(f.line, Severity::ERROR, "file-type",
+          "the file " + f.name + " is " + std::string(kind.format) + " audio, which must be decoded before burning");
     }
     // A burner starts each file at its first point; players take a first
     // track that starts later.

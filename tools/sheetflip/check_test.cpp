@@ -69,6 +69,10 @@ TEST_F(Check, EachRuleOnASheetThatShowsIt) {
        "s:5: error: file-length: track 2: index 1 at 07:00:00 is past the end of a.wav (06:00:00)\n"},
       {"FILE \"a.wav\" FLAC\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
        "s:1: warning: file-type: the file type FLAC is none of WAVE, MP3, AIFF, BINARY, MOTOROLA\n"},
+      // Encoded audio must be decoded before a disc writer takes it.
+      {"FILE \"b.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "s:1: error: file-missing: no file b.flac beside the sheet\n"
+       "s:1: error: file-type: the file b.flac is FLAC audio, which must be decoded before burning\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
        "s:3: error: data-layout: track 1 is a data track in the audio file a.wav\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xe6\x97\xa5\"\nINDEX 01 00:00:00\n",

@@ -88,6 +88,8 @@ struct FileEntry {
   std::string type;
   /// The line that first names it, for what is said about it.
   int line = 0;
+  /// TOC SWAP: raw audio with its bytes swapped, little-endian.
+  bool swap = false;
 };
 
 /// One index point of a track.

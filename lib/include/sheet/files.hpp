@@ -1,6 +1,8 @@
-// Where the files a sheet names are found. A sheet's relative names count
-// from the sheet's own directory; a sheet written on Windows separates
-// folders with backslashes, which on this system are part of a name.
+// The files a sheet names: how each holds its audio, by the sheet's type
+// word and the name's suffix, and where each is found. A sheet's relative
+// names count from the sheet's own directory; a sheet written on Windows
+// separates folders with backslashes, which on this system are part of a
+// name.
 #pragma once
 
 #include <string>
@@ -11,6 +13,31 @@
 #include "sheet/disc.hpp"
 
 namespace sheet {
+
+/// How a file holds audio.
+enum class AudioCoding {
+  WAVE,
+  /// Raw samples, little-endian: a CUE sheet's BINARY, a TOC file's SWAP.
+  RAW_LITTLE,
+  /// Raw samples, big-endian: a CUE sheet's MOTOROLA, a TOC file's raw
+  /// audio without SWAP.
+  RAW_BIG,
+  /// Compressed or in another container (FLAC, MP3, ...), which a disc
+  /// writer reads as raw noise: it must be decoded before burning.
+  ENCODED,
+};
+
+struct AudioKind {
+  AudioCoding coding = AudioCoding::WAVE;
+  /// For ENCODED, the format's name ("FLAC", "MP3", "WavPack", ...).
+  std::string_view format;
+};
+
+/// What an audio file holds: by the name's suffix where it is .wav (as
+/// disc writers take it) or names an encoded format (a CUE sheet's
+/// "album.flac" WAVE is FLAC), else by the CUE type word; a TOC file's
+/// other audio is raw, little-endian with `swap`.
+AudioKind audio_kind(const FileEntry& file);
 
 /// The directory a sheet's relative file names count from: that of the
 /// sheet's name, "." for standard input ("-") or a name without '/'.

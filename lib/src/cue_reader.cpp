@@ -170,6 +170,11 @@ void CueReader::on_track(LineCutter& cut) {
   if (word) {
     char upper[32];
     const std::string_view mode = upper_word(*word, upper);
+    // EAC's word for a data track it could not read.
+    if (mode == "MODEX/2XXX") {
+      t.mode = MODE_UNKNOWN;
+      return warning("data track of unknown mode");
+    }
     for (const auto& m : TRACK_MODE_WORDS) {
       if (m.cue == mode) {
         t.mode = m.mode;

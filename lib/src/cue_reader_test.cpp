@@ -114,9 +114,10 @@ TEST(CueReader, KeywordsInAnyCase) {
 
 TEST(CueReader, TrackModes) {
   const auto r = cue({"TRACK 01 MODE2/2336", "TRACK 02 MODE2/2353", "TRACK", "TRACK 04 MODE1/2048",
-                      "TRACK 05 MODE2/2352 extra", "TRACK 06 AUDIO"});
-  EXPECT_EQ(r.messages, "2: format error: TRACK\n3: format error: TRACK\n");
-  ASSERT_EQ(r.disc->track_count(), 6);
+                      "TRACK 05 MODE2/2352 extra", "TRACK 06 AUDIO", "TRACK 07 MODEx/2xxx"});
+  EXPECT_EQ(r.messages, "2: format error: TRACK\n3: format error: TRACK\n7: warning: data track of unknown mode: TRACK\n");
+  ASSERT_EQ(r.disc->track_count(), 7);
+  EXPECT_EQ(r.disc->tracks[6].mode, MODE_UNKNOWN);
   EXPECT_EQ(r.disc->tracks[0].mode, MODE2);
   EXPECT_EQ(r.disc->tracks[1].mode, AUDIO);
   EXPECT_EQ(r.disc->tracks[3].mode, MODE1);

@@ -212,6 +212,8 @@ void CueWriter::track_block(int i) {
   if (in_no_file) lose(number, "silence that lies in no file is not written");
   if (track.silence > 0) lose(number, "silence inside the track is not written");
   pieces_losses(track, number);
+  if (track.mode == MODE_UNKNOWN) lose(number, "a data track of unknown mode is written as MODE1/2352");
+  if (track.mode == MODE2_FORM_MIX) lose(number, "MODE2_FORM_MIX is written as MODE2/2336, which reads back as MODE2");
   if (!track.subchannel.empty()) lose(number, "the sub-channel mode " + track.subchannel + " is not written");
 }
 

@@ -67,13 +67,25 @@ TEST(CueWriter, ModesFlagsAndIndexLabels) {
   const struct {
     TrackMode mode;
     const char* word;
-  } modes[] = {{AUDIO, "AUDIO"},           {MODE1, "MODE1/2048"},      {MODE1_RAW, "MODE1/2352"},
-               {MODE2, "MODE2/2336"},      {MODE2_FORM1, "MODE2/2048"}, {MODE2_FORM2, "MODE2/2324"},
-               {MODE2_FORM_MIX, "MODE2/2336"}, {MODE2_RAW, "MODE2/2352"}};
+    const char* loss;
+  } modes[] = {{AUDIO, "AUDIO", nullptr},
+               {MODE1, "MODE1/2048", nullptr},
+               {MODE1_RAW, "MODE1/2352", nullptr},
+               {MODE2, "MODE2/2336", nullptr},
+               {MODE2_FORM1, "MODE2/2048", nullptr},
+               {MODE2_FORM2, "MODE2/2324", nullptr},
+               {MODE2_FORM_MIX, "MODE2/2336", "track 1: MODE2_FORM_MIX is written as MODE2/2336, which reads back as MODE2"},
+               {MODE2_RAW, "MODE2/2352", nullptr},
+               {MODE_UNKNOWN, "MODE1/2352", "track 1: a data track of unknown mode is written as MODE1/2352"}};
   for (const auto& m : modes) {
     auto disc = std::make_unique<Disc>();
     test::add_track(*disc, {}).mode = m.mode;
-    EXPECT_EQ(cue_of(*disc), std::string("TRACK 01 ") + m.word + "\n");
+    Losses losses;
+    EXPECT_EQ(test::written([&](std::FILE* out) { cue_write(out, *disc, &losses); }),
+              std::string("TRACK 01 ") + m.word + "\n");
+    Losses expected{"track 1: has no index point, so no data"};
+    if (m.loss != nullptr) expected.push_back(m.loss);
+    EXPECT_EQ(losses, expected) << m.word;
   }
   auto disc = std::make_unique<Disc>();
   test::add_track(*disc, {9385}).flags = FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS;

@@ -255,7 +255,7 @@ DiscMode TocWriter::disc_mode() const {
   // The type the tracks need, unless the sheet said a wider one.
   DiscMode needed = CD_DA;
   for (const Track& t : disc_.tracks) {
-    if (t.mode == MODE1 || t.mode == MODE1_RAW) needed = std::max(needed, CD_ROM);
+    if (t.mode == MODE1 || t.mode == MODE1_RAW || t.mode == MODE_UNKNOWN) needed = std::max(needed, CD_ROM);
     if (t.mode >= MODE2 && t.mode <= MODE2_RAW) needed = CD_ROM_XA;
   }
   return disc_.mode > needed && disc_.mode <= CD_ROM_XA ? disc_.mode : needed;
@@ -300,6 +300,7 @@ void TocWriter::write() {
         put(out_, "\n");
       }
     }
+    if (track.mode == MODE_UNKNOWN) lose(i + 1, "a data track of unknown mode is written as MODE1_RAW");
     if (track.flags & FLAG_SCMS) lose(i + 1, "the SCMS flag is not written");
     if (track.isrc) quoted("ISRC", *track.isrc);
     if (cdtext) {

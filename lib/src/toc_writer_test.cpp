@@ -158,6 +158,17 @@ TEST(TocWriter, SilenceAlone) {
   EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nSILENCE 01:00:00\nSTART 00:10:00\n");
 }
 
+TEST(TocWriter, ModesTheFormatHasAndOneItHasNot) {
+  auto disc = std::make_unique<Disc>();
+  test::add_track(*disc, {0}, "a.bin").mode = MODE2_FORM_MIX;
+  test::add_track(*disc, {4500}).mode = MODE_UNKNOWN;
+  Losses losses;
+  const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+  EXPECT_NE(text.find("TRACK MODE2_FORM_MIX\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRACK MODE1_RAW\n"), std::string::npos) << text;
+  EXPECT_EQ(losses, Losses{"track 2: a data track of unknown mode is written as MODE1_RAW"});
+}
+
 TEST(TocWriter, ByteOrderAndAudioADiscWriterCannotRead) {
   const struct {
     const char* type;

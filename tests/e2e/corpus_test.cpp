@@ -170,7 +170,8 @@ std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
 }
 
 /// What a conversion keeps of a disc: track count, modes (MODE2_FORM_MIX
-/// reads back from a CUE sheet as MODE2), the flags both formats have,
+/// reads back from a CUE sheet as MODE2, a data track of unknown mode as
+/// MODE1_RAW: both losses the conversion says), the flags both formats have,
 /// ISRC codes, catalog, pregaps and postgaps, the CD-TEXT texts of the disc
 /// and, with it, of the tracks, and the index points that lie in files,
 /// each with its file and its part of the track: 0 the pregap, 1 the start
@@ -190,7 +191,7 @@ std::string kept(const sheet::Disc& disc) {
   text += "disc: " + cdtext_kept(disc.cdtext) + "\n";
   for (int i = 0; i < disc.track_count(); ++i) {
     const sheet::Track& t = disc.tracks[i];
-    const auto mode = t.mode == sheet::MODE2_FORM_MIX ? sheet::MODE2 : t.mode;
+    const auto mode = t.mode == sheet::MODE2_FORM_MIX ? sheet::MODE2 : t.mode == sheet::MODE_UNKNOWN ? sheet::MODE1_RAW : t.mode;
     text += std::to_string(i + 1) + ": mode=" + std::to_string(mode) + " flags=" + std::to_string(t.flags & 11u) +
             " isrc=" + t.isrc.value_or("<none>");
     // A track of silence alone has no data for a CUE sheet's PREGAP to

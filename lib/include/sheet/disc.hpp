@@ -33,6 +33,9 @@ enum TrackMode : std::int32_t {
   MODE2_FORM2 = 5,
   MODE2_FORM_MIX = 6,
   MODE2_RAW = 7,
+  /// A data track whose mode the sheet does not say (EAC's MODEx/2xxx for
+  /// a track it could not read): written as raw MODE1, which is a loss.
+  MODE_UNKNOWN = 8,
 };
 
 using TrackFlags = std::uint32_t;
@@ -42,7 +45,8 @@ inline constexpr TrackFlags FLAG_FOUR_CHANNEL_AUDIO = 8;
 inline constexpr TrackFlags FLAG_SCMS = 16;
 
 /// The words of one track mode. CUE has one word for MODE2 and
-/// MODE2_FORM_MIX; reading it gives MODE2, the earlier row.
+/// MODE2_FORM_MIX; reading it gives MODE2, the earlier row. MODE_UNKNOWN
+/// has the words it is written with, which read back as MODE1_RAW.
 struct TrackModeWords {
   TrackMode mode;
   std::string_view toc;
@@ -50,7 +54,7 @@ struct TrackModeWords {
   /// Bytes of one frame of this mode in a data file.
   int block;
 };
-inline constexpr std::array<TrackModeWords, 8> TRACK_MODE_WORDS = {{
+inline constexpr std::array<TrackModeWords, 9> TRACK_MODE_WORDS = {{
     {AUDIO, "AUDIO", "AUDIO", 2352},
     {MODE1, "MODE1", "MODE1/2048", 2048},
     {MODE1_RAW, "MODE1_RAW", "MODE1/2352", 2352},
@@ -59,6 +63,7 @@ inline constexpr std::array<TrackModeWords, 8> TRACK_MODE_WORDS = {{
     {MODE2_FORM2, "MODE2_FORM2", "MODE2/2324", 2324},
     {MODE2_FORM_MIX, "MODE2_FORM_MIX", "MODE2/2336", 2336},
     {MODE2_RAW, "MODE2_RAW", "MODE2/2352", 2352},
+    {MODE_UNKNOWN, "MODE1_RAW", "MODE1/2352", 2352},
 }};
 
 /// The words of a mode; those of AUDIO for a code outside the table.

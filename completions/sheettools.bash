@@ -62,7 +62,7 @@ _trackmove() {
     fi
     compopt -o nospace 2>/dev/null
     COMPREPLY=($(compgen -P "$head" -W 'case=none case=lower case=upper underscore strict strict=
-      nostrict replace= template= safe=posix safe=windows test notest' -- "$last"))
+      nostrict replace= template= safe=posix safe=windows order=auto order=given test notest' -- "$last"))
     return
   fi
   # Once an operand has come, the options are done: every word is a file.

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sheet::cdtext_set("TITLE", parts[3], &*disc->tracks[0].cdtext);
   sheet::cdtext_set("PERFORMER", parts[4], &*disc->tracks[0].cdtext);
 
-  const auto names = trackmove::names_build(settings, *disc, {parts[5], parts[5], parts[5]});
-  if (names.size() != 2) __builtin_trap();
+  const std::vector<trackmove::NewName> names = {trackmove::name_build(settings, *disc, 0, parts[5]),
+                                                 trackmove::name_build(settings, *disc, 1, parts[5])};
   // Sheet text never brings a '/' into a name.
   const bool slash_elsewhere = parts[1].find('/') != std::string::npos ||
                                parts[5].find('/') != std::string::npos ||

@@ -78,9 +78,13 @@ TEST(Abuse, NoToolCrashesOnHostileSheets) {
         e2e::Options options = e2e::input(sheet.text);
         options.env["HOME"] = "/nonexistent";
         const auto r = run(command, options);
-        // A sheet with no track is refused by sheetflip; nothing crashes.
+        // A sheet with no track is refused by sheetflip, and trackmove's
+        // preview refuses what the run would (the files are not there, or
+        // not as many as the tracks); nothing crashes.
         const bool refused = r.status == 1 && r.err.find("error: no tracks: -\n") != std::string::npos;
-        EXPECT_TRUE(r.status == 0 || (command[0] == SHEETFLIP && refused))
+        const bool batch_refused = r.status == 1 && (r.err.find("error: unable to rename \"a.wav\"") != std::string::npos ||
+                                                     r.err.find("error: no ") != std::string::npos);
+        EXPECT_TRUE(r.status == 0 || (command[0] == SHEETFLIP && refused) || (command[0] == TRACKMOVE && batch_refused))
             << sheet.what << " as " << format << ": " << command[0] << " gave " << r.status << "\n"
             << r.err.substr(0, 500);
       }
@@ -152,9 +156,10 @@ class TrackmoveAbuse : public testing::Test {
 
 TEST_F(TrackmoveAbuse, OverlongNewNameIsReportedNothingLost) {
   const std::string name(5000, 'n');
-  const auto r = trackmove({"-o", "template=" + name, "-f", "album.cue", "a.wav"});
+  const auto r = trackmove({"-o", "template=" + name + "%n", "-f", "album.cue", "a.wav", "b.wav"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: unable to rename \"a.wav\" to \"" + name + "\": no file system takes longer than 255 bytes\n");
+  EXPECT_EQ(r.err, "error: unable to rename \"a.wav\" to \"" + name + "01\": no file system takes longer than 255 bytes\n"
+                   "error: unable to rename \"b.wav\" to \"" + name + "02\": no file system takes longer than 255 bytes\n");
   EXPECT_TRUE(entries().count("a.wav=a"));
 }
 
@@ -163,9 +168,10 @@ TEST_F(TrackmoveAbuse, HugeOptionFileAndTemplate) {
   dir_.file("home/.trackmoverc", repeat("underscore\n" + garbage(200, 2) + "\n" + std::string(600, 'z') + "\n", 1300));
   const std::string templ = std::string(100 * 1024, 't') + "%t";
   const auto r = trackmove({"-o", "test", "-o", "template=" + templ, "-f", "album.cue", "a.wav", "b.wav"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "a.wav -> " + std::string(100 * 1024, 't') + "One\nb.wav -> " +
-                       std::string(100 * 1024, 't') + "Two\n");
+  // The preview refuses what the run would: names no file system takes.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(count(r.err, "no file system takes longer than 255 bytes\n"), 2u);
   EXPECT_GT(count(r.err, ": unknown suboption: "), 1300u);
   EXPECT_EQ((std::set<std::string>{"a.wav=a", "b.wav=b", "album.cue=" + e2e::slurp(dir_.path() + "/album.cue")}),
             entries());

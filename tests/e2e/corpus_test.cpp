@@ -62,28 +62,52 @@ TEST(Corpus, SplitmarksReadsEverySheet) {
   }
 }
 
+// One file an audio track, previewed: a name for each, or the batch
+// refused with the reason, never a crash or a silent gap.
 TEST(Corpus, TrackmoveBuildsANameForEveryTrack) {
   REQUIRE_CORPUS();
-  std::vector<std::string> args = {TRACKMOVE, "-o", "test,template=%n_%A_-_%t%.%F", "-f", ""};
-  for (int i = 1; i <= 99; ++i) args.push_back("track" + std::to_string(i) + ".wav");
-  int without_tracks = 0;
+  e2e::TempDir dir;
+  e2e::Options options;
+  options.env["HOME"] = "/nonexistent";
+  options.cwd = dir.path();
+  int without_tracks = 0, named = 0, refused = 0;
   for (const auto& sheet : corpus_sheets()) {
-    args[4] = sheet.string();
-    e2e::Options options;
-    options.env["HOME"] = "/nonexistent";
+    const auto disc = read_sheet(sheet.string());
+    std::vector<int> audio;
+    for (int i = 0; i < disc->track_count(); ++i) {
+      if (disc->tracks[i].mode == sheet::AUDIO) audio.push_back(i);
+    }
+    std::vector<std::string> args = {TRACKMOVE, "-o", "test,template=%n_%A_-_%t%.%F", "-f", sheet.string()};
+    for (std::size_t k = 1; k <= std::max<std::size_t>(audio.size(), 1); ++k) {
+      args.push_back("track" + std::to_string(k) + ".wav");
+      dir.file(args.back(), "");
+    }
     const auto r = e2e::run(args, options);
-    EXPECT_EQ(r.status, 0) << sheet << "\n" << r.err;
-    const int tracks = read_sheet(sheet.string())->track_count();
-    // One report line per track; a sheet without tracks has said why.
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), tracks) << sheet << "\n" << r.out;
-    if (tracks > 0) {
-      EXPECT_EQ(r.out.rfind("track1.wav -> 01_", 0), 0u) << sheet << "\n" << r.out;
-    } else {
+    if (audio.empty()) {
+      // No track for the file: said, and nothing named.
       ++without_tracks;
-      EXPECT_NE(r.err, "") << sheet << ": no tracks and no word about it";
+      EXPECT_EQ(r.status, 1) << sheet;
+      EXPECT_NE(r.err.find("error: no track for \"track1.wav\"\n"), std::string::npos) << sheet << "\n" << r.err;
+      EXPECT_EQ(r.out, "") << sheet;
+      continue;
+    }
+    if (r.status == 0) {
+      ++named;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), static_cast<long>(audio.size())) << sheet << "\n" << r.out;
+      const std::string first = (audio[0] < 9 ? "0" : "") + std::to_string(audio[0] + 1) + "_";
+      EXPECT_EQ(r.out.rfind("track1.wav -> " + first, 0), 0u) << sheet << "\n" << r.out;
+    } else {
+      // Refused, saying why for each file it refuses (no CD-TEXT for the
+      // template, two tracks of one title): the preview names nothing.
+      ++refused;
+      EXPECT_EQ(r.status, 1) << sheet << "\n" << r.err;
+      EXPECT_EQ(r.out, "") << sheet;
+      EXPECT_NE(r.err.find("error: unable to rename \"track"), std::string::npos) << sheet << "\n" << r.err;
     }
   }
-  std::cout << without_tracks << " corpus sheets have no tracks\n";
+  std::cout << without_tracks << " corpus sheets have no audio tracks; trackmove named the files of " << named
+            << " and refused " << refused << "\n";
+  EXPECT_GT(named, 100);
 }
 
 /// Changes every line end of a byte-oriented text to `end`.

@@ -16,10 +16,13 @@ const std::string CP1251_SHEET = "TITLE \"\xcf\xe5\xf1\xed\xff \xe4\xeb\xff \xe2
 TEST(Encodings, NamedOrDetectedAndSaidWithV) {
   e2e::TempDir dir;
   const std::string sheet = dir.file("ru.cue", CP1251_SHEET);
-  const auto named = run({TRACKMOVE, "-v", "-e", "cp1251", "-o", "test,template=%t%.%F", "-f", sheet, "1.wav"});
-  EXPECT_EQ(named.status, 0);
+  dir.file("1.wav", "");
+  e2e::Options in_dir;
+  in_dir.cwd = dir.path();
+  const auto named = run({TRACKMOVE, "-v", "-e", "cp1251", "-o", "test,template=%t%.%F", "-f", sheet, "1.wav"}, in_dir);
+  EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(named.out, "1.wav -> \xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f.wav\n");
-  EXPECT_EQ(named.err, sheet + ": encoding: cp1251\n");
+  EXPECT_EQ(named.err, sheet + ": encoding: cp1251\nfiles taken in natural order\n");
 
   // Found without help: the same text, and no word without -v.
   const auto found = run({SHEETFLIP, "--encoding", "CP1251", "-f", sheet, "-t", "cue", "-f", "-"});

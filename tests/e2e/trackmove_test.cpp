@@ -45,6 +45,9 @@ class Trackmove : public testing::Test {
   e2e::TempDir work_, home_;
   e2e::Options options_;
   const std::string three_ = fixtures + "/three.cue";
+  const std::string one_ = fixtures + "/one.cue";
+  /// What -v says of the files' order when their names number them.
+  const std::string NATURAL = "files taken in natural order\n";
 };
 
 TEST_F(Trackmove, Usage) {
@@ -64,7 +67,7 @@ TEST_F(Trackmove, RenamesThroughTemplateAndFilters) {
   EXPECT_EQ(r.out,
             "01.wav -> 01_first_song.wav\n02.wav -> 02_left_right.wav\n"
             "03.wav -> 03_third,_last!.wav\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, NATURAL);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(entries(), (std::set<std::string>{"01_first_song.wav=data of 01.wav",
                                               "02_left_right.wav=data of 02.wav",
@@ -72,41 +75,41 @@ TEST_F(Trackmove, RenamesThroughTemplateAndFilters) {
 }
 
 TEST_F(Trackmove, DefaultTemplateStrictAndOptionFile) {
-  make({"01.wav", "02.wav", "03.wav", "04.wav"});
+  make({"01.wav", "02.wav", "03.wav"});
   rc("# my settings\nstrict\n");
-  const auto r = trackmove({"-f", three_, "01.wav", "02.wav", "03.wav", "04.wav"});
+  const auto r = trackmove({"-f", three_, "01.wav", "02.wav", "03.wav"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 0);
-  // Strict removes blanks and punctuation; a fourth file keeps its name.
+  // Strict removes blanks and punctuation.
   EXPECT_EQ(entries(), (std::set<std::string>{"TheBand-FirstSong.wav=data of 01.wav",
                                               "TheBand-LeftRight.wav=data of 02.wav",
-                                              "Guest-ThirdLast.wav=data of 03.wav",
-                                              "04.wav=data of 04.wav"}));
+                                              "Guest-ThirdLast.wav=data of 03.wav"}));
 }
 
 TEST_F(Trackmove, TestModeOnlyReports) {
-  make({"01.wav", "02.wav"});
+  make({"01.wav", "02.wav", "03.wav"});
   const auto before = entries();
-  const auto r = trackmove({"-o", "test", "-f", three_, "01.wav", "02.wav"});
-  EXPECT_EQ(r.out, "01.wav -> The Band-First Song.wav\n02.wav -> The Band-Left_Right.wav\n");
+  const auto r = trackmove({"-o", "test", "-f", three_, "01.wav", "02.wav", "03.wav"});
+  EXPECT_EQ(r.out, "01.wav -> The Band-First Song.wav\n02.wav -> The Band-Left_Right.wav\n03.wav -> Guest-Third, Last!.wav\n");
+  EXPECT_EQ(r.err, NATURAL);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(entries(), before);
 
   // The command line comes after the option file; test had set verbose.
   rc("test\n");
-  const auto moved = trackmove({"-o", "notest", "-o", "template=%n", "-f", three_, "01.wav"});
+  const auto moved = trackmove({"-o", "notest", "-o", "template=%n", "-f", one_, "01.wav"});
   EXPECT_EQ(moved.out, "01.wav -> 01\n");
-  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of 01.wav", "02.wav=data of 02.wav"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of 01.wav", "02.wav=data of 02.wav", "03.wav=data of 03.wav"}));
 }
 
 TEST_F(Trackmove, OptionsStopAtTheFirstFileName) {
-  make({"x.wav", "-v"});
-  const auto r = trackmove({"-o", "template=%n", "-f", three_, "x.wav", "-v"});
+  make({"x.wav", "-v", "z"});
+  const auto r = trackmove({"-o", "template=%n", "-f", three_, "x.wav", "-v", "z"});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of x.wav", "02=data of -v"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(entries(), (std::set<std::string>{"01=data of x.wav", "02=data of -v", "03=data of z"}));
   make({"-o"});
-  const auto dashdash = trackmove({"-o", "template=%n%n", "-f", three_, "--", "-o"});
+  const auto dashdash = trackmove({"-o", "template=%n%n", "-f", one_, "--", "-o"});
   EXPECT_EQ(dashdash.status, 0);
   EXPECT_TRUE(fs::exists(work_.path() + "/0101"));
 }
@@ -121,7 +124,7 @@ TEST_F(Trackmove, AClashingBatchIsRefusedBeforeAnyRename) {
   EXPECT_EQ(entries(), (std::set<std::string>{"a.wav=data of a.wav", "b.wav=data of b.wav"}));
 
   make({"01.wav"});
-  const auto chain = trackmove({"-o", "template=%n%.%F", "-f", three_, "b.wav", "01.wav"});
+  const auto chain = trackmove({"-o", "template=%n%.%F", "-f", fixtures + "/same-titles.toc", "b.wav", "01.wav"});
   EXPECT_EQ(chain.status, 1);
   EXPECT_EQ(chain.err, "error: unable to rename \"b.wav\" to \"01.wav\": File exists\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"a.wav=data of a.wav", "b.wav=data of b.wav", "01.wav=data of 01.wav"}));
@@ -129,16 +132,17 @@ TEST_F(Trackmove, AClashingBatchIsRefusedBeforeAnyRename) {
 
 TEST_F(Trackmove, MissingFilesRefuseTheBatch) {
   make({"02.wav"});
-  const auto r = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "02.wav", "03.wav", "04.wav"});
+  const auto r = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav", "02.wav", "03.wav"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
+            NATURAL +
             "error: unable to rename \"01.wav\" to \"01\": No such file or directory\n"
             "error: unable to rename \"03.wav\" to \"03\": No such file or directory\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(entries(), (std::set<std::string>{"02.wav=data of 02.wav"}));
   // A new name equal to the old one is done already.
   make({"02"});
-  const auto same = trackmove({"-o", "template=%f", "-f", three_, "02"});
+  const auto same = trackmove({"-o", "template=%f", "-f", one_, "02"});
   EXPECT_EQ(same.err, "");
   EXPECT_EQ(same.status, 0);
 }
@@ -147,16 +151,18 @@ TEST_F(Trackmove, NewNamesStayInTheOldFilesDirectory) {
   fs::create_directories(work_.path() + "/music/Band");
   work_.file("music/01.wav", "one");
   work_.file("music/02.wav", "two");
-  const auto r = trackmove({"-v", "-f", three_, "music/01.wav", "music/02.wav"});
+  work_.file("music/03.wav", "three");
+  const auto r = trackmove({"-v", "-f", three_, "music/01.wav", "music/02.wav", "music/03.wav"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "music/01.wav -> music/The Band-First Song.wav\nmusic/02.wav -> music/The Band-Left_Right.wav\n");
+  EXPECT_EQ(r.out, "music/01.wav -> music/The Band-First Song.wav\nmusic/02.wav -> music/The Band-Left_Right.wav\n"
+                   "music/03.wav -> music/Guest-Third, Last!.wav\n");
   EXPECT_EQ(e2e::slurp(work_.path() + "/music/The Band-First Song.wav"), "one");
   // A slash of the template names a directory beside the old file, which
   // must be there.
-  const auto sub = trackmove({"-o", "template=Band/%n%.%F", "-f", three_, "music/The Band-First Song.wav"});
+  const auto sub = trackmove({"-o", "template=Band/%n%.%F", "-f", one_, "music/The Band-First Song.wav"});
   EXPECT_EQ(sub.status, 0) << sub.err;
   EXPECT_EQ(e2e::slurp(work_.path() + "/music/Band/01.wav"), "one");
-  const auto nowhere = trackmove({"-o", "template=Nowhere/%n", "-f", three_, "music/Band/01.wav"});
+  const auto nowhere = trackmove({"-o", "template=Nowhere/%n", "-f", one_, "music/Band/01.wav"});
   EXPECT_EQ(nowhere.status, 1);
   EXPECT_EQ(nowhere.err, "error: unable to rename \"music/Band/01.wav\" to \"music/Band/Nowhere/01\": no directory music/Band/Nowhere\n");
   EXPECT_TRUE(fs::exists(work_.path() + "/music/Band/01.wav"));
@@ -171,14 +177,16 @@ TEST_F(Trackmove, HostileTitlesAreMadeSafe) {
                                      "TRACK 02 AUDIO\nTITLE \"" + long_title + "\"\nTRACK 03 AUDIO\nTITLE \"..\"\n"
                                      "TRACK 04 AUDIO\nTITLE \"Aux\"\n");
   make({"1.wav", "2.wav", "3.wav", "4.wav"});
-  const auto posix = trackmove({"-o", "test,template=%t%.%F", "-f", sheet, "1.wav", "2.wav"});
+  const std::string two = dir.file("two.cue", "TRACK 01 AUDIO\nTITLE \"Live? <at> \\\\Wembley*\"\nTRACK 02 AUDIO\nTITLE \"" +
+                                                   long_title + "\"\n");
+  const auto posix = trackmove({"-o", "test,template=%t%.%F", "-f", two, "1.wav", "2.wav"});
   EXPECT_EQ(posix.out, "1.wav -> Live? <at> \\\\Wembley*.wav\n2.wav -> " + long_title.substr(0, 250) + ".wav\n");
   const auto windows = trackmove({"-o", "test,safe=windows,template=%a=%t%.%F", "-f", sheet, "1.wav", "2.wav",
                                   "3.wav", "4.wav"});
   EXPECT_EQ(windows.out.substr(0, windows.out.find('\n')), "1.wav -> AC_DC=Live_ _at_ __Wembley_.wav");
   EXPECT_NE(windows.out.find("4.wav -> AC_DC=Aux.wav"), std::string::npos);  // not a reserved name with a prefix
   // A name no file system takes refuses the batch; nothing moves.
-  const auto refused = trackmove({"-o", "template=%t", "-f", sheet, "1.wav", "2.wav", "3.wav"});
+  const auto refused = trackmove({"-o", "template=%t", "-f", sheet, "1.wav", "2.wav", "3.wav", "4.wav"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "error: unable to rename \"3.wav\" to \"..\": no file system takes the name \"..\"\n"
                          "error: unable to rename \"3.wav\" to \"..\": File exists\n");
@@ -210,17 +218,17 @@ TEST_F(Trackmove, SyntaxErrors) {
 TEST_F(Trackmove, OptionFileWarningsAndHome) {
   make({"01.wav"});
   rc("case=wrong\n");  // only a warning here, unlike on the command line
-  const auto r = trackmove({"-o", "test,template=%n", "-f", three_, "01.wav"});
-  EXPECT_EQ(r.err, "~/.trackmoverc:1: bad suboption: case=wrong\n");
+  const auto r = trackmove({"-o", "test,template=%n", "-f", one_, "01.wav"});
+  EXPECT_EQ(r.err, "~/.trackmoverc:1: bad suboption: case=wrong\n" + NATURAL);
   EXPECT_EQ(r.out, "01.wav -> 01\n");
   EXPECT_EQ(r.status, 0);
 
   options_.env["HOME"] = std::nullopt;
-  const auto no_home = trackmove({"-o", "test", "-f", three_, "01.wav"});
-  EXPECT_EQ(no_home.err, "warning:  cannot determine home directory\n");
+  const auto no_home = trackmove({"-o", "test", "-f", one_, "01.wav"});
+  EXPECT_EQ(no_home.err, "warning:  cannot determine home directory\n" + NATURAL);
   EXPECT_EQ(no_home.status, 0);
   options_.env["HOME"] = work_.path() + "/nowhere";
-  EXPECT_EQ(trackmove({"-o", "test", "-f", three_, "01.wav"}).err, "");
+  EXPECT_EQ(trackmove({"-o", "test", "-f", one_, "01.wav"}).err, NATURAL);
 }
 
 TEST_F(Trackmove, SheetProblems) {
@@ -233,7 +241,7 @@ TEST_F(Trackmove, SheetProblems) {
   EXPECT_EQ(upper.status, 1);
   // -t toc reads the CUE sheet as a TOC file: its messages, and the
   // CD-TEXT it still finds.
-  const auto as_toc = trackmove({"-t", "toc", "-f", three_, "01.wav"});
+  const auto as_toc = trackmove({"-t", "toc", "-f", one_, "01.wav"});
   EXPECT_EQ(as_toc.status, 0);
   EXPECT_EQ(as_toc.err.rfind("3: not allowed in global section: FILE\n4: format error: TRACK\n", 0), 0u)
       << as_toc.err;
@@ -243,14 +251,69 @@ TEST_F(Trackmove, SheetProblems) {
 TEST_F(Trackmove, FullStandardOutputIsAnError) {
   make({"01.wav"});
   options_.stdout_path = "/dev/full";
-  const auto r = trackmove({"-o", "test", "-f", three_, "01.wav"});
-  EXPECT_EQ(r.err, "error: unable to write file: -: No space left on device\n");
+  const auto r = trackmove({"-o", "test", "-f", one_, "01.wav"});
+  EXPECT_EQ(r.err, NATURAL + "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(r.status, 1);
   // The renames are made; the report that did not reach stdout is an error.
-  const auto reported = trackmove({"-v", "-o", "template=%n", "-f", three_, "01.wav"});
-  EXPECT_EQ(reported.err, "error: unable to write file: -: No space left on device\n");
+  const auto reported = trackmove({"-v", "-o", "template=%n", "-f", one_, "01.wav"});
+  EXPECT_EQ(reported.err, NATURAL + "error: unable to write file: -: No space left on device\n");
   EXPECT_EQ(reported.status, 1);
   EXPECT_EQ(entries(), (std::set<std::string>{"01=data of 01.wav"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The preview is the run without its renames: the same mapping, the same
+// check, the same errors and status; it prints the renames only when the
+// run would make them.
+TEST_F(Trackmove, ThePreviewSaysWhatTheRunDoes) {
+  const std::string same = fixtures + "/same-titles.toc";
+  const std::string single = fixtures + "/single.cue";  // no CD-TEXT
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // made before the run
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // of the preview
+  } cases[] = {
+      {"a fine batch", {"01.wav", "02.wav", "03.wav"}, {"-f", three_, "03.wav", "01.wav", "02.wav"}, 0,
+       "01.wav -> The Band-First Song.wav\n02.wav -> The Band-Left_Right.wav\n03.wav -> Guest-Third, Last!.wav\n"},
+      {"order=given", {"track1.wav", "track2.wav", "track3.wav"},
+       {"-o", "order=given,template=%n%.%F", "-f", three_, "track2.wav", "track3.wav", "track1.wav"}, 0,
+       "track2.wav -> 01.wav\ntrack3.wav -> 02.wav\ntrack1.wav -> 03.wav\n"},
+      {"two tracks, one name", {"a.wav", "b.wav"}, {"-o", "template=%t%.%F", "-f", same, "a.wav", "b.wav"}, 1, ""},
+      {"a file that is not there", {"01.wav", "02.wav"}, {"-f", three_, "01.wav", "02.wav", "03.wav"}, 1, ""},
+      {"a directory that is not there", {"01.wav", "02.wav", "03.wav"},
+       {"-o", "template=%A/%n%.%F", "-f", three_, "01.wav", "02.wav", "03.wav"}, 1, ""},
+      {"a file more than the tracks", {"1.wav", "2.wav", "3.wav", "4.wav"},
+       {"-f", three_, "1.wav", "2.wav", "3.wav", "4.wav"}, 1, ""},
+      {"a sheet without CD-TEXT", {"1.wav", "2.wav", "3.wav"}, {"-f", single, "1.wav", "2.wav", "3.wav"}, 1, ""},
+      {"a sheet without CD-TEXT, by number", {"1.wav", "2.wav", "3.wav"},
+       {"-o", "template=%n%.%F", "-f", single, "1.wav", "2.wav", "3.wav"}, 0,
+       "1.wav -> 01.wav\n2.wav -> 02.wav\n3.wav -> 03.wav\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : fs::directory_iterator(work_.path())) fs::remove_all(e.path());
+    for (const auto& f : c.files) make({f});
+    const auto before = entries();
+    std::vector<std::string> preview_args = {"-o", "test"};
+    preview_args.insert(preview_args.end(), c.args.begin(), c.args.end());
+    const auto preview = trackmove(preview_args);
+    EXPECT_EQ(preview.status, c.status) << c.what << "\n" << preview.err;
+    EXPECT_EQ(preview.out, c.out) << c.what;
+    EXPECT_EQ(entries(), before) << c.what;
+    std::vector<std::string> run_args = {"-v"};
+    run_args.insert(run_args.end(), c.args.begin(), c.args.end());
+    const auto real = trackmove(run_args);
+    EXPECT_EQ(real.status, preview.status) << c.what;
+    EXPECT_EQ(real.err, preview.err) << c.what;
+    EXPECT_EQ(real.out, preview.out) << c.what;
+    if (real.status != 0) {
+      EXPECT_EQ(entries(), before) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "mapping.hpp"
 #include "names.hpp"
 #include "options.hpp"
 #include "renames.hpp"
+#include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
 namespace {
@@ -28,6 +30,9 @@ const char HELP[] =
     "   template=TEMPLATE\t\tset template (see Template Expansion)\n"
     "   safe=posix|windows\t\tnames any POSIX file system takes, or Windows\n"
     "   \t\t\t\ttoo (default posix)\n"
+    "   order=auto|given\t\tmatch files to tracks by the sheet's file names,\n"
+    "   \t\t\t\telse by the numbers in them (auto), or take them\n"
+    "   \t\t\t\tin the order given\n"
     "   test\t\t\t\ttest mode; do not move files, implies -v\n"
     "   notest\t\t\tunset test mode\n"
     "\n"
@@ -87,9 +92,31 @@ int run(int argc, char** argv) {
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, settings.verbose != 0);
+  // Which file is which track is settled before anything moves.
+  const trackmove::Mapping mapping = trackmove::files_map(disc, old_names, settings.given_order);
+  if (settings.verbose != 0) {
+    static const char* const RULES[] = {"files matched to tracks by the sheet's file names",
+                                        "files taken in natural order", "files taken in the order given"};
+    std::fprintf(stderr, "%s\n", RULES[static_cast<int>(mapping.rule)]);
+  }
+  if (!mapping.errors.empty()) {
+    for (const auto& e : mapping.errors) std::fprintf(stderr, "error: %s\n", sheet::printable(e).c_str());
+    return 1;
+  }
   // New names land in the old files' directories.
-  const auto new_names = trackmove::names_build(settings, disc, old_names);
-  return trackmove::renames_apply(settings, old_names, new_names) ? 0 : 1;
+  std::vector<std::string> from;
+  std::vector<trackmove::NewName> to;
+  for (const auto& f : mapping.files) {
+    if (f.track < 0) {
+      if (settings.verbose != 0) {
+        std::fprintf(stderr, "%s: the audio before track 1, left as it is\n", sheet::printable(f.file).c_str());
+      }
+      continue;
+    }
+    from.push_back(f.file);
+    to.push_back(trackmove::name_build(settings, disc, f.track, f.file));
+  }
+  return trackmove::renames_apply(settings, from, to) ? 0 : 1;
 }
 
 }  // namespace

@@ -197,8 +197,11 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
   // blanks before them (windows has a rule of its own for them, after); a
   // '/' left after them becomes '_', so the sheet's text never picks a
   // directory.
+  bool asks = false, answered = false;  // whether the template asks the sheet, and gets text
   auto value = [&](const std::string* v) {
+    asks = true;
     if (v == nullptr) return;
+    answered = answered || !v->empty();
     std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : without_controls(*v, ' '));
     std::replace(text.begin(), text.end(), '/', '_');
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
@@ -247,19 +250,13 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
   }
   NewName name;
   name.path = dir + safe_join(settings, pieces, name.refused);
+  name.no_sheet_text = asks && !answered;
+  name.track = i + 1;
   return name;
 }
 
 std::string name_expand(const RenameSettings& settings, const sheet::Disc& disc, int i, const std::string& old_name) {
   return name_build(settings, disc, i, old_name).path;
-}
-
-std::vector<NewName> names_build(const RenameSettings& settings, const sheet::Disc& disc,
-                                 const std::vector<std::string>& old_names) {
-  std::vector<NewName> names;
-  const std::size_t pairs = std::min(static_cast<std::size_t>(disc.track_count()), old_names.size());
-  for (std::size_t i = 0; i < pairs; ++i) names.push_back(name_build(settings, disc, static_cast<int>(i), old_names[i]));
-  return names;
 }
 
 }  // namespace trackmove

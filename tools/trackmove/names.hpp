@@ -1,4 +1,4 @@
-// New names from the template: one per track and old file, in order.
+// New names from the template: one per track and old file.
 #pragma once
 
 #include <string>
@@ -14,13 +14,13 @@ namespace trackmove {
 struct NewName {
   std::string path;
   std::string refused;
+  /// The template asks the sheet for text and every answer is empty (a
+  /// sheet without CD-TEXT): the name says nothing of the track.
+  bool no_sheet_text = false;
+  /// The track it is for, counted from 1.
+  int track = 0;
   bool operator==(const NewName&) const = default;
 };
-
-/// Expands the template once per pair of track i and old name i; as many
-/// names as the fewer of the two.
-std::vector<NewName> names_build(const RenameSettings& settings, const sheet::Disc& disc,
-                                 const std::vector<std::string>& old_names);
 
 /// The new name of track i (0-based) and one old file name.
 NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int i, const std::string& old_name);

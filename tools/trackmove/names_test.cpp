@@ -140,17 +140,18 @@ TEST(NameTemplate, SheetTextNeverNamesADirectory) {
   EXPECT_EQ(name_expand(s, *disc, 0, "x"), "Up_Down_Right");
 }
 
-TEST(NamesBuild, PairsAsManyAsTheFewer) {
-  auto disc = disc_of(3);
+TEST(NamesBuild, ANameWithNothingFromTheSheetIsMarked) {
+  auto disc = disc_of(2);
   set(disc->tracks[1].cdtext, "TITLE", "Two");
   RenameSettings s;
+  s.name_template = "%n-%t%.%F";
+  EXPECT_TRUE(name_build(s, *disc, 0, "a.wav").no_sheet_text);  // no title: "01-.wav" says nothing of it
+  EXPECT_FALSE(name_build(s, *disc, 1, "b.wav").no_sheet_text);
+  EXPECT_EQ(name_build(s, *disc, 1, "b.wav").track, 2);
+  s.name_template = "%n%.%F";  // asks the sheet for nothing
+  EXPECT_FALSE(name_build(s, *disc, 0, "a.wav").no_sheet_text);
   s.name_template = "%t";
-  const auto names = names_build(s, *disc, {"a", "b", "c", "d", "e"});
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[1], (NewName{"Two", ""}));
-  EXPECT_EQ(names[0], (NewName{"", "an empty name"}));  // no title: no name
-  EXPECT_EQ(names_build(s, *disc, {"a", "b"}).size(), 2u);
-  EXPECT_TRUE(names_build(s, *disc_of(0), {"a", "b"}).empty());
+  EXPECT_EQ(name_build(s, *disc, 0, "a").refused, "an empty name");
 }
 
 TEST(NamesBuild, LongNamesGrow) {

@@ -46,6 +46,10 @@ bool apply(RenameSettings& s, const Suboption& sub) {
     if (value == "posix") s.safe = SAFE_POSIX;
     else if (value == "windows") s.safe = SAFE_WINDOWS;
     else return false;
+  } else if (name == "order") {
+    if (value == "given") s.given_order = true;
+    else if (value == "auto") s.given_order = false;
+    else return false;
   } else if (name == "test") {
     if (value) return false;
     s.test_mode = 1;
@@ -85,8 +89,8 @@ int options_parse(RenameSettings& settings, std::string_view text, std::string* 
     const auto sub = suboption_next(text);
     if (!sub || !apply(settings, *sub)) {
       if (why != nullptr && sub) {
-        static constexpr std::string_view NAMES[] = {"case",     "underscore", "strict", "nostrict", "replace",
-                                                     "template", "safe",       "test",   "notest"};
+        static constexpr std::string_view NAMES[] = {"case", "underscore", "strict", "nostrict", "replace",
+                                                     "template", "safe", "order", "test", "notest"};
         const bool known = std::find(std::begin(NAMES), std::end(NAMES), sub->name) != std::end(NAMES);
         *why = known ? "bad suboption: " + std::string(sub->name) : "unknown suboption: " + std::string(sub->name);
         if (known && sub->value) *why += "=" + std::string(*sub->value);

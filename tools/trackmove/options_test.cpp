@@ -54,13 +54,18 @@ TEST(OptionsParse, AcceptedStrings) {
   EXPECT_EQ(s.replace_rules, (std::vector<std::string>{"a/b", "b/c"}));
   EXPECT_EQ(options_parse(s, "case=none,case=upper"), 0);
   EXPECT_EQ(s.case_mode, CASE_UPPER);
+  EXPECT_EQ(options_parse(s, "order=given"), 0);
+  EXPECT_TRUE(s.given_order);
+  EXPECT_EQ(options_parse(s, "order=auto"), 0);
+  EXPECT_FALSE(s.given_order);
 }
 
 TEST(OptionsParse, Errors) {
   const char* const errors[] = {
       ",",        "   ",        "case",      "case=Lower",  "CASE=lower", "case=lower2",
       "case=",    "underscore=1", "underscore=", "nostrict=",  "replace",    "template",
-      "test=1",   "notest=",    "unknown",   "test\r",      "case=upper\r",
+      "test=1",   "notest=",    "unknown",   "test\r",      "case=upper\r", "order",
+      "order=natural",
   };
   for (const char* text : errors) {
     RenameSettings s;

@@ -85,6 +85,10 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
       refuse("the same file as track " + std::to_string(first->second + 1) + "'s");
     }
     if (!new_names[i].refused.empty()) refuse("no file system takes " + new_names[i].refused);
+    if (new_names[i].no_sheet_text) {
+      refuse("the sheet has no text for track " + std::to_string(new_names[i].track) +
+             " that the template asks for (a template such as %n%.%F needs none)");
+    }
     if (from == to) continue;
     const auto [at, added] = taken.emplace(to, i);
     if (!added) refuse("track " + std::to_string(at->second + 1) + " gets that name too");
@@ -105,13 +109,13 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
 
 bool renames_apply(const RenameSettings& settings, const std::vector<std::string>& old_names,
                    const std::vector<NewName>& new_names, int (*rename)(const char*, const char*)) {
-  // Test mode is a preview: it says what would be done and checks nothing.
+  // The whole batch is checked before anything moves; test mode stops
+  // there, with what the run would say and do.
+  if (!renames_check(old_names, new_names)) return false;
   if (settings.test_mode == 1) {
     for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) report_line(old_names[i], new_names[i].path);
     return true;
   }
-  // The whole batch is checked before anything moves.
-  if (!renames_check(old_names, new_names)) return false;
   std::vector<std::size_t> done;
   for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
     const std::string& from = old_names[i];

@@ -145,15 +145,37 @@ TEST_F(Renames, AFineBatchIsDoneAndARaceIsSaid) {
   EXPECT_EQ(content("2.wav"), "2.wav");
 }
 
-TEST_F(Renames, TestModeTouchesNothingAndChecksNothing) {
+TEST_F(Renames, TestModeChecksAsTheRunDoesAndTouchesNothing) {
   make("1.wav");
   RenameSettings s;
   s.test_mode = 1;
+  // What the run refuses, the preview refuses, and prints no rename.
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(renames_apply(s, {path("1.wav"), path("gone")}, named({path("x"), path("x")})));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), path("1.wav") + " -> " + path("x") + "\n" + path("gone") + " -> " + path("x") + "\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renames_apply(s, {path("1.wav"), path("gone")}, named({path("x"), path("x")})));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error: unable to rename \"" + path("gone") + "\" to \"" + path("x") + "\": No such file or directory\n"
+            "error: unable to rename \"" + path("gone") + "\" to \"" + path("x") + "\": track 1 gets that name too\n");
+  // What the run takes, the preview prints, and moves nothing.
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(renames_apply(s, {path("1.wav")}, named({path("x")})));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), path("1.wav") + " -> " + path("x") + "\n");
   EXPECT_TRUE(fs::exists(path("1.wav")));
   EXPECT_FALSE(fs::exists(path("x")));
+}
+
+TEST_F(Renames, ANameWithNothingFromTheSheetIsRefused) {
+  make("1.wav");
+  std::vector<NewName> news = named({path("-.wav")});
+  news[0].no_sheet_text = true;
+  news[0].track = 3;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renames_apply(RenameSettings{}, {path("1.wav")}, news));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error: unable to rename \"" + path("1.wav") + "\" to \"" + path("-.wav") +
+                "\": the sheet has no text for track 3 that the template asks for (a template such as %n%.%F needs none)\n");
+  EXPECT_TRUE(fs::exists(path("1.wav")));
 }
 
 }  // namespace

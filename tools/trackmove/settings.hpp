@@ -32,6 +32,9 @@ struct RenameSettings {
   /// Report the renames but make none.
   int test_mode = 0;
   SafeMode safe = SAFE_POSIX;
+  /// order=given: the files belong to the tracks in the order given,
+  /// whatever their names.
+  bool given_order = false;
 };
 
 }  // namespace trackmove

@@ -13,7 +13,9 @@ check_root() {
   local usr=$1/usr
   "$usr/bin/splitmarks" -f "$top/examples/album.cue" | grep -qx '4:11.40'
   "$usr/bin/sheetflip" -f "$top/examples/album.cue" -t toc -f - | grep -qx 'CD_DA'
-  HOME=$root "$usr/bin/trackmove" -o test -f "$top/examples/album.toc" 01.wav | grep -qx '01.wav -> The Paper Lanterns-Low Tide.wav'
+  mkdir -p "$root/files" && touch "$root"/files/0{1,2,3,4}.wav
+  (cd "$root/files" && HOME=$root "$usr/bin/trackmove" -o test -f "$top/examples/album.toc" 0{1,2,3,4}.wav 2>/dev/null) |
+    grep -qx '01.wav -> The Paper Lanterns-Low Tide.wav'
   for page in man1/splitmarks.1 man1/sheetflip.1 man1/trackmove.1 man5/trackmoverc.5; do
     local name=${page#*/}
     MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null | grep -q "${name%.*}" ||

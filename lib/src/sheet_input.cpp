@@ -16,7 +16,8 @@
 namespace sheet {
 
 std::string sheet_failure_line(const SheetFailure& failure) {
-  std::string line = "error: " + failure.text + ": " + printable(failure.name);
+  std::string line = "error: " + failure.text;
+  if (!failure.name.empty()) line += ": " + printable(failure.name);
   if (failure.error != 0) line += std::string(": ") + std::strerror(failure.error);
   return line + "\n";
 }

@@ -102,7 +102,7 @@ std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view t
   auto unable = [&] { return SheetFailure{"unable to write file", sheet.name, errno}; };
   if (std::strcmp(sheet.name, "-") == 0) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return unable();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return SheetFailure{"unable to write to standard output", "", errno};
     return std::nullopt;
   }
   // A name of one of our descriptors, or of the file standard output goes

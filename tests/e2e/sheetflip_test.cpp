@@ -59,9 +59,9 @@ TEST(Sheetflip, SidesOfTheOptions) {
   EXPECT_EQ(as_cue.status, 0);
   EXPECT_EQ(as_cue.err.rfind("1: warning: unrecognized keyword: CD_DA\n", 0), 0u) << as_cue.err;
 
-  // An upper-case word is ignored: the output's suffix decides.
-  EXPECT_EQ(flip({"-f", a, "-t", "TOC", "-f", b}).status, 0);
-  EXPECT_EQ(e2e::slurp(b).substr(0, 6), "CD_DA\n");
+  // -t takes its word in any case.
+  EXPECT_EQ(flip({"-f", a, "-t", "TOC", "-f", c}).status, 0);
+  EXPECT_EQ(e2e::slurp(c).substr(0, 6), "CD_DA\n");
 
   // -f a.cue -t toc -f - writes a TOC file to stdout.
   const auto to_stdout = flip({"-f", a, "-ttoc", "-f-"});
@@ -70,22 +70,36 @@ TEST(Sheetflip, SidesOfTheOptions) {
 
 TEST(Sheetflip, UsageAndSyntaxErrors) {
   const auto usage = flip({});
-  EXPECT_EQ(usage.out, tool + ": usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
-                       "       sheetflip -c [-W] [--for burn|play] [--json] [-e encoding] [-t cue|toc] -f <file>\n");
+  EXPECT_EQ(usage.out,
+            "usage: sheetflip [-v] [-s] [--bom] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
+            "   or: sheetflip [-v] [-e encoding] [-W] [--for burn|play] [--json] -c [-t cue|toc] -f <file>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;
   const std::string a = fixtures + "/single.cue";
   const std::string b = dir.path() + "/b.toc";
-  const std::vector<std::vector<std::string>> cases = {
-      {"-v"}, {"-f", a}, {"-f", a, "-f", b, "extra"}, {"-o", "x", "-f", a, "-f", b},
-      {"-f", a, "-o", "x", "-f", b}, {"-f", a, "--", "-f", b},
+  // Each bad command line: the line that names the problem, then the
+  // syntax error; nothing is read or written.
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"-v"}, "no input: -f names it"},
+      {{"-f", a}, "no output: a second -f names it"},
+      {{"-f", a, "-f", b, "extra"}, "unexpected argument 'extra'"},
+      {{"-o", "x", "-f", a, "-f", b}, "-o: trackmove's option string has no part here"},
+      {{"-f", a, "-o", "x", "-f", b}, "-o: trackmove's option string has no part here"},
+      {{"-f", a, "--", "-f", b}, "unexpected argument '-f'"},
+      {{"-c", "--for", "cd", "-f", a}, "--for: unknown purpose 'cd' (burn, play)"},
+      {{"-c", "-f", a, "-f", b}, "-c: checks one sheet and writes none: one -f"},
+      {{"-t", "CUE", "-f", a, "-t", "flac", "-f", b}, "-t: unknown sheet format 'flac' (cue, toc)"},
   };
-  for (const auto& args : cases) {
-    const auto r = flip(args);
+  for (const auto& c : cases) {
+    const auto r = flip(c.args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, USAGE_ERROR);
+    EXPECT_EQ(r.err, std::string("sheetflip: ") + c.says + "\n" + USAGE_ERROR) << c.says;
     EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(b));
   }
   const auto bad = flip({"-f", a, "-q", "-f", b});
   EXPECT_EQ(bad.status, 1);
@@ -101,7 +115,7 @@ TEST(Sheetflip, SheetFileErrors) {
   EXPECT_EQ(dash.status, 1);
 
   const std::string out = dir.path() + "/out";
-  const auto no_suffix = flip({"-f", a, "-t", "xyz", "-f", out});
+  const auto no_suffix = flip({"-f", a, "-f", out});
   EXPECT_EQ(no_suffix.err, "error: ambiguous file: " + out + "\n");
   EXPECT_EQ(no_suffix.status, 1);
   EXPECT_FALSE(fs::exists(out));
@@ -124,7 +138,7 @@ TEST(Sheetflip, FailedWritesAreErrors) {
   e2e::Options full;
   full.stdout_path = "/dev/full";
   const auto out = flip({"-f", a, "-t", "toc", "-f", "-"}, full);
-  EXPECT_EQ(out.err, "error: unable to write file: -: No space left on device\n");
+  EXPECT_EQ(out.err, "error: unable to write to standard output: No space left on device\n");
   EXPECT_EQ(out.status, 1);
 }
 

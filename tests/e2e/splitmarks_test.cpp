@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "run.hpp"
 
 namespace {
 
 using e2e::run;
+namespace fs = std::filesystem;
 
 const std::string tool = SPLITMARKS;
 const std::string fixtures = FIXTURES;
@@ -25,7 +28,7 @@ TEST(Splitmarks, PrintsTrackStartsAfterTheFirst) {
       {{"-f", fixtures + "/per-track.cue"}, ""},
       {{"-f", fixtures + "/disc.toc"}, "2:14.51\n"},
       {{"-ttoc", "-f", fixtures + "/single.cue", "-f", fixtures + "/disc.toc"}, "2:14.51\n"},
-      {{"-f", fixtures + "/single.cue", "-t", "wav"}, "3:10.20\n7:45.74\n"},
+      {{"-t", "TOC", "-f", fixtures + "/disc.toc"}, "2:14.51\n"},  // -t in any case
       {{"-f", EXAMPLES "/album.cue"}, "4:11.40\n8:02.70\n12:40.00\n"},
       {{"-f", EXAMPLES "/album.toc"}, "4:11.40\n8:02.70\n12:40.00\n"},
   };
@@ -58,13 +61,32 @@ TEST(Splitmarks, SheetWarningsKeepStatusZero) {
 
 TEST(Splitmarks, Usage) {
   const auto r = run({tool});
-  EXPECT_EQ(r.out, "usage: " SPLITMARKS " [-v] [-g prepend|append|split] [-F msf|seconds|samples] [--rate N] [--no-htoa]\n"
-                   "       [-e encoding] [-t cue|toc] -f <file>\n");
+  EXPECT_EQ(r.out, "usage: splitmarks [-v] [-g prepend|append|split] [-F msf|seconds|samples] [--rate N] [--no-htoa] "
+                   "[-e encoding] [-t cue|toc] -f <file>\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
 
 // Where the gaps go and how the points are written, on small sheets.
+// --help and --version of every tool: on stdout, status 0, whatever
+// else the command line holds.
+TEST(Splitmarks, EveryToolHasHelpAndVersion) {
+  for (const char* program : {SPLITMARKS, SHEETFLIP, TRACKMOVE}) {
+    const std::string name = fs::path(program).filename().string();
+    const auto version = run({program, "--version"});
+    EXPECT_EQ(version.out, name + " " SHEETTOOLS_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+    const auto help = run({program, "-v", "--help", "-f", "whatever"});
+    EXPECT_EQ(help.out.rfind("usage: " + name + " ", 0), 0u) << help.out;
+    for (const char* line : {"  -f file ", "  -e, --encoding encoding ", "  --help ", "  --version "}) {
+      EXPECT_NE(help.out.find(line), std::string::npos) << name << ": " << line;
+    }
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+  }
+}
+
 TEST(Splitmarks, GapModesAndFormats) {
   e2e::TempDir dir;
   // Track one with a hidden track (INDEX 00 at 0, INDEX 01 at 0:01), a
@@ -112,25 +134,31 @@ TEST(Splitmarks, GapModesAndFormats) {
 
 TEST(Splitmarks, SyntaxErrors) {
   const std::string sheet = fixtures + "/single.cue";
-  const std::vector<std::vector<std::string>> cases = {
-      {"-v"},                      // no -f
-      {"-f", sheet, "extra"},      // an operand
-      {"--", "-f", sheet},         // "--" ends the options: -f is an operand
-      {"extra", "-f", sheet},      // no permutation: the operand stops parsing
-      {"-f", sheet, "-"},          // a lone "-" is an operand
+  // Each bad command line: the line that names the problem, then the
+  // syntax error.
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"-v"}, "no sheet: -f names it"},
+      {{"-f", sheet, "extra"}, "unexpected argument 'extra'"},
+      {{"--", "-f", sheet}, "unexpected argument '-f'"},  // "--" ends the options
+      {{"extra", "-f", sheet}, "unexpected argument 'extra'"},  // no permutation
+      {{"-f", sheet, "-"}, "unexpected argument '-'"},  // a lone "-" is an operand
+      {{"-g", "before", "-f", sheet}, "-g: unknown gap mode 'before' (prepend, append, split)"},
+      {{"--gaps=Append", "-f", sheet}, "-g: unknown gap mode 'Append' (prepend, append, split)"},
+      {{"-F", "hms", "-f", sheet}, "-F: unknown time format 'hms' (msf, seconds, samples)"},
+      {{"--rate", "0", "-f", sheet}, "--rate: '0' is not a sample rate (1 to 100000000)"},
+      {{"--rate", "44.1k", "-f", sheet}, "--rate: '44.1k' is not a sample rate (1 to 100000000)"},
+      {{"-t", "wav", "-f", sheet}, "-t: unknown sheet format 'wav' (cue, toc)"},
+      {{"-t", "flac", "-f", "-"}, "-t: unknown sheet format 'flac' (cue, toc)"},
   };
-  const std::vector<std::vector<std::string>> bad_words = {
-      {"-g", "before", "-f", sheet}, {"-F", "hms", "-f", sheet}, {"--rate", "0", "-f", sheet},
-      {"--rate", "44.1k", "-f", sheet}, {"--gaps=Append", "-f", sheet},
-  };
-  std::vector<std::vector<std::string>> all = cases;
-  all.insert(all.end(), bad_words.begin(), bad_words.end());
-  for (const auto& args : all) {
+  for (const auto& c : cases) {
     std::vector<std::string> argv{tool};
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto r = run(argv);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, USAGE_ERROR) << args[0];
+    EXPECT_EQ(r.err, std::string("splitmarks: ") + c.says + "\n" + USAGE_ERROR) << c.args[0];
     EXPECT_EQ(r.status, 1);
   }
   // Options the parser rejects are reported in its words first.
@@ -156,7 +184,7 @@ TEST(Splitmarks, SheetFileErrors) {
     std::string err;
   } cases[] = {
       {{"-f", "/nonexistent/a.cue"}, "error: unable to open file for reading: /nonexistent/a.cue: No such file or directory\n"},
-      {{"-t", "wav", "-f", wav}, "error: ambiguous file: " + wav + "\n"},
+      {{"-f", wav}, "error: ambiguous file: " + wav + "\n"},
       {{"-f", "-"}, "error: ambiguous file: -\n"},
       {{"-f", dir.path(), "-t", "cue"}, "error: unable to read file: " + dir.path() + ": Is a directory\n"},
   };
@@ -174,7 +202,7 @@ TEST(Splitmarks, FullStandardOutputIsAnError) {
   e2e::Options full;
   full.stdout_path = "/dev/full";
   const auto r = run({tool, "-f", fixtures + "/single.cue"}, full);
-  EXPECT_EQ(r.err, "error: unable to write file: -: No space left on device\n");
+  EXPECT_EQ(r.err, "error: unable to write to standard output: No space left on device\n");
   EXPECT_EQ(r.status, 1);
   // The usage text is a product too.
   const auto usage = run({tool}, full);

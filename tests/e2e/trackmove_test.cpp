@@ -51,8 +51,7 @@ class Trackmove : public testing::Test {
 };
 
 TEST_F(Trackmove, Usage) {
-  std::string expected = e2e::slurp(fixtures + "/trackmove-usage.txt");
-  expected.replace(0, 2, tool);
+  const std::string expected = e2e::slurp(fixtures + "/trackmove-usage.txt");
   rc("template=%n\nbogus\n");  // the option file changes neither default shown
   const auto r = trackmove({});
   EXPECT_EQ(r.out, expected);
@@ -199,14 +198,23 @@ TEST_F(Trackmove, HostileTitlesAreMadeSafe) {
 
 TEST_F(Trackmove, SyntaxErrors) {
   make({"01.wav"});
-  const std::vector<std::vector<std::string>> cases = {
-      {"-v"}, {"-f", three_}, {"01.wav"}, {"-o", "case=wrong", "-f", three_, "01.wav"},
-      {"-o", "template=%n %t", "-f", three_, "01.wav"},
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"-v"}, "no sheet: -f names it"},
+      {{"-f", three_}, "no files to rename"},
+      {{"01.wav"}, "no sheet: -f names it"},
+      {{"-o", "case=wrong", "-f", three_, "01.wav"}, "-o: bad suboption: case=wrong"},
+      {{"-o", "case=lowr", "-f", three_, "01.wav"}, "-o: bad suboption: case=lowr"},
+      {{"-o", "bogus", "-f", three_, "01.wav"}, "-o: unknown suboption: bogus"},
+      {{"-o", "template=%n %t", "-f", three_, "01.wav"}, "-o: unknown suboption: %t"},
+      {{"-t", "flac", "-f", three_, "01.wav"}, "-t: unknown sheet format 'flac' (cue, toc)"},
   };
-  for (const auto& args : cases) {
-    const auto r = trackmove(args);
+  for (const auto& c : cases) {
+    const auto r = trackmove(c.args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, USAGE_ERROR) << args[0];
+    EXPECT_EQ(r.err, std::string("trackmove: ") + c.says + "\n" + USAGE_ERROR) << c.args[0];
     EXPECT_EQ(r.status, 1);
   }
   const auto bad = trackmove({"-x", "-f", three_, "01.wav"});
@@ -236,9 +244,11 @@ TEST_F(Trackmove, SheetProblems) {
   const auto missing = trackmove({"-f", "none.cue", "01.wav"});
   EXPECT_EQ(missing.err, "error: unable to open file for reading: none.cue: No such file or directory\n");
   EXPECT_EQ(missing.status, 1);
-  const auto upper = trackmove({"-t", "CUE", "-f", "01.wav", "01.wav"});
-  EXPECT_EQ(upper.err, "error: ambiguous file: 01.wav\n");
-  EXPECT_EQ(upper.status, 1);
+  const auto ambiguous = trackmove({"-f", "01.wav", "01.wav"});
+  EXPECT_EQ(ambiguous.err, "error: ambiguous file: 01.wav\n");
+  EXPECT_EQ(ambiguous.status, 1);
+  const auto upper = trackmove({"-t", "CUE", "-o", "test", "-f", one_, "01.wav"});  // -t in any case
+  EXPECT_EQ(upper.status, 0) << upper.err;
   // -t toc reads the CUE sheet as a TOC file: its messages, and the
   // CD-TEXT it still finds.
   const auto as_toc = trackmove({"-t", "toc", "-f", one_, "01.wav"});
@@ -252,11 +262,11 @@ TEST_F(Trackmove, FullStandardOutputIsAnError) {
   make({"01.wav"});
   options_.stdout_path = "/dev/full";
   const auto r = trackmove({"-o", "test", "-f", one_, "01.wav"});
-  EXPECT_EQ(r.err, NATURAL + "error: unable to write file: -: No space left on device\n");
+  EXPECT_EQ(r.err, NATURAL + "error: unable to write to standard output: No space left on device\n");
   EXPECT_EQ(r.status, 1);
   // The renames are made; the report that did not reach stdout is an error.
   const auto reported = trackmove({"-v", "-o", "template=%n", "-f", one_, "01.wav"});
-  EXPECT_EQ(reported.err, NATURAL + "error: unable to write file: -: No space left on device\n");
+  EXPECT_EQ(reported.err, NATURAL + "error: unable to write to standard output: No space left on device\n");
   EXPECT_EQ(reported.status, 1);
   EXPECT_EQ(entries(), (std::set<std::string>{"01=data of 01.wav"}));
 }

@@ -1,6 +1,9 @@
 #include "cli.hpp"
 
+#include "option_table.hpp"
 #include "sheet/printable.hpp"
+
+#include <strings.h>
 
 #include <cerrno>
 #include <cstring>
@@ -66,7 +69,7 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
     const bool flushed = std::fflush(stdout) == 0;
     const int error = stdout_error != 0 ? stdout_error : errno;
     if (!flushed || std::ferror(stdout)) {
-      sheet::sheet_error(sheet::SheetFailure{"unable to write file", "-", error});
+      sheet::sheet_error(sheet::SheetFailure{"unable to write to standard output", "", error});
       status = 1;
     }
   }
@@ -86,10 +89,11 @@ const char* OptionReader::argument() const { return optarg; }
 
 int OptionReader::operands() const { return optind; }
 
-sheet::SheetFormat format_from_word(const char* word, sheet::SheetFormat current) {
-  if (std::strcmp(word, "cue") == 0) return sheet::FORMAT_CUE;
-  if (std::strcmp(word, "toc") == 0) return sheet::FORMAT_TOC;
-  return current;
+sheet::SheetFormat format_from_word(const ToolSpec& spec, const char* word) {
+  if (strcasecmp(word, "cue") == 0) return sheet::FORMAT_CUE;
+  if (strcasecmp(word, "toc") == 0) return sheet::FORMAT_TOC;
+  option_choice(spec, 't', word);  // names the word, and ends the run
+  return sheet::FORMAT_UNKNOWN;
 }
 
 }  // namespace tool

@@ -9,28 +9,40 @@
 
 #include "check.hpp"
 #include "cli.hpp"
+#include "option_table.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
 namespace {
 
-void usage(std::FILE* out) {
-  std::fprintf(out,
-               "%s: usage: sheetflip [-v] [-s] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
-               "       sheetflip -c [-W] [--for burn|play] [--json] [-e encoding] [-t cue|toc] -f <file>\n",
-               tool::program_name);
-}
-
 constexpr int BOM = 1000, FOR = 1001, JSON = 1002;  // long options without a letter
+constexpr unsigned CONVERT = 1, CHECK = 2;          // the usage forms
 
-const option LONG_OPTIONS[] = {{"encoding", required_argument, nullptr, 'e'},
-                               {"strict", no_argument, nullptr, 's'},
-                               {"bom", no_argument, nullptr, BOM},
-                               {"check", no_argument, nullptr, 'c'},
-                               {"for", required_argument, nullptr, FOR},
-                               {"json", no_argument, nullptr, JSON},
-                               {nullptr, 0, nullptr, 0}};
+constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
+
+const tool::ToolSpec SPEC = {
+    "sheetflip",
+    {
+        {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found with / for \\", nullptr,
+         nullptr, CONVERT | CHECK},
+        {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr, CONVERT},
+        {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT},
+        {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr, CONVERT | CHECK},
+        {'W', nullptr, nullptr, "with -c, count warnings as errors", nullptr, nullptr, CHECK},
+        {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
+        {JSON, "json", nullptr, "with -c, print findings as JSON Lines", nullptr, nullptr, CHECK},
+        {'c', "check", nullptr, "check one sheet and write none", nullptr, nullptr, 0},
+        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::SHEET_FORMAT_WORDS, "sheet format", 0},
+        {'f', nullptr, "file", "the input, then the output; - is standard input or output", nullptr, nullptr, 0},
+        // trackmove's option string, which has no part here: refused with
+        // a word, and not offered.
+        {'o', nullptr, "options", nullptr, nullptr, nullptr, 0},
+    },
+    {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"}, {CHECK, "-c [-t cue|toc] -f <file>"}},
+};
+
+void usage(std::FILE* out) { std::fputs(tool::usage_text(SPEC).c_str(), out); }
 
 struct Check {
   bool on = false;
@@ -86,12 +98,12 @@ int run(int argc, char** argv) {
   sheet::WriteOptions write;
   Check checking;
   bool verbose = false, strict = false;
-  tool::OptionReader options(argc, argv, "f:t:vo:e:scW", LONG_OPTIONS);
+  tool::TableReader options(SPEC, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     sheet::SheetFile& side = input.name == nullptr ? input : output;
     switch (c) {
       case 'f': side.name = options.argument(); break;
-      case 't': side.format = tool::format_from_word(options.argument(), side.format); break;
+      case 't': side.format = tool::format_from_word(SPEC, options.argument()); break;
       case 'v': verbose = true; break;
       case 'e': input.encoding = options.argument(); break;
       case 's': strict = true; break;
@@ -100,25 +112,24 @@ int run(int argc, char** argv) {
       case 'W': checking.werror = true; break;
       case JSON: checking.json = true; break;
       case FOR:
-        if (std::string_view(options.argument()) == "burn") {
-          checking.purpose = sheetflip::Purpose::BURN;
-        } else if (std::string_view(options.argument()) == "play") {
-          checking.purpose = sheetflip::Purpose::PLAY;
-        } else {
-          tool::usage_exit(1);
-        }
+        checking.purpose = tool::option_choice(SPEC, FOR, options.argument()) == 0 ? sheetflip::Purpose::BURN
+                                                                                    : sheetflip::Purpose::PLAY;
         break;
-      default: tool::usage_exit(1);  // -o included: it takes no part here
+      case 'o': tool::option_error(SPEC, 'o', "trackmove's option string has no part here");
+      default: tool::usage_exit(1);
     }
   }
   if (argc == 1) tool::usage_exit(0);
-  if (options.operands() < argc) tool::usage_exit(1);
+  if (options.operands() < argc) {
+    tool::command_error(SPEC, std::string("unexpected argument '") + argv[options.operands()] + "'");
+  }
+  if (input.name == nullptr) tool::command_error(SPEC, "no input: -f names it");
   // A check reads one sheet and writes none.
   if (checking.on) {
-    if (input.name == nullptr || output.name != nullptr) tool::usage_exit(1);
+    if (output.name != nullptr) tool::option_error(SPEC, 'c', "checks one sheet and writes none: one -f");
     return check(input, checking, verbose);
   }
-  if (input.name == nullptr || output.name == nullptr) tool::usage_exit(1);
+  if (output.name == nullptr) tool::command_error(SPEC, "no output: a second -f names it");
 
   // The whole input is read before the output is written, and the output
   // replaces its file only when all of it is there, so both may be the

@@ -5,17 +5,38 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "cli.hpp"
+#include "option_table.hpp"
 #include "sheet/sheet.hpp"
 
 namespace {
 
-void usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: %s [-v] [-g prepend|append|split] [-F msf|seconds|samples] [--rate N] [--no-htoa]\n"
-               "       [-e encoding] [-t cue|toc] -f <file>\n",
-               tool::program_name);
-}
+constexpr int RATE = 1000, NO_HTOA = 1001;  // long options without a letter
+
+constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
+constexpr const char* FORMAT_WORDS[] = {"msf", "seconds", "samples", nullptr};
+
+const tool::ToolSpec SPEC = {
+    "splitmarks",
+    {
+        {'v', nullptr, nullptr, "say the sheet's encoding where it is not UTF-8"},
+        {'g', "gaps", "mode", "where a track's gap (INDEX 00) goes: with its track, the track before, or a piece of its own",
+         GAP_WORDS, "gap mode"},
+        {'F', "format", "format", "M:SS.FF (FF counts CD frames), seconds, or samples at --rate", FORMAT_WORDS,
+         "time format"},
+        {RATE, "rate", "N", "samples a second for -F samples (default 44100)"},
+        {NO_HTOA, "no-htoa", nullptr, "with -g append or split, leave audio before track 1 with track 1"},
+        {'e', "encoding", "encoding", "the sheet's text encoding (found if not given)"},
+        {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::SHEET_FORMAT_WORDS,
+         "sheet format", 0},
+        {'f', nullptr, "file", "the sheet; - reads standard input", nullptr, nullptr, 0},
+    },
+    {{1, "[-t cue|toc] -f <file>"}},
+};
+
+void usage(std::FILE* out) { std::fputs(tool::usage_text(SPEC).c_str(), out); }
 
 /// Where a track's gap goes: with the track (it begins at its first index
 /// point), with the track before (it begins at INDEX 01), or a piece of its
@@ -100,42 +121,25 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc) {
   }
 }
 
-constexpr int RATE = 1000, NO_HTOA = 1001;  // long options without a letter
-
-const option LONG_OPTIONS[] = {{"encoding", required_argument, nullptr, 'e'},
-                               {"gaps", required_argument, nullptr, 'g'},
-                               {"format", required_argument, nullptr, 'F'},
-                               {"rate", required_argument, nullptr, RATE},
-                               {"no-htoa", no_argument, nullptr, NO_HTOA},
-                               {nullptr, 0, nullptr, 0}};
-
-/// The word's place in `words`, or the syntax error.
-int choice(const char* word, std::initializer_list<const char*> words) {
-  int n = 0;
-  for (const char* w : words) {
-    if (std::strcmp(word, w) == 0) return n;
-    ++n;
-  }
-  tool::usage_exit(1);
-}
-
 int run(int argc, char** argv) {
   sheet::SheetFile sheet;
   Marks marks;
   bool verbose = false;
-  tool::OptionReader options(argc, argv, "f:t:ve:g:F:", LONG_OPTIONS);
+  tool::TableReader options(SPEC, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
       case 'f': sheet.name = options.argument(); break;
-      case 't': sheet.format = tool::format_from_word(options.argument(), sheet.format); break;
+      case 't': sheet.format = tool::format_from_word(SPEC, options.argument()); break;
       case 'v': verbose = true; break;
       case 'e': sheet.encoding = options.argument(); break;
-      case 'g': marks.gaps = static_cast<Gaps>(choice(options.argument(), {"prepend", "append", "split"})); break;
-      case 'F': marks.format = static_cast<Format>(choice(options.argument(), {"msf", "seconds", "samples"})); break;
+      case 'g': marks.gaps = static_cast<Gaps>(tool::option_choice(SPEC, 'g', options.argument())); break;
+      case 'F': marks.format = static_cast<Format>(tool::option_choice(SPEC, 'F', options.argument())); break;
       case RATE: {
         char* end = nullptr;
         const long long rate = std::strtoll(options.argument(), &end, 10);
-        if (*options.argument() == '\0' || *end != '\0' || rate <= 0 || rate > 100000000) tool::usage_exit(1);
+        if (*options.argument() == '\0' || *end != '\0' || rate <= 0 || rate > 100000000) {
+          tool::option_error(SPEC, RATE, std::string("'") + options.argument() + "' is not a sample rate (1 to 100000000)");
+        }
         marks.rate = rate;
         break;
       }
@@ -144,7 +148,8 @@ int run(int argc, char** argv) {
     }
   }
   if (argc == 1) tool::usage_exit(0);
-  if (options.operands() < argc || sheet.name == nullptr) tool::usage_exit(1);
+  if (options.operands() < argc) tool::command_error(SPEC, std::string("unexpected argument '") + argv[options.operands()] + "'");
+  if (sheet.name == nullptr) tool::command_error(SPEC, "no sheet: -f names it");
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, verbose);

@@ -6,6 +6,7 @@
 
 #include "cli.hpp"
 #include "mapping.hpp"
+#include "option_table.hpp"
 #include "names.hpp"
 #include "options.hpp"
 #include "renames.hpp"
@@ -16,17 +17,14 @@ namespace {
 
 const char HELP[] =
     "\n"
-    "OPTIONS\n"
-    "-v\t\t\t\tverbose; print filenames\n"
-    "-e encoding\t\t\tthe sheet's text encoding (detected if not given)\n"
-    "-o options\t\t\tcomma separated string of options:\n"
+    "-o options: a string of suboptions separated by commas, blanks or tabs:\n"
     "   case=none|lower|upper\tperform case conversion\n"
     "   underscore\t\t\treplace spaces with underscores\n"
     "   strict[=CHARS]\t\tstrict filenames (only allow safe characters),\n"
     "   \t\t\t\tcan optionally specify allowable characters\n"
     "   \t\t\t\t(besides alphanumeric)\n"
     "   nostrict\t\t\tdo not use strict filenames\n"
-    "   replace=FROM/TO\t\treplace occurances of FROM with TO\n"
+    "   replace=FROM/TO\t\treplace occurrences of FROM with TO\n"
     "   template=TEMPLATE\t\tset template (see Template Expansion)\n"
     "   safe=posix|windows\t\tnames any POSIX file system takes, or Windows\n"
     "   \t\t\t\ttoo (default posix)\n"
@@ -59,13 +57,31 @@ const char HELP[] =
     "'%', use %%.\n"
     "\n";
 
+const tool::ToolSpec SPEC = {
+    "trackmove",
+    {
+        {'v', nullptr, nullptr, "print each rename, and how the files were matched to the tracks"},
+        {'o', nullptr, "options", "apply an option string (below)"},
+        {'e', "encoding", "encoding", "the sheet's text encoding (found if not given)"},
+        {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::SHEET_FORMAT_WORDS,
+         "sheet format", 0},
+        {'f', nullptr, "file", "the sheet; - reads standard input", nullptr, nullptr, 0},
+    },
+    {{1, "[-t cue|toc] -f <file> files..."}},
+};
+
+/// The suboptions, the template's conversions and the defaults.
+std::string more_help() {
+  return HELP + std::string("default template is \"") + trackmove::DEFAULT_TEMPLATE + "\"\n" +
+         "strict characters include alphanumeric and \"" + trackmove::DEFAULT_STRICT_CHARS + "\"\n";
+}
+
+/// The usage with every option, suboption and conversion, as --help.
 void usage(std::FILE* out) {
-  std::fprintf(out, "%s: usage: trackmove [-v] [-o options] [-e encoding] [-t cue|toc] -f <file> files...\n",
-               tool::program_name);
-  std::fputs(HELP, out);
-  std::fprintf(out, "default template is \"%s\"\n", trackmove::DEFAULT_TEMPLATE);
-  std::fprintf(out, "strict characters include alphanumeric and \"%s\"\n",
-               trackmove::DEFAULT_STRICT_CHARS);
+  tool::ToolSpec spec = SPEC;
+  const std::string help = more_help();
+  spec.more_help = help.c_str();
+  std::fputs(tool::help_text(spec).c_str(), out);
 }
 
 int run(int argc, char** argv) {
@@ -73,13 +89,20 @@ int run(int argc, char** argv) {
   trackmove::options_read_home(settings);
 
   sheet::SheetFile sheet;
-  tool::OptionReader options(argc, argv, "f:t:vo:e:");
+  tool::ToolSpec spec = SPEC;
+  const std::string help = more_help();
+  spec.more_help = help.c_str();
+  tool::TableReader options(spec, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
-      case 'o':
-        if (trackmove::options_parse(settings, options.argument()) != 0) tool::usage_exit(1);
+      case 'o': {
+        std::string why;
+        if (trackmove::options_parse(settings, options.argument(), &why) != 0) {
+          tool::option_error(spec, 'o', why.empty() ? std::string("no suboption in '") + options.argument() + "'" : why);
+        }
         break;
-      case 't': sheet.format = tool::format_from_word(options.argument(), sheet.format); break;
+      }
+      case 't': sheet.format = tool::format_from_word(spec, options.argument()); break;
       case 'v': settings.verbose = 1; break;
       case 'f': sheet.name = options.argument(); break;
       case 'e': sheet.encoding = options.argument(); break;
@@ -88,7 +111,8 @@ int run(int argc, char** argv) {
   }
   if (argc == 1) tool::usage_exit(0);
   const std::vector<std::string> old_names(argv + options.operands(), argv + argc);
-  if (old_names.empty() || sheet.name == nullptr) tool::usage_exit(1);
+  if (sheet.name == nullptr) tool::command_error(spec, "no sheet: -f names it");
+  if (old_names.empty()) tool::command_error(spec, "no files to rename");
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, settings.verbose != 0);

@@ -36,7 +36,8 @@ struct SheetFailure {
   int error = 0;
 };
 
-/// The failure's line, with its line feed.
+/// The failure's line, with its line feed; without the name where it is
+/// empty (standard output).
 std::string sheet_failure_line(const SheetFailure& failure);
 
 /// Writes the failure's line on stderr.

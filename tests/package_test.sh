@@ -16,8 +16,9 @@ check_root() {
   mkdir -p "$root/files" && touch "$root"/files/0{1,2,3,4}.wav
   (cd "$root/files" && HOME=$root "$usr/bin/trackmove" -o test -f "$top/examples/album.toc" 0{1,2,3,4}.wav 2>/dev/null) |
     grep -qx '01.wav -> The Paper Lanterns-Low Tide.wav'
-  for page in man1/splitmarks.1 man1/sheetflip.1 man1/trackmove.1 man5/trackmoverc.5; do
+  for page in man1/splitmarks.1.gz man1/sheetflip.1.gz man1/trackmove.1.gz man5/trackmoverc.5.gz; do
     local name=${page#*/}
+    name=${name%.gz}
     MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null | grep -q "${name%.*}" ||
       { echo "manual page $page does not render"; return 1; }
   done
@@ -30,11 +31,19 @@ check_root() {
 deb=$(ls "$build"/sheettools_*.deb)
 dpkg-deb -x "$deb" "$root/deb"
 check_root "$root/deb"
+[ -f "$root/deb/usr/share/doc/sheettools/copyright" ] && [ -f "$root/deb/usr/share/doc/sheettools/changelog.gz" ]
+dpkg-deb -f "$deb" Recommends | grep -qw libsndfile1
+# Debian's own checker: no error (the static programs are overridden, with
+# the reason, in packaging/lintian-overrides).
+if command -v lintian >/dev/null; then
+  lintian_out=$(lintian --fail-on error "$deb" 2>&1) || { printf '%s\n' "$lintian_out"; exit 1; }
+  printf '%s\n' "$lintian_out" | grep -v '^running with root' || true
+fi
 echo "package test: $(basename "$deb") runs, renders and completes from a temporary root"
 
 tar -xzf "$(ls "$build"/sheettools-*.tar.gz)" -C "$root"
 tarred=$(ls -d "$root"/sheettools-*/)
-[ -x "$tarred/bin/splitmarks" ] && [ -f "$tarred/share/man/man5/trackmoverc.5" ]
+[ -x "$tarred/bin/splitmarks" ] && [ -f "$tarred/share/man/man5/trackmoverc.5.gz" ]
 
 DESTDIR="$root/installed" cmake --install "$build" --prefix /usr >/dev/null
 check_root "$root/installed"

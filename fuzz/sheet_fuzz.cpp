@@ -41,9 +41,9 @@ void check(bool ok) {
 }
 
 void check_bounds(const Disc& disc) {
-  check(disc.track_count() <= MAX_TRACKS);
+  check(disc.track_count() <= READ_TRACKS);
   for (const Track& t : disc.tracks) {
-    check(t.indexes.size() <= static_cast<std::size_t>(MAX_INDEXES));
+    check(t.indexes.size() <= static_cast<std::size_t>(READ_INDEXES));
     for (const IndexPoint& p : t.indexes) {
       // No point holds a time that was not read.
       check(p.position >= 0 && p.file < static_cast<int>(disc.files.size()));
@@ -129,8 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string text = write_as(*disc, out);
       read_into(*again, text.data(), text.size(), out);
       check_bounds(*again);
-      // Every track is written on a TRACK line of its own.
-      check(again->track_count() == disc->track_count());
+      // Every track is written on a TRACK line of its own; a TOC file
+      // holds a disc's 99.
+      check(again->track_count() == (out == FORMAT_TOC ? std::min(disc->track_count(), MAX_TRACKS) : disc->track_count()));
       write_as(*again, out == FORMAT_CUE ? FORMAT_TOC : FORMAT_CUE);
       // Written and read once more in the same format: the same disc,
       // unless a written line is past what the reader takes (TOC escapes

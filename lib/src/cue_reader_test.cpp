@@ -200,23 +200,26 @@ TEST(CueReader, RemLinesAreKeptAndSomeAreCdText) {
 }
 
 TEST(CueReader, CapacityIsNeverExceeded) {
+  // Past a disc's 99 tracks, up to the reader's bound.
+  const int n = READ_TRACKS;
   std::vector<std::string> lines;
-  for (int i = 0; i < 99; ++i) lines.push_back("TRACK 01 AUDIO");
-  lines.push_back("TRACK 100 MODE1/2048");  // line 100
+  for (int i = 0; i < n; ++i) lines.push_back("TRACK 01 AUDIO");
+  lines.push_back("TRACK 1000 MODE1/2048");  // line n + 1
   lines.push_back("FILE \"extra.wav\" WAVE");
-  for (int i = 0; i < 100; ++i) lines.push_back("INDEX 01 00:00:01");  // lines 102 to 201
+  for (int i = 0; i < 100; ++i) lines.push_back("INDEX 01 00:00:01");
   lines.push_back("title \"Last\"");
-  lines.push_back("TRACK 101 AUDIO");  // line 203
+  lines.push_back("TRACK 1001 AUDIO");  // line n + 104
   lines.push_back("BOGUS");
   const auto r = cue(lines);
-  // The lines of each track past the 99th are left out whole: track 99
+  // The lines of each track past the last are left out whole: the last
   // keeps its own values.
-  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n203: too many tracks: TRACK\n");
-  EXPECT_EQ(r.disc->track_count(), 99);
-  const Track& last = r.disc->tracks[98];
+  EXPECT_EQ(r.messages, std::to_string(n + 1) + ": too many tracks: TRACK\n" + std::to_string(n + 104) +
+                            ": too many tracks: TRACK\n");
+  EXPECT_EQ(r.disc->track_count(), n);
+  const Track& last = r.disc->tracks[n - 1];
   EXPECT_EQ(last.mode, AUDIO);
   EXPECT_EQ(last.indexes.size(), 0u);
-  EXPECT_EQ(track_file(*r.disc, 98), nullptr);
+  EXPECT_EQ(track_file(*r.disc, n - 1), nullptr);
   EXPECT_FALSE(last.cdtext);
 }
 

@@ -8,7 +8,7 @@ void ReaderBase::say(Severity severity, DiagnosticKind kind, const char* text, s
 }
 
 bool ReaderBase::open_track() {
-  if (disc_.track_count() >= MAX_TRACKS) {
+  if (disc_.track_count() >= READ_TRACKS) {
     error("too many tracks", DiagnosticKind::TRACK_COUNT);
     full_ = true;
     return false;
@@ -18,7 +18,7 @@ bool ReaderBase::open_track() {
 }
 
 bool ReaderBase::add_index(Track& track, const IndexPoint& point) {
-  if (track.indexes.size() >= static_cast<std::size_t>(MAX_INDEXES)) {
+  if (track.indexes.size() >= static_cast<std::size_t>(READ_INDEXES)) {
     error("too many index points");
     return false;
   }

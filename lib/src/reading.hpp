@@ -72,7 +72,7 @@ class ReaderBase {
   bool past_the_last_track(std::string_view keyword) const { return full_ && keyword != "TRACK"; }
 
   /// Adds an index point to the track, or reports "too many index points"
-  /// when it holds MAX_INDEXES already.
+  /// when it holds READ_INDEXES already.
   bool add_index(Track& track, const IndexPoint& point);
 
   /// A time word in minutes:seconds:frames (or "0"); a word of the wrong

@@ -158,7 +158,7 @@ TEST(SheetText, DiagnosticsCarryTheirLineSeverityAndKind) {
   Disc disc;
   std::string text = "MCN 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:61:00\nINDEX 02 1:2\nTITLE \"";
   text += std::string(5000, 'x') + "\"\n";
-  for (int t = 2; t <= 100; ++t) text += "TRACK " + std::to_string(t) + " AUDIO\n";
+  for (int t = 2; t <= READ_TRACKS + 1; ++t) text += "TRACK " + std::to_string(t) + " AUDIO\n";
   sheet_read_text(text, FORMAT_CUE, disc, sink);
   struct Want {
     int line;
@@ -171,7 +171,7 @@ TEST(SheetText, DiagnosticsCarryTheirLineSeverityAndKind) {
       {4, Severity::ERROR, DiagnosticKind::TIME_RANGE, "INDEX"},
       {5, Severity::ERROR, DiagnosticKind::SYNTAX, "INDEX"},
       {6, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "TITLE"},
-      {105, Severity::ERROR, DiagnosticKind::TRACK_COUNT, "TRACK"},
+      {READ_TRACKS + 6, Severity::ERROR, DiagnosticKind::TRACK_COUNT, "TRACK"},
   };
   ASSERT_EQ(sink.items.size(), std::size(want)) << sink.text();
   for (std::size_t i = 0; i < sink.items.size(); ++i) {

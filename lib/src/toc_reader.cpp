@@ -167,7 +167,7 @@ void TocReader::on_disc_mode(LineCutter&) {
 
 void TocReader::on_track(LineCutter& cut) {
   // With the disc full, the lines that follow go on in its last track.
-  if (disc_.track_count() < MAX_TRACKS) close_track();
+  if (disc_.track_count() < READ_TRACKS) close_track();
   if (!open_track()) return;
   if (const auto word = cut.word()) {
     bool known = false;
@@ -207,7 +207,7 @@ void TocReader::on_isrc(LineCutter& cut) {
 }
 
 void TocReader::add_piece(int file, frames start, frames length, bool open, bool pregap) {
-  if (pieces_.pieces.size() >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
+  if (pieces_.pieces.size() >= static_cast<std::size_t>(READ_INDEXES)) return error("too many index points");
   const TrackPiece piece{.file = file, .start = start, .length = length, .open = open, .line = number_};
   if (pregap) return pieces_.add_pregap(piece);
   pieces_.add(piece);
@@ -298,7 +298,7 @@ void TocReader::on_index(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return error("format error");
   // START takes one point of the track's room, the INDEX lines the rest.
-  if (pieces_.index_lines.size() + 1 >= static_cast<std::size_t>(MAX_INDEXES)) return error("too many index points");
+  if (pieces_.index_lines.size() + 1 >= static_cast<std::size_t>(READ_INDEXES)) return error("too many index points");
   if (const auto time = read_time(*word)) pieces_.index_lines.push_back(IndexLine{*time, number_});
   trailing_check(cut);
 }

@@ -221,20 +221,22 @@ TEST(TocReader, NoTrackKeepsEverythingOnTheDisc) {
 }
 
 TEST(TocReader, CapacityIsNeverExceeded) {
+  // Past a disc's 99 tracks, up to the reader's bound.
+  const int n = READ_TRACKS;
   std::vector<std::string> lines;
-  for (int i = 0; i < 99; ++i) lines.push_back("TRACK AUDIO");
-  lines.push_back("TRACK MODE1");  // line 100
+  for (int i = 0; i < n; ++i) lines.push_back("TRACK AUDIO");
+  lines.push_back("TRACK MODE1");  // line n + 1
   lines.push_back("FILE \"last.wav\" 0:00:02 0:10:00");
-  for (int i = 0; i < 98; ++i) lines.push_back("FILE \"last.wav\" 0:10:02 0:10:00");  // to line 199
+  for (int i = 0; i < 98; ++i) lines.push_back("FILE \"last.wav\" 0:10:02 0:10:00");
   lines.push_back("FILE \"over.wav\" 0:00:03 0:20:00");
   lines.push_back("CD_TEXT { LANGUAGE 0 { TITLE \"x\" } }");
   const auto r = toc(lines);
-  // The lines of the track past the 99th are left out whole.
-  EXPECT_EQ(r.messages, "100: too many tracks: TRACK\n");
-  EXPECT_EQ(r.disc->track_count(), 99);
-  const Track& last = r.disc->tracks[98];
+  // The lines of the track past the last are left out whole.
+  EXPECT_EQ(r.messages, std::to_string(n + 1) + ": too many tracks: TRACK\n");
+  EXPECT_EQ(r.disc->track_count(), n);
+  const Track& last = r.disc->tracks[n - 1];
   EXPECT_EQ(last.mode, AUDIO);
-  EXPECT_EQ(points(*r.disc, 98), "");
+  EXPECT_EQ(points(*r.disc, n - 1), "");
   EXPECT_FALSE(last.cdtext);
 }
 

@@ -50,7 +50,7 @@ class TocWriter {
   /// file's loss, once, where a disc writer cannot read it.
   void file_words(int file);
   void track_data(int i);
-  void track_layout(const Track& track);
+  void track_layout(const Track& track, int number);
   void piece_line(const Track& track, const TrackPiece& piece);
   DiscMode disc_mode() const;
   bool any_cdtext() const;
@@ -145,7 +145,7 @@ void TocWriter::piece_line(const Track& track, const TrackPiece& piece) {
 /// A track read from a TOC file, as its lines gave it: the pieces, START
 /// where it fell (PREGAP for silence that START follows at once), and the
 /// INDEX lines, which count from START, after the pieces.
-void TocWriter::track_layout(const Track& track) {
+void TocWriter::track_layout(const Track& track, int number) {
   const TrackLayout& layout = track.layout;
   const auto& pieces = layout.pieces;
   const bool pregap = pieces.size() > 1 && pieces[0].file < 0 && layout.start_piece == 1 && layout.start_offset == 0;
@@ -160,15 +160,23 @@ void TocWriter::track_layout(const Track& track) {
     if (start_here && layout.start_offset > 0) timed(out_, "START ", frames_sum(elapsed, layout.start_offset));
     elapsed = frames_sum(elapsed, pieces[k].length);
   }
-  for (const frames offset : layout.index_offsets) timed(out_, "INDEX ", offset);
+  // START is index 1; a disc's track holds 99.
+  for (std::size_t k = 0; k < layout.index_offsets.size(); ++k) {
+    if (k + 2 > static_cast<std::size_t>(MAX_INDEXES)) {
+      lose(number, "index points past 99 are not written: a disc's track holds 99");
+      break;
+    }
+    timed(out_, "INDEX ", layout.index_offsets[k]);
+  }
 }
 
 /// The file lines of one track: its points grouped by the file they lie
 /// in, in order.
 void TocWriter::track_data(int i) {
   const Track& track = disc_.tracks[i];
-  if (!track.layout.pieces.empty()) return track_layout(track);
   const int number = i + 1;
+  if (!track.layout.pieces.empty()) return track_layout(track, number);
+  int index_lines = 0;  // a disc's track holds 99 points, START among them
   const bool data = is_data(track.mode);
   const int block = track_mode_words(track.mode).block;
   const char* silence = data ? "ZERO " : "SILENCE ";
@@ -238,7 +246,11 @@ void TocWriter::track_data(int i) {
       } else if (j == 0) {
         // The track's first point is where its FILE line starts.
       } else if (started && p->file == proper->file && j > k && p->position >= points[j - 1]->position) {
-        timed(out_, "INDEX ", frames_difference(p->position, proper->position));
+        if (++index_lines + 1 > MAX_INDEXES) {
+          lose(number, "index points past 99 are not written: a disc's track holds 99");
+        } else {
+          timed(out_, "INDEX ", frames_difference(p->position, proper->position));
+        }
       } else {
         // Before the start, after it in another file or running backwards:
         // the format has no place for it.
@@ -285,7 +297,13 @@ void TocWriter::write() {
     put(out_, "}\n");
   }
 
-  for (int i = 0; i < disc_.track_count(); ++i) {
+  // A disc holds 99 tracks; the rest are a loss.
+  const int written = std::min(disc_.track_count(), MAX_TRACKS);
+  if (written < disc_.track_count()) {
+    lose(0, "tracks " + std::to_string(written + 1) + " to " + std::to_string(disc_.track_count()) +
+                " are not written: a disc holds 99");
+  }
+  for (int i = 0; i < written; ++i) {
     const Track& track = disc_.tracks[i];
     put(out_, "\nTRACK ");
     put(out_, track_mode_words(track.mode).toc);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "sheet/toc.hpp"
@@ -156,6 +157,26 @@ TEST(TocWriter, SilenceAlone) {
   t.pregap = 750;
   t.silence = 3750;
   EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nSILENCE 01:00:00\nSTART 00:10:00\n");
+}
+
+TEST(TocWriter, ADiscsTrackHoldsNinetyNinePoints) {
+  // From a CUE sheet, and from a TOC file's own INDEX lines.
+  auto disc = std::make_unique<Disc>();
+  Track& t = test::add_track(*disc, {0}, "a.wav");
+  for (int k = 1; k < 120; ++k) t.indexes.push_back(IndexPoint{k + 1, 0, k * 75, 0});
+  std::vector<std::string> lines = {"TRACK AUDIO", "FILE \"a.wav\" 0"};
+  for (int k = 1; k < 120; ++k) lines.push_back("INDEX " + std::to_string(k / 60) + ":" + std::to_string(k % 60) + ":0");
+  const auto read = test::read_lines(FORMAT_TOC, lines);
+  for (const Disc* d : {disc.get(), read.disc.get()}) {
+    Losses losses;
+    const std::string text = test::written([&](std::FILE* out) { toc_write(out, *d, &losses); });
+    std::size_t index_lines = 0;
+    for (std::size_t at = text.find("\nINDEX "); at != std::string::npos; at = text.find("\nINDEX ", at + 1)) ++index_lines;
+    EXPECT_EQ(index_lines, 98u);  // INDEX 02 to 99
+    std::sort(losses.begin(), losses.end());
+    losses.erase(std::unique(losses.begin(), losses.end()), losses.end());
+    EXPECT_EQ(losses, Losses{"track 1: index points past 99 are not written: a disc's track holds 99"});
+  }
 }
 
 TEST(TocWriter, ModesTheFormatHasAndOneItHasNot) {

@@ -167,7 +167,7 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
     later.insert(later.end(), boundaries.begin() + static_cast<std::ptrdiff_t>(next), boundaries.end());
     int number = 2;
     for (const LaterPoint& l : later) {
-      if (number > MAX_INDEXES) {
+      if (number > READ_INDEXES) {
         r.diagnostics.push_back(
             StoredDiagnostic{l.line, Severity::ERROR, DiagnosticKind::SYNTAX, "too many index points", "INDEX"});
         break;

@@ -93,13 +93,14 @@ TEST(Abuse, NoToolCrashesOnHostileSheets) {
 }
 
 TEST(Abuse, CapacitiesHoldAndSayWhatIsDropped) {
-  const auto tracks = run({SPLITMARKS, "-t", "cue", "-f", "-"}, e2e::input(repeat("TRACK 01 AUDIO\n", 1000)));
-  EXPECT_EQ(count(tracks.err, ": too many tracks: TRACK\n"), 901u);
-  EXPECT_EQ(tracks.err.rfind("100: too many tracks: TRACK\n", 0), 0u);
+  // Past a disc's 99, up to what a reader keeps (999 of each).
+  const auto tracks = run({SPLITMARKS, "-t", "cue", "-f", "-"}, e2e::input(repeat("TRACK 01 AUDIO\n", 1100)));
+  EXPECT_EQ(count(tracks.err, ": too many tracks: TRACK\n"), 101u);
+  EXPECT_EQ(tracks.err.rfind("1000: too many tracks: TRACK\n", 0), 0u);
 
   const auto indexes = run({SPLITMARKS, "-t", "toc", "-f", "-"},
-                           e2e::input("TRACK AUDIO\nFILE \"a\" 0:00:01\n" + repeat("INDEX 0:00:01\n", 999)));
-  EXPECT_EQ(count(indexes.err, ": too many index points: INDEX\n"), 901u);
+                           e2e::input("TRACK AUDIO\nFILE \"a\" 0:00:01\n" + repeat("INDEX 0:00:01\n", 1099)));
+  EXPECT_EQ(count(indexes.err, ": too many index points: INDEX\n"), 101u);
   EXPECT_EQ(indexes.out, "0:00.01\n");
 
   const auto minutes = run({SPLITMARKS, "-t", "cue", "-f", "-"},

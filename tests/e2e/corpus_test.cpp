@@ -206,14 +206,15 @@ std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
 /// where the track starts (no length), double quotes (see cue_text) and
 /// blanks in a catalog,
 /// binary CD-TEXT and other languages than the first (a CUE sheet has
-/// none), silence inside a track, and the gaps of a track of silence
-/// alone.
+/// none), silence inside a track, the gaps of a track of silence alone,
+/// and what is past a disc's 99 tracks and 99 points a track (a TOC file
+/// holds a disc).
 std::string kept(const sheet::Disc& disc) {
   std::string catalog = disc.catalog.value_or("<none>");
   catalog.erase(std::remove(catalog.begin(), catalog.end(), ' '), catalog.end());
   std::string text = "catalog=" + cue_text(catalog) + "\n";
   text += "disc: " + cdtext_kept(disc.cdtext) + "\n";
-  for (int i = 0; i < disc.track_count(); ++i) {
+  for (int i = 0; i < std::min(disc.track_count(), sheet::MAX_TRACKS); ++i) {
     const sheet::Track& t = disc.tracks[i];
     const auto mode = t.mode == sheet::MODE2_FORM_MIX ? sheet::MODE2 : t.mode == sheet::MODE_UNKNOWN ? sheet::MODE1_RAW : t.mode;
     text += std::to_string(i + 1) + ": mode=" + std::to_string(mode) + " flags=" + std::to_string(t.flags & 11u) +
@@ -229,6 +230,7 @@ std::string kept(const sheet::Disc& disc) {
     bool after_start = false;
     for (const auto& p : t.indexes) {
       if (p.file < 0) continue;
+      if (&p - t.indexes.data() >= sheet::MAX_INDEXES) break;
       if (&p == start) {
         text += "1@" + disc.files[p.file].name + ":" + std::to_string(p.position) + ",";
         after_start = true;

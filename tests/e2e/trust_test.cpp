@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run.hpp"
+#include "sheet/disc.hpp"
 
 namespace {
 
@@ -27,19 +28,31 @@ struct Attack {
   std::string points;
 };
 
-/// 99 tracks a minute apart, then a 100th whose lines try to reach the 99th.
+/// As many tracks as a reader keeps, a minute apart, then one more whose
+/// lines try to reach the last.
 std::string hundred_tracks(std::string& points) {
   std::string text = "FILE \"d.wav\" WAVE\n";
-  for (int t = 1; t <= 99; ++t) {
+  for (int t = 1; t <= sheet::READ_TRACKS; ++t) {
     char line[64];
     std::snprintf(line, sizeof line, "TRACK %02d AUDIO\nTITLE \"T%d\"\nINDEX 01 %02d:00:00\n", t, t, t - 1);
     text += line;
     if (t > 1) points += std::to_string(t - 1) + ":00.00\n";
   }
-  return text + "TRACK 100 AUDIO\nTITLE \"evil\"\nINDEX 01 99:00:00\nINDEX 02 99:30:00\n";
+  return text + "TRACK 1000 AUDIO\nTITLE \"evil\"\nINDEX 01 999:00:00\nINDEX 02 999:30:00\n";
 }
 
 std::string hundred_points;
+
+/// The first `n` lines of the text, or all of it.
+std::string first_lines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int k = 0; k < n; ++k) {
+    end = text.find('\n', end);
+    if (end == std::string::npos) return text;
+    ++end;
+  }
+  return text.substr(0, end);
+}
 
 const Attack ATTACKS[] = {
     {"line ends escaped in a TOC title", "inject.toc",
@@ -54,7 +67,7 @@ const Attack ATTACKS[] = {
      "hello\x1b]0;PWNED\x07\x1b[2J\nFILE \"d\x1b[2J.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"t\x1b]0;PWNED\x07\xc2\x9b\"\n"
      "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\nBOGUS\x1b[31m x\n",
      "1:00.00\n"},
-    {"a 100th track", "hundred.cue", hundred_tracks(hundred_points), hundred_points},
+    {"a track past the last a reader keeps", "hundred.cue", hundred_tracks(hundred_points), hundred_points},
 };
 
 TEST(Trust, NoSheetChangesItsMeaningThroughOurOutput) {
@@ -70,7 +83,9 @@ TEST(Trust, NoSheetChangesItsMeaningThroughOurOutput) {
       EXPECT_EQ(written.status, 0) << a.what;
       EXPECT_FALSE(has_control(written.err)) << a.what << ": " << written.err;
       const auto again = run({SPLITMARKS, "-t", format, "-f", "-"}, e2e::input(written.out));
-      EXPECT_EQ(again.out, a.points) << a.what << " as " << format << ":\n" << written.out;
+      // A TOC file holds a disc's 99 tracks: the points of tracks 2 to 99.
+      const std::string points = std::string(format) == "toc" ? first_lines(a.points, sheet::MAX_TRACKS - 1) : a.points;
+      EXPECT_EQ(again.out, points) << a.what << " as " << format;
       EXPECT_EQ(written.out.find('\0'), std::string::npos) << a.what;
       EXPECT_EQ(written.out.find('\r'), std::string::npos) << a.what;
       EXPECT_EQ(written.out.find("evil"), std::string::npos) << a.what;

@@ -81,6 +81,20 @@ class Checker {
 
   void track_count() {
     if (disc_.track_count() == 0) add(0, Severity::ERROR, "track-count", "the sheet has no tracks");
+    // A disc holds 99 tracks of 99 index points; a player takes more.
+    if (!burn()) return;
+    if (disc_.track_count() > sheet::MAX_TRACKS) {
+      add(disc_.tracks[sheet::MAX_TRACKS].line, Severity::ERROR, "track-count",
+          "the sheet has " + std::to_string(disc_.track_count()) + " tracks; a disc holds 99");
+    }
+    for (int i = 0; i < disc_.track_count(); ++i) {
+      const auto& points = disc_.tracks[i].indexes;
+      if (points.size() > static_cast<std::size_t>(sheet::MAX_INDEXES)) {
+        add(points[sheet::MAX_INDEXES].line, Severity::ERROR, "track-count",
+            "track " + std::to_string(i + 1) + " has " + std::to_string(points.size()) +
+                " index points; a disc's track holds 99");
+      }
+    }
   }
 
   void track(int i);
@@ -292,7 +306,7 @@ std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic
     const bool own_rule = d.kind == DiagnosticKind::UNKNOWN_KEYWORD || d.kind == DiagnosticKind::TIME_RANGE ||
                           d.kind == DiagnosticKind::TRACK_COUNT;
     const std::string rule(own_rule ? sheet::diagnostic_kind_name(d.kind) : "syntax");
-    // A disc holds 99 tracks: more is an error, whatever the reader called it.
+    // More than a reader keeps is an error, whatever the reader called it.
     const bool warning = d.severity == sheet::Severity::WARNING && d.kind != DiagnosticKind::TRACK_COUNT;
     findings.push_back(Finding{d.line, warning ? Severity::WARNING : Severity::ERROR, rule,
                                d.keyword.empty() ? d.text : d.text + ": " + d.keyword});

@@ -19,8 +19,14 @@ namespace sheet {
 /// A time in CD frames: 75 a second, 4500 a minute.
 using frames = std::int32_t;
 
+/// What a disc holds: the TOC writer and the burn check keep to these.
 inline constexpr int MAX_TRACKS = 99;
 inline constexpr int MAX_INDEXES = 99;
+/// What a reader keeps: past a disc's limits, for the sheets of long
+/// recordings (audiobooks, mixes), within a bound that keeps the memory a
+/// hostile sheet can take small.
+inline constexpr int READ_TRACKS = 999;
+inline constexpr int READ_INDEXES = 999;
 
 enum DiscMode : std::int32_t { CD_DA = 0, CD_ROM = 1, CD_ROM_XA = 2 };
 
@@ -211,7 +217,7 @@ struct Disc {
   std::vector<LanguageMapEntry> language_map;
   std::vector<RemEntry> rem;
   std::vector<FileEntry> files;
-  /// At most MAX_TRACKS; the readers say when a sheet has more.
+  /// At most READ_TRACKS; the readers say when a sheet has more.
   std::vector<Track> tracks;
 
   int track_count() const { return static_cast<int>(tracks.size()); }

@@ -7,7 +7,8 @@
 // indented. What a CUE sheet cannot hold is said in the losses.
 #include <strings.h>
 
-#include <algorithm>
+#include <set>
+#include <utility>
 
 #include "sheet/cue.hpp"
 #include "sheet/files.hpp"
@@ -144,6 +145,9 @@ void CueWriter::pieces_losses(const Track& track, int number) {
   // Each file's data runs on to the next index point or the file's end,
   // and begins where a point is.
   const auto& pieces = track.layout.pieces;
+  if (pieces.size() < 2) return;
+  std::set<std::pair<int, frames>> marked;  // where the points are
+  for (const IndexPoint& x : track.indexes) marked.emplace(x.file, x.position);
   const TrackPiece* before = nullptr;
   for (const TrackPiece& p : pieces) {
     if (p.file < 0) continue;
@@ -153,10 +157,7 @@ void CueWriter::pieces_losses(const Track& track, int number) {
         lose(number, "the data of " + disc_.files[before->file].name + " ends at " +
                          time_text(frames_sum(before->start, before->length)) + " of it, which a CUE sheet cannot say");
       }
-      const bool marked = std::any_of(track.indexes.begin(), track.indexes.end(), [&](const IndexPoint& x) {
-        return x.file == p.file && x.position == p.start;
-      });
-      if (!marked) lose(number, "the data of " + name + " from " + time_text(p.start) + " is not written");
+      if (marked.count({p.file, p.start}) == 0) lose(number, "the data of " + name + " from " + time_text(p.start) + " is not written");
     }
     before = &p;
   }

@@ -64,13 +64,16 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
         StoredDiagnostic{line, Severity::ERROR, DiagnosticKind::SYNTAX, "index point past the end of the track", keyword});
   };
   // The piece an offset lies in: the last one that begins at or before it
-  // and has not ended before it.
+  // and has not ended before it. Offsets never fall, so that is the last
+  // piece that begins at or before it, or, past empty pieces that begin
+  // at the same offset, one before them; found by halving.
+  auto contains = [&](int k, std::int64_t offset) {
+    return pieces[k].open || offset < at[k] + pieces[k].length;
+  };
   auto locate = [&](std::int64_t offset) -> int {
-    for (int k = count - 1; k >= 0; --k) {
-      const TrackPiece& p = pieces[k];
-      if (at[k] <= offset && (p.open || offset < at[k] + p.length)) return k;
-    }
-    return -1;
+    int k = static_cast<int>(std::upper_bound(at.begin(), at.end(), offset) - at.begin()) - 1;
+    while (k > 0 && !contains(k, offset) && at[k - 1] == at[k]) --k;
+    return k >= 0 && contains(k, offset) ? k : -1;
   };
   auto point = [&](int number, int k, std::int64_t offset, int line) {
     const TrackPiece& p = pieces[k];

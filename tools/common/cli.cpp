@@ -89,10 +89,10 @@ const char* OptionReader::argument() const { return optarg; }
 
 int OptionReader::operands() const { return optind; }
 
-sheet::SheetFormat format_from_word(const ToolSpec& spec, const char* word) {
+sheet::SheetFormat format_from_word(const OptionTable& table, const char* word) {
   if (strcasecmp(word, "cue") == 0) return sheet::FORMAT_CUE;
   if (strcasecmp(word, "toc") == 0) return sheet::FORMAT_TOC;
-  option_choice(spec, 't', word);  // names the word, and ends the run
+  option_choice(table, 't', word);  // names the word, and ends the run
   return sheet::FORMAT_UNKNOWN;
 }
 

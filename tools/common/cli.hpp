@@ -67,13 +67,13 @@ class OptionReader {
   const option* longs_;
 };
 
-struct ToolSpec;
+struct OptionTable;
 
 /// The words of -t.
 inline constexpr const char* SHEET_FORMAT_WORDS[] = {"cue", "toc", nullptr};
 
 /// The -t word: "cue" or "toc" in any case; any other word is the error
 /// that names it.
-sheet::SheetFormat format_from_word(const ToolSpec& spec, const char* word);
+sheet::SheetFormat format_from_word(const OptionTable& table, const char* word);
 
 }  // namespace tool

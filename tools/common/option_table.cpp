@@ -13,14 +13,14 @@ namespace tool {
 
 namespace {
 
-const OptionSpec* find(const ToolSpec& spec, int code) {
-  for (const OptionSpec& o : spec.options) {
+const OptionRow* find(const OptionTable& table, int code) {
+  for (const OptionRow& o : table.options) {
     if (o.code == code) return &o;
   }
   return nullptr;
 }
 
-bool has_letter(const OptionSpec& o) { return o.code > 0 && o.code < 256; }
+bool has_letter(const OptionRow& o) { return o.code > 0 && o.code < 256; }
 
 /// The choice's words joined by `separator`.
 std::string joined(const char* const* words, const char* separator) {
@@ -33,7 +33,7 @@ std::string joined(const char* const* words, const char* separator) {
 }
 
 /// "-g prepend|append|split", "--rate N", "-v".
-std::string synopsis(const OptionSpec& o) {
+std::string synopsis(const OptionRow& o) {
   std::string text = has_letter(o) ? std::string("-") + static_cast<char>(o.code) : std::string("--") + o.name;
   if (o.words != nullptr) {
     text += " " + joined(o.words, "|");
@@ -51,13 +51,13 @@ std::string base_program_name() {
   return slash == nullptr ? program_name : slash + 1;
 }
 
-std::string usage_text(const ToolSpec& spec) {
+std::string usage_text(const OptionTable& table) {
   std::string text;
-  for (std::size_t k = 0; k < spec.forms.size(); ++k) {
-    const UsageForm& form = spec.forms[k];
+  for (std::size_t k = 0; k < table.forms.size(); ++k) {
+    const UsageForm& form = table.forms[k];
     text += k == 0 ? "usage: " : "   or: ";
-    text += spec.name;
-    for (const OptionSpec& o : spec.options) {
+    text += table.name;
+    for (const OptionRow& o : table.options) {
       if ((o.forms & form.form) != 0) text += " [" + synopsis(o) + "]";
     }
     text += " ";
@@ -67,15 +67,15 @@ std::string usage_text(const ToolSpec& spec) {
   return text;
 }
 
-std::string help_text(const ToolSpec& spec) {
-  std::string text = usage_text(spec) + "\n";
+std::string help_text(const OptionTable& table) {
+  std::string text = usage_text(table) + "\n";
   auto line = [&](const std::string& left, const char* help) {
     // A long left column puts the help on a line of its own.
     std::string l = "  " + left;
     l += l.size() < 30 ? std::string(30 - l.size(), ' ') : "\n" + std::string(30, ' ');
     text += l + help + "\n";
   };
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionRow& o : table.options) {
     if (o.help == nullptr) continue;  // not offered
     std::string left;
     if (has_letter(o)) left = std::string("-") + static_cast<char>(o.code);
@@ -90,13 +90,13 @@ std::string help_text(const ToolSpec& spec) {
   }
   line("--help", "print this help and exit");
   line("--version", "print the version and exit");
-  if (spec.more_help != nullptr) text += spec.more_help;
+  if (table.more_help != nullptr) text += table.more_help;
   return text;
 }
 
-std::string option_letters(const ToolSpec& spec) {
+std::string option_letters(const OptionTable& table) {
   std::string letters = "+";
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionRow& o : table.options) {
     if (!has_letter(o)) continue;
     letters += static_cast<char>(o.code);
     if (o.argument != nullptr || o.words != nullptr) letters += ':';
@@ -104,9 +104,9 @@ std::string option_letters(const ToolSpec& spec) {
   return letters;
 }
 
-std::vector<option> long_options(const ToolSpec& spec) {
+std::vector<option> long_options(const OptionTable& table) {
   std::vector<option> longs;
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionRow& o : table.options) {
     if (o.name == nullptr) continue;
     longs.push_back(option{o.name, o.argument != nullptr || o.words != nullptr ? required_argument : no_argument,
                            nullptr, o.code});
@@ -117,45 +117,45 @@ std::vector<option> long_options(const ToolSpec& spec) {
   return longs;
 }
 
-std::string option_label(const ToolSpec& spec, int code) {
-  const OptionSpec* o = find(spec, code);
+std::string option_label(const OptionTable& table, int code) {
+  const OptionRow* o = find(table, code);
   if (o == nullptr) return "?";
   return has_letter(*o) ? std::string("-") + static_cast<char>(o->code) : std::string("--") + o->name;
 }
 
-void command_error(const ToolSpec& spec, const std::string& text) {
+void command_error(const OptionTable& table, const std::string& text) {
   flush_stdout();
-  std::fprintf(stderr, "%s: %s\n", spec.name, sheet::printable(text).c_str());
+  std::fprintf(stderr, "%s: %s\n", table.name, sheet::printable(text).c_str());
   usage_exit(1);
 }
 
-void option_error(const ToolSpec& spec, int code, const std::string& text) {
-  command_error(spec, option_label(spec, code) + ": " + text);
+void option_error(const OptionTable& table, int code, const std::string& text) {
+  command_error(table, option_label(table, code) + ": " + text);
 }
 
-int option_choice(const ToolSpec& spec, int code, const char* word) {
-  const OptionSpec* o = find(spec, code);
+int option_choice(const OptionTable& table, int code, const char* word) {
+  const OptionRow* o = find(table, code);
   int n = 0;
   for (const char* const* w = o->words; *w != nullptr; ++w, ++n) {
     if (std::strcmp(word, *w) == 0) return n;
   }
-  option_error(spec, code,
+  option_error(table, code,
                std::string("unknown ") + o->what + " '" + word + "' (" + joined(o->words, ", ") + ")");
 }
 
-TableReader::TableReader(const ToolSpec& spec, int argc, char** argv)
-    : spec_(spec), argc_(argc), argv_(argv), letters_(option_letters(spec)), longs_(long_options(spec)) {
+TableReader::TableReader(const OptionTable& table, int argc, char** argv)
+    : table_(table), argc_(argc), argv_(argv), letters_(option_letters(table)), longs_(long_options(table)) {
   optind = 1;
 }
 
 int TableReader::next() {
   const int c = getopt_long(argc_, argv_, letters_.c_str(), longs_.data(), nullptr);
   if (c == HELP) {
-    std::fputs(help_text(spec_).c_str(), stdout);
+    std::fputs(help_text(table_).c_str(), stdout);
     throw SheetExit{0};
   }
   if (c == VERSION) {
-    std::printf("%s %s\n", spec_.name, SHEETTOOLS_VERSION);
+    std::printf("%s %s\n", table_.name, SHEETTOOLS_VERSION);
     throw SheetExit{0};
   }
   return c;

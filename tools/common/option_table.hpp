@@ -13,7 +13,7 @@
 namespace tool {
 
 /// One option of a tool.
-struct OptionSpec {
+struct OptionRow {
   /// The letter, or a code of 1000 and up for a long option alone.
   int code;
   /// The long name without "--", or null.
@@ -39,9 +39,9 @@ struct UsageForm {
   const char* tail;
 };
 
-struct ToolSpec {
+struct OptionTable {
   const char* name;
-  std::vector<OptionSpec> options;
+  std::vector<OptionRow> options;
   std::vector<UsageForm> forms;
   /// Printed after the options by --help (and by the bare usage where the
   /// tool says so), or null.
@@ -55,36 +55,36 @@ inline constexpr int HELP = 900, VERSION = 901;
 std::string base_program_name();
 
 /// "usage: NAME [-v] ... TAIL" lines, one per form.
-std::string usage_text(const ToolSpec& spec);
+std::string usage_text(const OptionTable& table);
 
 /// The usage, then one line per option, then `more_help`.
-std::string help_text(const ToolSpec& spec);
+std::string help_text(const OptionTable& table);
 
 /// The getopt letters ("+f:t:v") and long options (with --help and
 /// --version, ending in an all-zero entry).
-std::string option_letters(const ToolSpec& spec);
-std::vector<option> long_options(const ToolSpec& spec);
+std::string option_letters(const OptionTable& table);
+std::vector<option> long_options(const OptionTable& table);
 
 /// How an option is named in an error: "-g", or "--rate" for one without a
 /// letter.
-std::string option_label(const ToolSpec& spec, int code);
+std::string option_label(const OptionTable& table, int code);
 
 /// "NAME: LABEL: TEXT" on stderr, then the syntax error (status 1).
-[[noreturn]] void option_error(const ToolSpec& spec, int code, const std::string& text);
+[[noreturn]] void option_error(const OptionTable& table, int code, const std::string& text);
 
 /// The word's place among the option's words, or the error
 /// "NAME: -g: unknown gap mode 'bogus' (prepend, append, split)".
-int option_choice(const ToolSpec& spec, int code, const char* word);
+int option_choice(const OptionTable& table, int code, const char* word);
 
 /// "NAME: TEXT" on stderr, then the syntax error (status 1): a problem of
 /// the command line that is no one option's.
-[[noreturn]] void command_error(const ToolSpec& spec, const std::string& text);
+[[noreturn]] void command_error(const OptionTable& table, const std::string& text);
 
 /// Reads the options of a tool in command-line order, as OptionReader
 /// does, and answers --help and --version itself (on stdout, status 0).
 class TableReader {
  public:
-  TableReader(const ToolSpec& spec, int argc, char** argv);
+  TableReader(const OptionTable& table, int argc, char** argv);
   /// The next option's code; '?' for a bad one (reported by getopt); -1
   /// when the options are done.
   int next();
@@ -93,7 +93,7 @@ class TableReader {
   int operands() const { return optind; }
 
  private:
-  const ToolSpec& spec_;
+  const OptionTable& table_;
   int argc_;
   char** argv_;
   std::string letters_;

@@ -103,8 +103,6 @@ class Checker {
   void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
   std::optional<frames> length_of(int file);
   std::string path_of(int file) const;
-  /// Whether an audio track has a point in the file.
-  bool audio_file(int file) const;
 
   const Disc& disc_;
   const CheckOptions& options_;
@@ -113,13 +111,6 @@ class Checker {
 };
 
 std::string Checker::path_of(int file) const { return sheet::sheet_file_path(options_.directory, disc_.files[file].name); }
-
-bool Checker::audio_file(int file) const {
-  return std::any_of(disc_.tracks.begin(), disc_.tracks.end(), [&](const Track& t) {
-    return t.mode == sheet::AUDIO &&
-           std::any_of(t.indexes.begin(), t.indexes.end(), [&](const IndexPoint& p) { return p.file == file; });
-  });
-}
 
 std::optional<frames> Checker::length_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
@@ -233,11 +224,15 @@ void Checker::track(int i) {
 }
 
 void Checker::files() {
-  // The first point in each file, for first-index.
+  // The first point in each file, for first-index, and the files an audio
+  // track has a point in, for file-type.
   std::map<int, const IndexPoint*> firsts;
+  std::vector<bool> audio(disc_.files.size(), false);
   for (const Track& t : disc_.tracks) {
     for (const IndexPoint& p : t.indexes) {
-      if (p.file >= 0) firsts.try_emplace(p.file, &p);
+      if (p.file < 0) continue;
+      firsts.try_emplace(p.file, &p);
+      if (t.mode == sheet::AUDIO) audio[p.file] = true;
     }
   }
   for (std::size_t id = 0; id < disc_.files.size(); ++id) {
@@ -258,7 +253,7 @@ void Checker::files() {
     }
     // A disc writer reads encoded audio as raw samples: noise.
     const sheet::AudioKind kind = sheet::audio_kind(f);
-    if (burn() && kind.coding == sheet::AudioCoding::ENCODED && audio_file(static_cast<int>(id))) {
+    if (burn() && kind.coding == sheet::AudioCoding::ENCODED && audio[id]) {
       add(f.line, Severity::ERROR, "file-type",
           "the file " + f.name + " is " + std::string(kind.format) + " audio, which must be decoded before burning");
     }

@@ -21,7 +21,7 @@ constexpr unsigned CONVERT = 1, CHECK = 2;          // the usage forms
 
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
 
-const tool::ToolSpec SPEC = {
+const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
         {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found with / for \\", nullptr,
@@ -42,7 +42,7 @@ const tool::ToolSpec SPEC = {
     {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"}, {CHECK, "-c [-t cue|toc] -f <file>"}},
 };
 
-void usage(std::FILE* out) { std::fputs(tool::usage_text(SPEC).c_str(), out); }
+void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
 
 struct Check {
   bool on = false;
@@ -98,12 +98,12 @@ int run(int argc, char** argv) {
   sheet::WriteOptions write;
   Check checking;
   bool verbose = false, strict = false;
-  tool::TableReader options(SPEC, argc, argv);
+  tool::TableReader options(OPTIONS, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     sheet::SheetFile& side = input.name == nullptr ? input : output;
     switch (c) {
       case 'f': side.name = options.argument(); break;
-      case 't': side.format = tool::format_from_word(SPEC, options.argument()); break;
+      case 't': side.format = tool::format_from_word(OPTIONS, options.argument()); break;
       case 'v': verbose = true; break;
       case 'e': input.encoding = options.argument(); break;
       case 's': strict = true; break;
@@ -112,24 +112,24 @@ int run(int argc, char** argv) {
       case 'W': checking.werror = true; break;
       case JSON: checking.json = true; break;
       case FOR:
-        checking.purpose = tool::option_choice(SPEC, FOR, options.argument()) == 0 ? sheetflip::Purpose::BURN
+        checking.purpose = tool::option_choice(OPTIONS, FOR, options.argument()) == 0 ? sheetflip::Purpose::BURN
                                                                                     : sheetflip::Purpose::PLAY;
         break;
-      case 'o': tool::option_error(SPEC, 'o', "trackmove's option string has no part here");
+      case 'o': tool::option_error(OPTIONS, 'o', "trackmove's option string has no part here");
       default: tool::usage_exit(1);
     }
   }
   if (argc == 1) tool::usage_exit(0);
   if (options.operands() < argc) {
-    tool::command_error(SPEC, std::string("unexpected argument '") + argv[options.operands()] + "'");
+    tool::command_error(OPTIONS, std::string("unexpected argument '") + argv[options.operands()] + "'");
   }
-  if (input.name == nullptr) tool::command_error(SPEC, "no input: -f names it");
+  if (input.name == nullptr) tool::command_error(OPTIONS, "no input: -f names it");
   // A check reads one sheet and writes none.
   if (checking.on) {
-    if (output.name != nullptr) tool::option_error(SPEC, 'c', "checks one sheet and writes none: one -f");
+    if (output.name != nullptr) tool::option_error(OPTIONS, 'c', "checks one sheet and writes none: one -f");
     return check(input, checking, verbose);
   }
-  if (output.name == nullptr) tool::command_error(SPEC, "no output: a second -f names it");
+  if (output.name == nullptr) tool::command_error(OPTIONS, "no output: a second -f names it");
 
   // The whole input is read before the output is written, and the output
   // replaces its file only when all of it is there, so both may be the

@@ -18,7 +18,7 @@ constexpr int RATE = 1000, NO_HTOA = 1001;  // long options without a letter
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
 constexpr const char* FORMAT_WORDS[] = {"msf", "seconds", "samples", nullptr};
 
-const tool::ToolSpec SPEC = {
+const tool::OptionTable OPTIONS = {
     "splitmarks",
     {
         {'v', nullptr, nullptr, "say the sheet's encoding where it is not UTF-8"},
@@ -36,7 +36,7 @@ const tool::ToolSpec SPEC = {
     {{1, "[-t cue|toc] -f <file>"}},
 };
 
-void usage(std::FILE* out) { std::fputs(tool::usage_text(SPEC).c_str(), out); }
+void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
 
 /// Where a track's gap goes: with the track (it begins at its first index
 /// point), with the track before (it begins at INDEX 01), or a piece of its
@@ -125,20 +125,20 @@ int run(int argc, char** argv) {
   sheet::SheetFile sheet;
   Marks marks;
   bool verbose = false;
-  tool::TableReader options(SPEC, argc, argv);
+  tool::TableReader options(OPTIONS, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
       case 'f': sheet.name = options.argument(); break;
-      case 't': sheet.format = tool::format_from_word(SPEC, options.argument()); break;
+      case 't': sheet.format = tool::format_from_word(OPTIONS, options.argument()); break;
       case 'v': verbose = true; break;
       case 'e': sheet.encoding = options.argument(); break;
-      case 'g': marks.gaps = static_cast<Gaps>(tool::option_choice(SPEC, 'g', options.argument())); break;
-      case 'F': marks.format = static_cast<Format>(tool::option_choice(SPEC, 'F', options.argument())); break;
+      case 'g': marks.gaps = static_cast<Gaps>(tool::option_choice(OPTIONS, 'g', options.argument())); break;
+      case 'F': marks.format = static_cast<Format>(tool::option_choice(OPTIONS, 'F', options.argument())); break;
       case RATE: {
         char* end = nullptr;
         const long long rate = std::strtoll(options.argument(), &end, 10);
         if (*options.argument() == '\0' || *end != '\0' || rate <= 0 || rate > 100000000) {
-          tool::option_error(SPEC, RATE, std::string("'") + options.argument() + "' is not a sample rate (1 to 100000000)");
+          tool::option_error(OPTIONS, RATE, std::string("'") + options.argument() + "' is not a sample rate (1 to 100000000)");
         }
         marks.rate = rate;
         break;
@@ -148,8 +148,8 @@ int run(int argc, char** argv) {
     }
   }
   if (argc == 1) tool::usage_exit(0);
-  if (options.operands() < argc) tool::command_error(SPEC, std::string("unexpected argument '") + argv[options.operands()] + "'");
-  if (sheet.name == nullptr) tool::command_error(SPEC, "no sheet: -f names it");
+  if (options.operands() < argc) tool::command_error(OPTIONS, std::string("unexpected argument '") + argv[options.operands()] + "'");
+  if (sheet.name == nullptr) tool::command_error(OPTIONS, "no sheet: -f names it");
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, verbose);

@@ -57,7 +57,7 @@ const char HELP[] =
     "'%', use %%.\n"
     "\n";
 
-const tool::ToolSpec SPEC = {
+const tool::OptionTable OPTIONS = {
     "trackmove",
     {
         {'v', nullptr, nullptr, "print each rename, and how the files were matched to the tracks"},
@@ -70,39 +70,40 @@ const tool::ToolSpec SPEC = {
     {{1, "[-t cue|toc] -f <file> files..."}},
 };
 
-/// The suboptions, the template's conversions and the defaults.
-std::string more_help() {
-  return HELP + std::string("default template is \"") + trackmove::DEFAULT_TEMPLATE + "\"\n" +
-         "strict characters include alphanumeric and \"" + trackmove::DEFAULT_STRICT_CHARS + "\"\n";
+/// The table with the suboptions, the template's conversions and the
+/// defaults after the options.
+const tool::OptionTable& options_table() {
+  static const std::string help = HELP + std::string("default template is \"") + trackmove::DEFAULT_TEMPLATE +
+                                  "\"\n" + "strict characters include alphanumeric and \"" +
+                                  trackmove::DEFAULT_STRICT_CHARS + "\"\n";
+  static const tool::OptionTable table = [] {
+    tool::OptionTable t = OPTIONS;
+    t.more_help = help.c_str();
+    return t;
+  }();
+  return table;
 }
 
 /// The usage with every option, suboption and conversion, as --help.
-void usage(std::FILE* out) {
-  tool::ToolSpec spec = SPEC;
-  const std::string help = more_help();
-  spec.more_help = help.c_str();
-  std::fputs(tool::help_text(spec).c_str(), out);
-}
+void usage(std::FILE* out) { std::fputs(tool::help_text(options_table()).c_str(), out); }
 
 int run(int argc, char** argv) {
   trackmove::RenameSettings settings;
   trackmove::options_read_home(settings);
 
   sheet::SheetFile sheet;
-  tool::ToolSpec spec = SPEC;
-  const std::string help = more_help();
-  spec.more_help = help.c_str();
-  tool::TableReader options(spec, argc, argv);
+  const tool::OptionTable& table = options_table();
+  tool::TableReader options(table, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
       case 'o': {
         std::string why;
         if (trackmove::options_parse(settings, options.argument(), &why) != 0) {
-          tool::option_error(spec, 'o', why.empty() ? std::string("no suboption in '") + options.argument() + "'" : why);
+          tool::option_error(table, 'o', why.empty() ? std::string("no suboption in '") + options.argument() + "'" : why);
         }
         break;
       }
-      case 't': sheet.format = tool::format_from_word(spec, options.argument()); break;
+      case 't': sheet.format = tool::format_from_word(table, options.argument()); break;
       case 'v': settings.verbose = 1; break;
       case 'f': sheet.name = options.argument(); break;
       case 'e': sheet.encoding = options.argument(); break;
@@ -111,8 +112,8 @@ int run(int argc, char** argv) {
   }
   if (argc == 1) tool::usage_exit(0);
   const std::vector<std::string> old_names(argv + options.operands(), argv + argc);
-  if (sheet.name == nullptr) tool::command_error(spec, "no sheet: -f names it");
-  if (old_names.empty()) tool::command_error(spec, "no files to rename");
+  if (sheet.name == nullptr) tool::command_error(table, "no sheet: -f names it");
+  if (old_names.empty()) tool::command_error(table, "no files to rename");
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, settings.verbose != 0);

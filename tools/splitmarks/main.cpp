@@ -10,6 +10,7 @@
 #include "cli.hpp"
 #include "option_table.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet/split_points.hpp"
 
 namespace {
 
@@ -38,15 +39,10 @@ const tool::OptionTable OPTIONS = {
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
 
-/// Where a track's gap goes: with the track (it begins at its first index
-/// point), with the track before (it begins at INDEX 01), or a piece of its
-/// own (both points).
-enum class Gaps { PREPEND, APPEND, SPLIT };
-
 enum class Format { MSF, SECONDS, SAMPLES };
 
 struct Marks {
-  Gaps gaps = Gaps::PREPEND;
+  sheet::GapMode gaps = sheet::GapMode::PREPEND;
   Format format = Format::MSF;
   long long rate = 44100;
   /// A hidden track before track one (its pregap in the file) stays with
@@ -75,49 +71,22 @@ void breakpoint_print(const Marks& marks, sheet::frames time) {
   }
 }
 
-/// The track's INDEX 00 and INDEX 01 points; null where it has none.
-void track_points(const sheet::Track& t, const sheet::IndexPoint*& gap, const sheet::IndexPoint*& start) {
-  gap = start = nullptr;
-  for (const auto& p : t.indexes) {
-    if (p.number == 0 && gap == nullptr && start == nullptr) gap = &p;
-    if (p.number == 1 && start == nullptr) start = &p;
-  }
-}
-
 /// The points of every track, in its own file; a point at 0 of its file is
 /// where that file begins, and gives no line. The first point that comes
 /// before the one printed last in its file is said once on stderr (a
 /// splitter fails on it), and printed all the same.
 void breakpoints_print(const Marks& marks, const sheet::Disc& disc) {
-  const sheet::IndexPoint* last = nullptr;
-  int last_track = 0;
+  const sheet::SplitPoint* last = nullptr;
   bool told = false;
-  for (int i = 0; i < disc.track_count(); ++i) {
-    const sheet::IndexPoint* first = sheet::track_first_index(disc, i);
-    if (first == nullptr) continue;
-    const sheet::IndexPoint *gap = nullptr, *start = nullptr;
-    track_points(disc.tracks[i], gap, start);
-    std::vector<const sheet::IndexPoint*> points;
-    if (marks.gaps == Gaps::PREPEND || start == nullptr) {
-      points.push_back(first);
-    } else {
-      // A pregap in the file before track one is a hidden track: a piece
-      // of its own unless --no-htoa leaves it with track one.
-      const bool hidden = i == 0 && gap != nullptr && gap->position == 0 && gap->file == start->file;
-      if (marks.gaps == Gaps::SPLIT && gap != nullptr) points.push_back(gap);
-      points.push_back(hidden && !marks.htoa ? first : start);
+  for (const sheet::SplitPoint& p : sheet::split_points(disc, marks.gaps, marks.htoa)) {
+    if (p.position == 0) continue;
+    if (!told && last != nullptr && last->file == p.file && p.position < last->position) {
+      tool::flush_stdout();
+      std::fprintf(stderr, "warning: track %d begins before track %d\n", p.track + 1, last->track + 1);
+      told = true;
     }
-    for (const sheet::IndexPoint* p : points) {
-      if (p->position == 0) continue;
-      if (!told && last != nullptr && last->file == p->file && p->position < last->position) {
-        tool::flush_stdout();
-        std::fprintf(stderr, "warning: track %d begins before track %d\n", i + 1, last_track);
-        told = true;
-      }
-      breakpoint_print(marks, p->position);
-      last = p;
-      last_track = i + 1;
-    }
+    breakpoint_print(marks, p.position);
+    last = &p;
   }
 }
 
@@ -132,7 +101,7 @@ int run(int argc, char** argv) {
       case 't': sheet.format = tool::format_from_word(OPTIONS, options.argument()); break;
       case 'v': verbose = true; break;
       case 'e': sheet.encoding = options.argument(); break;
-      case 'g': marks.gaps = static_cast<Gaps>(tool::option_choice(OPTIONS, 'g', options.argument())); break;
+      case 'g': marks.gaps = static_cast<sheet::GapMode>(tool::option_choice(OPTIONS, 'g', options.argument())); break;
       case 'F': marks.format = static_cast<Format>(tool::option_choice(OPTIONS, 'F', options.argument())); break;
       case RATE: {
         char* end = nullptr;

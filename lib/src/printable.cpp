@@ -58,6 +58,22 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
+std::string plain_text(std::string_view text, std::string_view keep) {
+  std::string out;
+  out.reserve(text.size());
+  walk(
+      text,
+      [&](unsigned c) {
+        if (c < 0x80 && keep.find(static_cast<char>(c)) != std::string_view::npos) {
+          out += static_cast<char>(c);
+        } else {
+          out += ' ';
+        }
+      },
+      [&](unsigned) { out += "\xEF\xBF\xBD"; }, [&](char c) { out += c; });
+  return out;
+}
+
 std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());

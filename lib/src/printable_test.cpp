@@ -34,3 +34,16 @@ TEST(Printable, JsonStringsAreJsonAndShowNoControl) {
 
 }  // namespace
 }  // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(Printable, PlainTextKeepsWhatItIsAskedTo) {
+  EXPECT_EQ(plain_text("a\tb\nc\rd\x1b[2Je\x7f"), "a b c d [2Je ");
+  EXPECT_EQ(plain_text("a\tb\nc", "\n"), "a b\nc");
+  EXPECT_EQ(plain_text("Bj\xf6rk \xc2\x9b!"), "Bj\xEF\xBF\xBDrk  !");  // a Latin-1 byte, a C1 control
+  EXPECT_EQ(plain_text("Bj\xc3\xb6rk"), "Bj\xc3\xb6rk");
+}
+
+}  // namespace
+}  // namespace sheet

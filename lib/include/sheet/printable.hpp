@@ -20,4 +20,9 @@ void printable_append(std::string_view text, std::string& out);
 /// UTF-8 as the six characters "\\xNN" (JSON has no bytes).
 std::string json_string(std::string_view text);
 
+/// `text` as plain UTF-8 for a file another program reads: each control
+/// character (C0, DEL, C1) not in `keep` as a blank, and each byte that is
+/// no part of valid UTF-8 as U+FFFD.
+std::string plain_text(std::string_view text, std::string_view keep = {});
+
 }  // namespace sheet

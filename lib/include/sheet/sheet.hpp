@@ -14,7 +14,20 @@
 
 namespace sheet {
 
-enum SheetFormat : std::int32_t { FORMAT_UNKNOWN = 0, FORMAT_CUE = 1, FORMAT_TOC = 2 };
+/// The sheet formats, then the chapter files, which are written from a
+/// chapter list (chapters.hpp); FFmpeg's, Matroska's and OGM chapters are
+/// also read as sheets.
+enum SheetFormat : std::int32_t {
+  FORMAT_UNKNOWN = 0,
+  FORMAT_CUE = 1,
+  FORMAT_TOC = 2,
+  FORMAT_FFMETADATA = 3,
+  FORMAT_MKVXML = 4,
+  FORMAT_OGM = 5,
+  FORMAT_PODCAST = 6,
+  FORMAT_AUDACITY = 7,
+  FORMAT_TIMESTAMPS = 8,
+};
 
 /// One sheet to read or write. `name` is the command-line argument, "-"
 /// for the standard stream.

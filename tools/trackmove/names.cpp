@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "filters.hpp"
+#include "name_template.hpp"
 
 namespace trackmove {
 
@@ -19,26 +20,6 @@ struct Piece {
   enum Kind { LITERAL, SHEET, OLD } kind;
   std::string text;
 };
-
-std::string two_digits(int number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%02d", number);
-  return digits;
-}
-
-/// The value of a REM line of the disc, else of the track.
-const std::string* rem_value(const sheet::Disc& disc, int i, std::string_view key) {
-  for (const auto* rem : {&disc.rem, &disc.tracks[i].rem}) {
-    for (const auto& r : *rem) {
-      if (r.key.size() == key.size() && strncasecmp(r.key.data(), key.data(), key.size()) == 0) return &r.value;
-    }
-  }
-  return nullptr;
-}
-
-const std::string* cdtext(const std::optional<sheet::CdTextTable>& table, const char* keyword) {
-  return sheet::cdtext_get(keyword, table ? &*table : nullptr);
-}
 
 /// The byte length of the UTF-8 character that ends `text`.
 std::size_t last_character(std::string_view text) {
@@ -179,8 +160,6 @@ std::string safe_join(const RenameSettings& settings, std::vector<Piece>& pieces
 }  // namespace
 
 NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int i, const std::string& old_name) {
-  const auto& album = disc.cdtext;
-  const auto& track = disc.tracks[i].cdtext;
   const std::string::size_type slash = old_name.rfind('/');
   // The new name lands beside the old file; %f and %F see its name alone.
   const std::string dir = slash == std::string::npos ? "" : old_name.substr(0, slash + 1);
@@ -207,45 +186,25 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
   };
   auto old_piece = [&](std::string text) { pieces.push_back(Piece{Piece::OLD, std::move(text)}); };
-  const std::string& templ = settings.name_template;
-  for (std::size_t k = 0; k < templ.size(); ++k) {
-    if (templ[k] != '%') {
-      literal(std::string(1, templ[k]));
-      continue;
-    }
-    if (++k == templ.size()) break;  // a lone '%' at the end adds nothing
-    switch (templ[k]) {
-      case 'N': literal(two_digits(disc.track_count())); break;
-      case 'n': literal(two_digits(i + 1)); break;
-      case 'T': value(cdtext(album, "TITLE")); break;
-      case 't': value(cdtext(track, "TITLE")); break;
-      case 'M': value(cdtext(album, "MESSAGE")); break;
-      case 'm': value(cdtext(track, "MESSAGE")); break;
-      case 'A': value(cdtext(album, "PERFORMER")); break;
-      // The track's performer and genre, else the album's.
-      case 'a': value(cdtext(track, "PERFORMER") ? cdtext(track, "PERFORMER") : cdtext(album, "PERFORMER")); break;
-      case 'G': value(cdtext(album, "GENRE")); break;
-      case 'g': value(cdtext(track, "GENRE") ? cdtext(track, "GENRE") : cdtext(album, "GENRE")); break;
-      case 'c': value(cdtext(track, "COMPOSER") ? cdtext(track, "COMPOSER") : cdtext(album, "COMPOSER")); break;
-      case 'y': value(rem_value(disc, i, "DATE")); break;
-      case 'd': value(rem_value(disc, i, "DISCNUMBER")); break;
-      case 'D': value(rem_value(disc, i, "TOTALDISCS")); break;
-      case 'F': {
+  for (auto& p : tool::template_pieces(settings.name_template, disc, i)) {
+    switch (p.kind) {
+      case tool::TemplatePiece::LITERAL: literal(p.text); break;
+      case tool::TemplatePiece::SHEET: value(p.present ? &p.text : nullptr); break;
+      case tool::TemplatePiece::OLD_SUFFIX: {
         std::string suffix;
         name_append_suffix(settings, suffix, base);
         old_piece(std::move(suffix));
         break;
       }
-      case 'f': {
+      case tool::TemplatePiece::OLD_PREFIX: {
         std::string prefix;
         name_append_prefix(settings, prefix, base);
         old_piece(std::move(prefix));
         break;
       }
-      case '.':
+      case tool::TemplatePiece::DOT:
         if (base.find('.') != std::string::npos) literal(".");
         break;
-      default: literal(std::string(1, templ[k])); break;
     }
   }
   NewName name;

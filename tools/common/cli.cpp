@@ -90,8 +90,13 @@ const char* OptionReader::argument() const { return optarg; }
 int OptionReader::operands() const { return optind; }
 
 sheet::SheetFormat format_from_word(const OptionTable& table, const char* word) {
-  if (strcasecmp(word, "cue") == 0) return sheet::FORMAT_CUE;
-  if (strcasecmp(word, "toc") == 0) return sheet::FORMAT_TOC;
+  // The words in the order of the formats' codes, from FORMAT_CUE on.
+  for (const OptionRow& row : table.options) {
+    if (row.code != 't') continue;
+    for (int n = 0; row.words[n] != nullptr; ++n) {
+      if (strcasecmp(word, row.words[n]) == 0) return static_cast<sheet::SheetFormat>(sheet::FORMAT_CUE + n);
+    }
+  }
   option_choice(table, 't', word);  // names the word, and ends the run
   return sheet::FORMAT_UNKNOWN;
 }

@@ -69,11 +69,14 @@ class OptionReader {
 
 struct OptionTable;
 
-/// The words of -t.
+/// The words of -t: the sheet formats, and (sheetflip) the chapter files,
+/// in the order of their SheetFormat codes from FORMAT_CUE on.
 inline constexpr const char* SHEET_FORMAT_WORDS[] = {"cue", "toc", nullptr};
+inline constexpr const char* ALL_FORMAT_WORDS[] = {"cue",     "toc",      "ffmetadata", "mkvxml", "ogm",
+                                                   "podcast", "audacity", "timestamps", nullptr};
 
-/// The -t word: "cue" or "toc" in any case; any other word is the error
-/// that names it.
+/// The -t word in any case, among the words of the table's -t; any other
+/// word is the error that names it.
 sheet::SheetFormat format_from_word(const OptionTable& table, const char* word);
 
 }  // namespace tool

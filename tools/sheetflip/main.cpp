@@ -1,45 +1,65 @@
-// sheetflip: reads a CUE sheet or TOC file and writes it again in either
-// format. The first -f names the input, the last one the output; a -t sets
-// the format of the side whose -f comes next.
+// sheetflip: reads a CUE sheet or TOC file (or a chapter file) and writes
+// it again in either format, or as a chapter file. The first -f names the
+// input, the last one the output; a -t sets the format of the side whose
+// -f comes next.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "chapters.hpp"
+#include "audio_length.hpp"
 #include "check.hpp"
 #include "cli.hpp"
 #include "option_table.hpp"
+#include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
 namespace {
 
-constexpr int BOM = 1000, FOR = 1001, JSON = 1002;  // long options without a letter
-constexpr unsigned CONVERT = 1, CHECK = 2;          // the usage forms
+// Long options without a letter.
+constexpr int BOM = 1000, FOR = 1001, JSON = 1002, TITLE = 1003, LENGTH = 1004, NO_HTOA = 1005;
+constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4;  // the usage forms
 
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
+constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
 
 const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
         {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found with / for \\", nullptr,
-         nullptr, CONVERT | CHECK},
-        {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr, CONVERT},
+         nullptr, CONVERT | CHECK | CHAPTERS},
+        {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr,
+         CONVERT | CHAPTERS},
         {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT},
-        {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr, CONVERT | CHECK},
+        {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr,
+         CONVERT | CHECK | CHAPTERS},
+        {'g', "gaps", "mode", "chapters: where a track's gap (INDEX 00) goes, as splitmarks -g has it", GAP_WORDS,
+         "gap mode", CHAPTERS},
+        {NO_HTOA, "no-htoa", nullptr, "chapters: with -g append or split, leave audio before track 1 with track 1",
+         nullptr, nullptr, CHAPTERS},
+        {TITLE, "title", "template", "chapters: each title from the template, as trackmove's (default %t)", nullptr,
+         nullptr, CHAPTERS},
+        {LENGTH, "length", "time", "chapters: the recording's length (seconds or M:SS:FF) where it cannot be measured",
+         nullptr, nullptr, CHAPTERS},
         {'W', nullptr, nullptr, "with -c, count warnings as errors", nullptr, nullptr, CHECK},
         {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
         {JSON, "json", nullptr, "with -c, print findings as JSON Lines", nullptr, nullptr, CHECK},
         {'c', "check", nullptr, "check one sheet and write none", nullptr, nullptr, 0},
-        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::SHEET_FORMAT_WORDS, "sheet format", 0},
+        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::ALL_FORMAT_WORDS, "format", 0},
         {'f', nullptr, "file", "the input, then the output; - is standard input or output", nullptr, nullptr, 0},
         // trackmove's option string, which has no part here: refused with
         // a word, and not offered.
         {'o', nullptr, "options", nullptr, nullptr, nullptr, 0},
     },
-    {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"}, {CHECK, "-c [-t cue|toc] -f <file>"}},
+    {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"},
+     {CHECK, "-c [-t cue|toc] -f <file>"},
+     {CHAPTERS, "[-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f <outfile>"}},
 };
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
@@ -93,10 +113,51 @@ int check(sheet::SheetFile& input, const Check& how, bool verbose) {
   return errors ? 1 : 0;
 }
 
+/// The measured length of each file that chapters take points from;
+/// none for the rest and for what cannot be measured (a file that is not
+/// a regular file is not opened).
+std::vector<std::optional<sheet::frames>> chapter_file_lengths(const sheet::Disc& disc, const std::string& directory) {
+  std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
+  for (int f : sheetflip::chapter_files(disc)) {
+    const std::string path = sheet::sheet_file_path(directory, disc.files[f].name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) lengths[f] = sheetflip::audio_length(path);
+  }
+  return lengths;
+}
+
+/// Says each loss once on stderr, as an error with -s; gives whether the
+/// run goes on to write.
+bool say_losses(const sheet::Losses& losses, bool strict) {
+  std::set<std::string> said;  // each loss once, however many times it was found
+  for (const auto& loss : losses) {
+    if (!said.insert(loss).second) continue;
+    std::fprintf(stderr, "%s: %s\n", strict ? "error" : "warning", sheet::printable(loss).c_str());
+  }
+  return !(strict && !losses.empty());
+}
+
+/// The disc as a chapter file of the output's format.
+int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const sheet::SheetFile& output,
+                   const sheetflip::ChapterSettings& settings, bool strict) {
+  sheet::ChapterList list;
+  const auto lengths = chapter_file_lengths(disc, sheet::sheet_directory(input.name));
+  if (const auto error = sheetflip::chapters_build(disc, settings, lengths, output.format, list)) {
+    tool::fail(sheet::SheetFailure{*error, input.name, 0});
+  }
+  sheet::Losses losses;
+  const std::string text = sheet::chapters_text(list, output.format, &losses);
+  if (!say_losses(losses, strict)) return 1;
+  if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
+  return 0;
+}
+
 int run(int argc, char** argv) {
   sheet::SheetFile input, output;
   sheet::WriteOptions write;
   Check checking;
+  sheetflip::ChapterSettings chapters;
+  int chapter_option = 0;  // the last option given that only chapters take
   bool verbose = false, strict = false;
   tool::TableReader options(OPTIONS, argc, argv);
   for (int c; (c = options.next()) != -1;) {
@@ -115,6 +176,20 @@ int run(int argc, char** argv) {
         checking.purpose = tool::option_choice(OPTIONS, FOR, options.argument()) == 0 ? sheetflip::Purpose::BURN
                                                                                     : sheetflip::Purpose::PLAY;
         break;
+      case 'g':
+        chapters.gaps = static_cast<sheet::GapMode>(tool::option_choice(OPTIONS, 'g', options.argument()));
+        chapter_option = 'g';
+        break;
+      case NO_HTOA: chapters.hidden_apart = false; chapter_option = NO_HTOA; break;
+      case TITLE: chapters.title_template = options.argument(); chapter_option = TITLE; break;
+      case LENGTH:
+        chapters.length = sheetflip::length_parse(options.argument());
+        if (!chapters.length) {
+          tool::option_error(OPTIONS, LENGTH,
+                             std::string("'") + options.argument() + "' is no length (seconds, or minutes:seconds:frames)");
+        }
+        chapter_option = LENGTH;
+        break;
       case 'o': tool::option_error(OPTIONS, 'o', "trackmove's option string has no part here");
       default: tool::usage_exit(1);
     }
@@ -124,6 +199,13 @@ int run(int argc, char** argv) {
     tool::command_error(OPTIONS, std::string("unexpected argument '") + argv[options.operands()] + "'");
   }
   if (input.name == nullptr) tool::command_error(OPTIONS, "no input: -f names it");
+  if (sheet::format_is_chapters(input.format) && input.format >= sheet::FORMAT_PODCAST) {
+    tool::option_error(OPTIONS, 't', std::string(tool::ALL_FORMAT_WORDS[input.format - 1]) + " chapters are written, not read");
+  }
+  const bool to_chapters = sheet::format_is_chapters(output.format);
+  if (chapter_option != 0 && !to_chapters) {
+    tool::option_error(OPTIONS, chapter_option, "only for a chapter file (-t ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)");
+  }
   // A check reads one sheet and writes none.
   if (checking.on) {
     if (output.name != nullptr) tool::option_error(OPTIONS, 'c', "checks one sheet and writes none: one -f");
@@ -139,6 +221,7 @@ int run(int argc, char** argv) {
   tool::read_sheet(disc, input, verbose);
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
+  if (to_chapters) return write_chapters(disc, input, output, chapters, strict);
   // A TOC file is read on this system: a Windows sheet's folders get '/'
   // where only that finds the file.
   const bool toc = output.format == sheet::FORMAT_TOC ||
@@ -149,12 +232,7 @@ int run(int argc, char** argv) {
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);
   // What the output's format cannot hold is said; with -s it is an error
   // and nothing is written.
-  std::set<std::string> said;  // each loss once, however many times it was found
-  for (const auto& loss : losses) {
-    if (!said.insert(loss).second) continue;
-    std::fprintf(stderr, "%s: %s\n", strict ? "error" : "warning", sheet::printable(loss).c_str());
-  }
-  if (strict && !losses.empty()) return 1;
+  if (!say_losses(losses, strict)) return 1;
   if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
   return 0;
 }

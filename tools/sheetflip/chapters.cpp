@@ -1,0 +1,129 @@
+#include "chapters.hpp"
+
+#include <algorithm>
+
+#include "name_template.hpp"
+#include "sheet/cdtext.hpp"
+#include "sheet/printable.hpp"
+
+namespace sheetflip {
+
+namespace {
+
+/// "H:MM:SS.FF", as the messages give a time on the timeline.
+std::string timeline_text(std::int64_t frames) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%02lld", static_cast<long long>(frames / 270000),
+                static_cast<long long>(frames / 4500 % 60), static_cast<long long>(frames / 75 % 60),
+                static_cast<long long>(frames % 75));
+  return text;
+}
+
+std::string quoted(const std::string& name) { return "\"" + sheet::printable(name) + "\""; }
+
+std::string title_of(const sheet::Disc& disc, int track, const std::string& templ) {
+  std::string title;
+  for (const auto& p : tool::template_pieces(templ, disc, track)) {
+    if (p.kind == tool::TemplatePiece::LITERAL || p.kind == tool::TemplatePiece::SHEET) title += p.text;
+  }
+  return title;
+}
+
+}  // namespace
+
+std::vector<int> chapter_files(const sheet::Disc& disc) {
+  std::vector<bool> used(disc.files.size());
+  for (const auto& t : disc.tracks) {
+    if (t.mode != sheet::AUDIO) continue;
+    for (const auto& p : t.indexes) {
+      if (p.file >= 0) used[p.file] = true;
+    }
+  }
+  std::vector<int> files;
+  for (std::size_t f = 0; f < used.size(); ++f) {
+    if (used[f]) files.push_back(static_cast<int>(f));
+  }
+  return files;
+}
+
+std::optional<std::string> chapters_build(const sheet::Disc& disc, const ChapterSettings& settings,
+                                          const std::vector<std::optional<sheet::frames>>& file_lengths,
+                                          sheet::SheetFormat format, sheet::ChapterList& list) {
+  list = sheet::ChapterList{};
+  const std::vector<int> files = chapter_files(disc);
+  if (files.empty()) return "no audio track to make a chapter of";
+  auto length_of = [&](int f) -> std::optional<sheet::frames> {
+    return static_cast<std::size_t>(f) < file_lengths.size() ? file_lengths[f] : std::nullopt;
+  };
+  // Each file begins where the one before it ends.
+  std::vector<std::int64_t> offset(disc.files.size(), 0);
+  std::int64_t at = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    offset[files[k]] = at;
+    if (k + 1 == files.size()) break;
+    const auto length = length_of(files[k]);
+    if (!length) {
+      return "the length of " + quoted(disc.files[files[k]].name) +
+             " is not known (it cannot be measured), and the files after it begin where it ends";
+    }
+    at += *length;
+  }
+  for (const auto& p : sheet::split_points(disc, settings.gaps, settings.hidden_apart)) {
+    if (disc.tracks[p.track].mode != sheet::AUDIO || p.file < 0) continue;
+    sheet::Chapter c;
+    c.start = list.chapters.empty() ? 0 : offset[p.file] + p.position;
+    c.track = p.track + 1;
+    if (p.kind == sheet::SplitPoint::TRACK) c.title = title_of(disc, p.track, settings.title_template);
+    if (!list.chapters.empty() && c.start < list.chapters.back().start) {
+      return "track " + std::to_string(c.track) + " begins at " + timeline_text(c.start) + ", before track " +
+             std::to_string(list.chapters.back().track) + " at " + timeline_text(list.chapters.back().start);
+    }
+    if (!list.chapters.empty()) list.chapters.back().end = c.start;
+    list.chapters.push_back(std::move(c));
+  }
+  // The end: the last file's, else --length.
+  const int last = files.back();
+  std::optional<std::int64_t> end;
+  if (const auto length = length_of(last)) {
+    end = offset[last] + *length;
+  } else if (settings.length) {
+    end = settings.length;
+  }
+  auto& final = list.chapters.back();
+  if (end && *end < final.start) {
+    return "the recording ends at " + timeline_text(*end) + ", before track " + std::to_string(final.track) +
+           " begins at " + timeline_text(final.start);
+  }
+  if (!end && sheet::chapters_need_end(format)) {
+    return "the end of the last chapter is not known: " + quoted(disc.files[last].name) +
+           " cannot be measured, and no --length gives it";
+  }
+  final.end = end;
+  if (const std::string* t = sheet::cdtext_get("TITLE", disc.cdtext ? &*disc.cdtext : nullptr)) list.title = *t;
+  if (const std::string* a = sheet::cdtext_get("PERFORMER", disc.cdtext ? &*disc.cdtext : nullptr)) list.artist = *a;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> length_parse(const std::string& word) {
+  if (word.find(':') != std::string::npos) {
+    const sheet::frames f = sheet::time_parse(word);
+    if (f < 0) return std::nullopt;
+    return f;
+  }
+  // Seconds (at most 7 digits, some 115 days), with a fraction of up to
+  // nine digits.
+  const std::size_t dot = word.find('.');
+  const std::string whole = word.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? "" : word.substr(dot + 1);
+  auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+  if (whole.empty() || whole.size() > 7 || !digits(whole) || fraction.size() > 9 || !digits(fraction) ||
+      (dot != std::string::npos && fraction.empty())) {
+    return std::nullopt;
+  }
+  // Nanoseconds, then frames to the nearest.
+  std::int64_t ns = std::stoll(whole) * 1000000000;
+  if (!fraction.empty()) ns += std::stoll(fraction + std::string(9 - fraction.size(), '0'));
+  return (ns * 75 * 2 + 1000000000) / 2000000000;
+}
+
+}  // namespace sheetflip

@@ -1,0 +1,110 @@
+#include "chapters.hpp"
+
+#include <gtest/gtest.h>
+
+#include "sheet/sheet.hpp"
+
+namespace sheetflip {
+namespace {
+
+sheet::Disc read(const std::string& text) {
+  sheet::Disc disc;
+  sheet::DiagnosticList sink;
+  sheet::sheet_read_text(text, sheet::FORMAT_CUE, disc, sink);
+  return disc;
+}
+
+/// The chapters as "START-END TITLE | ..." (no title for an untitled one),
+/// or the error.
+std::string chapters(const sheet::Disc& disc, const ChapterSettings& settings,
+                     const std::vector<std::optional<sheet::frames>>& lengths,
+                     sheet::SheetFormat format = sheet::FORMAT_MKVXML) {
+  sheet::ChapterList list;
+  if (auto error = chapters_build(disc, settings, lengths, format, list)) return "error: " + *error;
+  std::string text;
+  for (const auto& c : list.chapters) {
+    if (!text.empty()) text += " | ";
+    text += std::to_string(c.start) + "-" + (c.end ? std::to_string(*c.end) : "") + (c.title.empty() ? "" : " " + c.title);
+  }
+  return text;
+}
+
+/// Settings with the gap mode, the template and --length given.
+ChapterSettings with(sheet::GapMode gaps, bool hidden_apart = true, const char* templ = "%t",
+                     std::optional<std::int64_t> length = std::nullopt) {
+  ChapterSettings s;
+  s.gaps = gaps;
+  s.hidden_apart = hidden_apart;
+  s.title_template = templ;
+  s.length = length;
+  return s;
+}
+constexpr auto PREPEND = sheet::GapMode::PREPEND;
+
+const char* const BOOK =
+    "PERFORMER \"Reader\"\nTITLE \"Book\"\nFILE \"book.wav\" WAVE\n"
+    "TRACK 01 AUDIO\nTITLE \"One\"\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+    "TRACK 02 AUDIO\nTITLE \"Two\"\nPERFORMER \"Guest\"\nINDEX 00 01:00:00\nINDEX 01 01:01:00\n"
+    "TRACK 03 MODE1/2352\nINDEX 01 02:00:00\n";  // a data track has no chapter
+
+TEST(Chapters, PiecesTitlesAndTheEnd) {
+  const auto disc = read(BOOK);
+  struct Case {
+    const char* what;
+    ChapterSettings settings;
+    std::vector<std::optional<sheet::frames>> lengths;
+    const char* chapters;
+  } cases[] = {
+      {"prepend, measured", {}, {9000}, "0-4500 One | 4500-9000 Two"},
+      {"open end", {}, {std::nullopt}, "0-4500 One | 4500- Two"},
+      {"--length where unmeasured", with(PREPEND, true, "%t", 9375), {std::nullopt}, "0-4500 One | 4500-9375 Two"},
+      {"the measured length first", with(PREPEND, true, "%t", 9375), {9000}, "0-4500 One | 4500-9000 Two"},
+      {"append: the hidden track apart", with(sheet::GapMode::APPEND), {9000},
+       "0-150 | 150-4575 One | 4575-9000 Two"},
+      {"append, hidden track kept", with(sheet::GapMode::APPEND, false), {9000},
+       "0-4575 One | 4575-9000 Two"},
+      {"split", with(sheet::GapMode::SPLIT), {9000}, "0-150 | 150-4500 One | 4500-4575 | 4575-9000 Two"},
+      {"a title template", with(PREPEND, true, "%n. %a - %t (%T)"), {9000},
+       "0-4500 01. Reader - One (Book) | 4500-9000 02. Guest - Two (Book)"},
+      {"too short", {}, {4000}, "error: the recording ends at 0:00:53.25, before track 2 begins at 0:01:00.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(chapters(disc, c.settings, c.lengths), c.chapters) << c.what;
+  EXPECT_EQ(chapters(disc, {}, {std::nullopt}, sheet::FORMAT_FFMETADATA),
+            "error: the end of the last chapter is not known: \"book.wav\" cannot be measured, and no --length gives it");
+  sheet::ChapterList list;
+  ASSERT_FALSE(chapters_build(disc, {}, {9000}, sheet::FORMAT_OGM, list));
+  EXPECT_EQ(list.title, "Book");
+  EXPECT_EQ(list.artist, "Reader");
+}
+
+TEST(Chapters, SeveralFilesOnOneTimeline) {
+  // Track 2's gap is at the end of the first file (as EAC writes it).
+  const auto disc = read(
+      "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 01:00:00\n"
+      "FILE \"b.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:30:00\n");
+  EXPECT_EQ(chapters(disc, {}, {4650, 4500}), "0-4500 | 4500-6900 | 6900-9150");
+  EXPECT_EQ(chapters(disc, with(sheet::GapMode::APPEND), {4650, std::nullopt}), "0-4650 | 4650-6900 | 6900-");
+  EXPECT_EQ(chapters(disc, {}, {std::nullopt, 4500}),
+            "error: the length of \"a.wav\" is not known (it cannot be measured), and the files after it begin where "
+            "it ends");
+  // Points out of order on the timeline.
+  const auto back = read("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n"
+                         "TRACK 03 AUDIO\nINDEX 01 00:30:00\n");
+  EXPECT_EQ(chapters(back, {}, {9000}), "error: track 3 begins at 0:00:30.00, before track 2 at 0:01:00.00");
+  EXPECT_EQ(chapters(read("FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), {}, {}),
+            "error: no audio track to make a chapter of");
+}
+
+TEST(Chapters, LengthWords) {
+  EXPECT_EQ(length_parse("60"), 4500);
+  EXPECT_EQ(length_parse("3725.48"), 279411);  // 279411 frames is 3725.48 s exactly
+  EXPECT_EQ(length_parse("0.0066"), 0);
+  EXPECT_EQ(length_parse("0.0067"), 1);  // half a frame and more goes up
+  EXPECT_EQ(length_parse("62:05:36"), 62 * 4500 + 5 * 75 + 36);
+  for (const char* bad : {"", "-1", "1.", ".5", "1e3", "12:70:00", "1:2:3:4", "99999999", "1.1234567890", "x"}) {
+    EXPECT_EQ(length_parse(bad), std::nullopt) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace sheetflip

@@ -225,3 +225,106 @@ TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The sheet's audio tracks lie in one file, and it has no data track.
+bool one_file(const sheet::Disc& disc) {
+  int file = -1;
+  for (const auto& t : disc.tracks) {
+    if (t.mode != sheet::AUDIO) return false;
+    for (const auto& p : t.indexes) {
+      if (p.file < 0 || (file >= 0 && p.file != file)) return false;
+      file = p.file;
+    }
+  }
+  return file >= 0;
+}
+
+/// The chapters a sheet should give: one a track with a point, at 0 and
+/// then at splitmarks' points, titled with the track's TITLE. splitmarks
+/// prints the first track's point where it is not 0; the first chapter
+/// begins at 0 all the same.
+std::vector<Read> expected(const sheet::Disc& disc, const std::string& marks) {
+  std::vector<Read> want;
+  std::istringstream lines(marks);
+  for (int i = 0; i < disc.track_count(); ++i) {
+    if (const auto* first = sheet::track_first_index(disc, i)) {
+      long long skipped = 0;
+      if (first->position != 0) lines >> skipped;
+      break;
+    }
+  }
+  for (int i = 0; i < disc.track_count(); ++i) {
+    if (disc.tracks[i].indexes.empty()) continue;
+    const auto* title = sheet::cdtext_get("TITLE", disc.tracks[i].cdtext ? &*disc.tracks[i].cdtext : nullptr);
+    Read r{0, -1, title ? sheet::plain_text(*title) : ""};
+    if (!want.empty()) {
+      long long samples = -1;
+      lines >> samples;
+      r.start = samples / 588;
+    }
+    want.push_back(r);
+  }
+  return want;
+}
+
+/// The corpus in eight shards, which ctest runs side by side: the judges
+/// take a tenth of a second a file.
+constexpr int SHARDS = 8;
+class ChapterJudges : public testing::TestWithParam<int> {};
+
+TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
+  REQUIRE_JUDGES();
+  e2e::TempDir temp;
+  int judged_sheets = 0, refused = 0, n = 0, k = 0;
+  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+    if (k++ % SHARDS != GetParam()) continue;
+    const sheet::Disc disc = e2e::read_disc(path.string());
+    if (!one_file(disc)) continue;
+    const std::string dir = temp.path() + "/" + std::to_string(++n);
+    fs::create_directories(dir);
+    const std::string sheet = "sheet" + path.extension().string();
+    fs::copy_file(path, dir + "/" + sheet);
+    // No audio beside it: --length gives the end, 100 hours.
+    const std::vector<std::string> length = {"--length", "360000"};
+    const auto probe = run({SHEETFLIP, "--length", "360000", "-f", sheet, "-t", "ogm", "-f", "-"}, e2e::in_dir(dir));
+    if (probe.status != 0) {
+      // Points out of order make no chapter list; the error says so.
+      EXPECT_NE(probe.err.find(", before track "), std::string::npos) << path << "\n" << probe.err;
+      ++refused;
+      continue;
+    }
+    const auto marks = run({SPLITMARKS, "-F", "samples", "-f", sheet}, e2e::in_dir(dir));
+    const auto got = judged(dir, sheet, length);
+    // Each chapter ends where the next begins; one that holds nothing is
+    // left out.
+    std::vector<Read> ends;
+    const auto all = expected(disc, marks.out);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      Read r = all[k];
+      r.end = k + 1 < all.size() ? all[k + 1].start : 360000 * 75;
+      if (r.end != r.start) ends.push_back(r);
+    }
+    const auto want = starts(ends);
+    EXPECT_EQ(got.at("ffmpeg"), ends) << path;
+    for (const char* format : {"mkvxml", "podcast"}) EXPECT_EQ(got.at(format), want) << path << " " << format;
+    // mkvmerge names a chapter of an empty OGM name "Chapter NN" itself.
+    auto ogm = want;
+    for (std::size_t c = 0; c < ogm.size(); ++c) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Chapter %02zu", c + 1);
+      if (ogm[c].title.empty()) ogm[c].title = name;
+    }
+    EXPECT_EQ(got.at("ogm"), ogm) << path;
+    ++judged_sheets;
+  }
+  std::cout << "ffprobe, mkvextract and jq read back the chapters of " << judged_sheets
+            << " one-file sheets; " << refused << " sheets have points out of order and make none\n";
+  EXPECT_GE(judged_sheets, 100 / SHARDS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ChapterJudges, testing::Range(0, SHARDS));
+
+}  // namespace

@@ -48,7 +48,8 @@ std::vector<int> chapter_files(const sheet::Disc& disc) {
 
 std::optional<std::string> chapters_build(const sheet::Disc& disc, const ChapterSettings& settings,
                                           const std::vector<std::optional<sheet::frames>>& file_lengths,
-                                          sheet::SheetFormat format, sheet::ChapterList& list) {
+                                          sheet::SheetFormat format, sheet::ChapterList& list,
+                                          sheet::Losses* losses) {
   list = sheet::ChapterList{};
   const std::vector<int> files = chapter_files(disc);
   if (files.empty()) return "no audio track to make a chapter of";
@@ -68,12 +69,14 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
     }
     at += *length;
   }
+  std::vector<bool> own;  // whether each chapter is a track's own, not a gap's
   for (const auto& p : sheet::split_points(disc, settings.gaps, settings.hidden_apart)) {
     if (disc.tracks[p.track].mode != sheet::AUDIO || p.file < 0) continue;
     sheet::Chapter c;
     c.start = list.chapters.empty() ? 0 : offset[p.file] + p.position;
     c.track = p.track + 1;
     if (p.kind == sheet::SplitPoint::TRACK) c.title = title_of(disc, p.track, settings.title_template);
+    own.push_back(p.kind == sheet::SplitPoint::TRACK);
     if (!list.chapters.empty() && c.start < list.chapters.back().start) {
       return "track " + std::to_string(c.track) + " begins at " + timeline_text(c.start) + ", before track " +
              std::to_string(list.chapters.back().track) + " at " + timeline_text(list.chapters.back().start);
@@ -99,6 +102,20 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
            " cannot be measured, and no --length gives it";
   }
   final.end = end;
+  // A chapter that ends where it begins holds nothing, and players and
+  // muxers drop it or keep it as they please: it is left out, and said
+  // where it is a track's (a gap or hidden track of no length goes
+  // quietly). Where all are empty, the last stays.
+  std::vector<sheet::Chapter> kept;
+  for (std::size_t k = 0; k < list.chapters.size(); ++k) {
+    auto& c = list.chapters[k];
+    if (c.end && *c.end == c.start && !(kept.empty() && k + 1 == list.chapters.size())) {
+      if (own[k]) sheet::loss_add(losses, c.track, "its chapter is empty (the next begins where it does) and is not written");
+      continue;
+    }
+    kept.push_back(std::move(c));
+  }
+  list.chapters = std::move(kept);
   if (const std::string* t = sheet::cdtext_get("TITLE", disc.cdtext ? &*disc.cdtext : nullptr)) list.title = *t;
   if (const std::string* a = sheet::cdtext_get("PERFORMER", disc.cdtext ? &*disc.cdtext : nullptr)) list.artist = *a;
   return std::nullopt;

@@ -27,14 +27,16 @@ struct ChapterSettings {
 /// the first at 0; a gap or a hidden track of its own is untitled. The
 /// files follow each other in the sheet's order, so every file but the
 /// last must have a length. The last chapter ends at the last file's end,
-/// else at `length`, else is open.
+/// else at `length`, else is open. A chapter of no length is left out; a
+/// track's is a loss.
 /// Returns the reason where no list can be made: no audio track, a file
 /// of unknown length before another, points out of order, a recording
 /// that ends before its last chapter begins, or an open end that the
 /// format cannot hold.
 std::optional<std::string> chapters_build(const sheet::Disc& disc, const ChapterSettings& settings,
                                           const std::vector<std::optional<sheet::frames>>& file_lengths,
-                                          sheet::SheetFormat format, sheet::ChapterList& list);
+                                          sheet::SheetFormat format, sheet::ChapterList& list,
+                                          sheet::Losses* losses = nullptr);
 
 /// The files of the disc that chapters take their points from: those
 /// with a point of an audio track, in the sheet's order.

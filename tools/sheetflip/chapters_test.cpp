@@ -91,6 +91,18 @@ TEST(Chapters, SeveralFilesOnOneTimeline) {
   const auto back = read("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n"
                          "TRACK 03 AUDIO\nINDEX 01 00:30:00\n");
   EXPECT_EQ(chapters(back, {}, {9000}), "error: track 3 begins at 0:00:30.00, before track 2 at 0:01:00.00");
+  // Chapters of no length are left out; a track's is said.
+  const auto same = read("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 01:00:00\n"
+                         "INDEX 01 01:00:00\nTRACK 03 AUDIO\nINDEX 01 01:00:00\nTRACK 04 AUDIO\nINDEX 01 02:00:00\n");
+  sheet::ChapterList list;
+  sheet::Losses losses;
+  ASSERT_FALSE(chapters_build(same, with(sheet::GapMode::SPLIT), {13500}, sheet::FORMAT_OGM, list, &losses));
+  EXPECT_EQ(list.chapters.size(), 3u);
+  EXPECT_EQ(list.chapters[1].track, 3);
+  EXPECT_EQ(losses, sheet::Losses{"track 2: its chapter is empty (the next begins where it does) and is not written"});
+  losses.clear();
+  ASSERT_FALSE(chapters_build(same, {}, {9000}, sheet::FORMAT_OGM, list, &losses));
+  EXPECT_EQ(list.chapters.back().track, 3);  // track 4 begins where the audio ends
   EXPECT_EQ(chapters(read("FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), {}, {}),
             "error: no audio track to make a chapter of");
 }

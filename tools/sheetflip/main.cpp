@@ -141,11 +141,11 @@ bool say_losses(const sheet::Losses& losses, bool strict) {
 int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const sheet::SheetFile& output,
                    const sheetflip::ChapterSettings& settings, bool strict) {
   sheet::ChapterList list;
+  sheet::Losses losses;
   const auto lengths = chapter_file_lengths(disc, sheet::sheet_directory(input.name));
-  if (const auto error = sheetflip::chapters_build(disc, settings, lengths, output.format, list)) {
+  if (const auto error = sheetflip::chapters_build(disc, settings, lengths, output.format, list, &losses)) {
     tool::fail(sheet::SheetFailure{*error, input.name, 0});
   }
-  sheet::Losses losses;
   const std::string text = sheet::chapters_text(list, output.format, &losses);
   if (!say_losses(losses, strict)) return 1;
   if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);

@@ -181,6 +181,9 @@ TEST(Chapters, TheJudgesReadBackStartsEndsAndTitles) {
                                                    {274574, -1, want[2].title}}));
 }
 
+/// The first line of a text, without its line end.
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
   e2e::TempDir dir;
   const std::string sheet = dir.file("mix.cue", "FILE \"mix.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
@@ -203,17 +206,17 @@ TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
   EXPECT_FALSE(fs::exists(dir.path("x.txt")));
   EXPECT_EQ(flip({"-f", sheet, "--length", "600", "-t", "audacity", "-f", "-"}).out,
             "0.000000\t300.000000\t\n300.000000\t600.000000\t\n");
-  EXPECT_EQ(flip({"-f", sheet, "--length", "4:00:00", "-t", "audacity", "-f", "-"}).err,
+  EXPECT_EQ(flip({"-f", sheet, "--length", "4:00", "-t", "audacity", "-f", "-"}).err,
             "error: the recording ends at 0:04:00.00, before track 2 begins at 0:05:00.00: " + sheet + "\n");
   // The options that only chapters take, and formats only written.
   const auto g = flip({"-g", "append", "-f", sheet, "-t", "cue", "-f", "-"});
   EXPECT_EQ(g.status, 1);
-  EXPECT_EQ(g.err.substr(0, g.err.find('\n')),
+  EXPECT_EQ(first_line(g.err),
             "sheetflip: -g: only for a chapter file (-t ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)");
-  EXPECT_EQ(flip({"-t", "podcast", "-f", sheet, "-f", "-"}).err.substr(0, 54),
-            "sheetflip: -t: podcast chapters are written, not read\n");
-  EXPECT_EQ(flip({"--length", "soon", "-f", sheet, "-t", "ogm", "-f", "-"}).err.substr(0, 78),
-            "sheetflip: --length: 'soon' is no length (seconds, or minutes:seconds:frames)\n");
+  EXPECT_EQ(first_line(flip({"-t", "podcast", "-f", sheet, "-f", "-"}).err),
+            "sheetflip: -t: podcast chapters are written, not read");
+  EXPECT_EQ(first_line(flip({"--length", "soon", "-f", sheet, "-t", "ogm", "-f", "-"}).err),
+            "sheetflip: --length: 'soon' is no length ([H:]MM:SS[.fff] or seconds)");
   // Several files: each but the last must be measured.
   const std::string two = dir.file("two.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                               "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
@@ -326,5 +329,30 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ChapterJudges, testing::Range(0, SHARDS));
+
+}  // namespace
+
+namespace {
+
+// An audiobook of 130 chapters, past a disc's 99, keeps every one in each
+// chapter file.
+TEST(Chapters, AnAudiobookKeepsAll130Chapters) {
+  REQUIRE_JUDGES();
+  e2e::TempDir dir;
+  std::string text = "TITLE \"Book\"\nFILE \"book.m4a\" MP4\n";
+  std::vector<Read> want;
+  for (int t = 1; t <= 130; ++t) {
+    text += "TRACK " + std::to_string(t) + " AUDIO\nTITLE \"Chapter " + std::to_string(t) + "\"\nINDEX 01 " +
+            std::to_string((t - 1) * 3) + ":00:00\n";
+    want.push_back(Read{(t - 1) * 3 * 4500LL, -1, "Chapter " + std::to_string(t)});
+  }
+  dir.file("book.cue", text);
+  const auto got = judged(dir.path(), "book.cue", {"--length", "7:00:00"});
+  for (const char* format : {"ffmpeg", "mkvxml", "ogm", "podcast"}) EXPECT_EQ(starts(got.at(format)), want) << format;
+  EXPECT_EQ(got.at("ffmpeg").back().end, 7 * 3600 * 75);
+  const auto stamps = run({SHEETFLIP, "-f", dir.path("book.cue"), "-t", "timestamps", "-f", "-"});
+  EXPECT_NE(stamps.out.find("\n6:27:00 Chapter 130\n"), std::string::npos) << stamps.out;
+  EXPECT_EQ(std::count(stamps.out.begin(), stamps.out.end(), '\n'), 130);
+}
 
 }  // namespace

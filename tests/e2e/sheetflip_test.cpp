@@ -270,12 +270,12 @@ TEST(Sheetflip, WindowsFoldersAreFoundWithSlashes) {
 
 namespace {
 
-// An audiobook of 120 chapters: every tool keeps all of them but a TOC
+// An audiobook of 130 chapters: every tool keeps all of them but a TOC
 // file, which holds a disc's 99, and the burn check says so.
 TEST(Sheetflip, LongRecordingsKeepEveryTrack) {
   e2e::TempDir dir;
   std::string text = "FILE \"book.wav\" WAVE\n", points;
-  for (int t = 1; t <= 120; ++t) {
+  for (int t = 1; t <= 130; ++t) {
     text += "TRACK " + std::string(t < 10 ? "0" : "") + std::to_string(t) + " AUDIO\nTITLE \"Chapter " +
             std::to_string(t) + "\"\nINDEX 01 " + std::to_string(t - 1) + ":00:00\n";
     if (t > 1) points += std::to_string(t - 1) + ":00.00\n";
@@ -285,24 +285,24 @@ TEST(Sheetflip, LongRecordingsKeepEveryTrack) {
   const auto cue = flip({"-f", sheet, "-t", "cue", "-f", "-"});
   EXPECT_EQ(cue.status, 0);
   EXPECT_EQ(cue.err, "");
-  EXPECT_NE(cue.out.find("\nTRACK 120 AUDIO\nTITLE \"Chapter 120\"\nINDEX 01 119:00:00\n"), std::string::npos);
+  EXPECT_NE(cue.out.find("\nTRACK 130 AUDIO\nTITLE \"Chapter 130\"\nINDEX 01 129:00:00\n"), std::string::npos);
   const auto toc = flip({"-f", sheet, "-t", "toc", "-f", "-"});
   EXPECT_EQ(toc.status, 0);
-  EXPECT_EQ(toc.err, "warning: tracks 100 to 120 are not written: a disc holds 99\n");
+  EXPECT_EQ(toc.err, "warning: tracks 100 to 130 are not written: a disc holds 99\n");
   EXPECT_EQ(run({SPLITMARKS, "-t", "toc", "-f", "-"}, e2e::input(toc.out)).out,
             points.substr(0, points.find("99:00.00\n")));  // tracks 2 to 99
   EXPECT_EQ(flip({"-s", "-f", sheet, "-t", "toc", "-f", "-"}).status, 1);
   const auto burn = flip({"-c", "-f", sheet});
-  EXPECT_NE(burn.out.find("book.cue:299: error: track-count: the sheet has 120 tracks; a disc holds 99\n"),
+  EXPECT_NE(burn.out.find("book.cue:299: error: track-count: the sheet has 130 tracks; a disc holds 99\n"),
             std::string::npos)
       << burn.out;
   EXPECT_EQ(flip({"-c", "--for", "play", "-f", sheet}).out.find("track-count"), std::string::npos);
   // trackmove's %n grows to three digits.
   std::vector<std::string> args = {TRACKMOVE, "-o", "test,template=%n%.%F", "-f", sheet};
-  for (int t = 1; t <= 120; ++t) args.push_back(dir.file("c" + std::to_string(t) + ".wav", ""));
+  for (int t = 1; t <= 130; ++t) args.push_back(dir.file("c" + std::to_string(t) + ".wav", ""));
   const auto names = run(args);
   EXPECT_EQ(names.status, 0) << names.err;
-  EXPECT_NE(names.out.find("/c120.wav -> " + dir.path() + "/120.wav\n"), std::string::npos);
+  EXPECT_NE(names.out.find("/c130.wav -> " + dir.path() + "/130.wav\n"), std::string::npos);
 }
 
 }  // namespace

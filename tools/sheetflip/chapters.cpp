@@ -122,23 +122,33 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
 }
 
 std::optional<std::int64_t> length_parse(const std::string& word) {
-  if (word.find(':') != std::string::npos) {
-    const sheet::frames f = sheet::time_parse(word);
-    if (f < 0) return std::nullopt;
-    return f;
-  }
-  // Seconds (at most 7 digits, some 115 days), with a fraction of up to
-  // nine digits.
+  // [[H:]MM:]SS, then a fraction of up to nine digits.
   const std::size_t dot = word.find('.');
-  const std::string whole = word.substr(0, dot);
+  const std::string clock = word.substr(0, dot);
   const std::string fraction = dot == std::string::npos ? "" : word.substr(dot + 1);
-  auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
-  if (whole.empty() || whole.size() > 7 || !digits(whole) || fraction.size() > 9 || !digits(fraction) ||
-      (dot != std::string::npos && fraction.empty())) {
-    return std::nullopt;
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 7 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dot != std::string::npos && (fraction.size() > 9 || !digits(fraction))) return std::nullopt;
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t colon = clock.find(':', from);
+    parts.push_back(clock.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+    if (colon == std::string::npos) break;
+    from = colon + 1;
   }
-  // Nanoseconds, then frames to the nearest.
-  std::int64_t ns = std::stoll(whole) * 1000000000;
+  if (parts.size() > 3) return std::nullopt;
+  std::int64_t seconds = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (!digits(parts[k])) return std::nullopt;
+    const std::int64_t v = std::stoll(parts[k]);
+    // Minutes and seconds after a field are below 60, and two digits.
+    if (k > 0 && (v >= 60 || parts[k].size() != 2)) return std::nullopt;
+    seconds = seconds * 60 + v;
+  }
+  // Nanoseconds (at most some 115 days of seconds), then frames to the nearest.
+  if (seconds > 9999999) return std::nullopt;
+  std::int64_t ns = seconds * 1000000000;
   if (!fraction.empty()) ns += std::stoll(fraction + std::string(9 - fraction.size(), '0'));
   return (ns * 75 * 2 + 1000000000) / 2000000000;
 }

@@ -42,8 +42,9 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
 /// with a point of an audio track, in the sheet's order.
 std::vector<int> chapter_files(const sheet::Disc& disc);
 
-/// A --length word: seconds ("3725", "3725.48", to the nearest frame) or
-/// the sheet's minutes:seconds:frames ("62:05:36"); none for anything else.
+/// A --length word as ffmpeg takes a duration: seconds ("3725.48") or
+/// [H:]MM:SS with a fraction ("1:02:05.48"), to the nearest frame; none
+/// for anything else.
 std::optional<std::int64_t> length_parse(const std::string& word);
 
 }  // namespace sheetflip

@@ -112,8 +112,11 @@ TEST(Chapters, LengthWords) {
   EXPECT_EQ(length_parse("3725.48"), 279411);  // 279411 frames is 3725.48 s exactly
   EXPECT_EQ(length_parse("0.0066"), 0);
   EXPECT_EQ(length_parse("0.0067"), 1);  // half a frame and more goes up
-  EXPECT_EQ(length_parse("62:05:36"), 62 * 4500 + 5 * 75 + 36);
-  for (const char* bad : {"", "-1", "1.", ".5", "1e3", "12:70:00", "1:2:3:4", "99999999", "1.1234567890", "x"}) {
+  EXPECT_EQ(length_parse("1:02:05.48"), 279411);
+  EXPECT_EQ(length_parse("62:05.48"), 279411);
+  EXPECT_EQ(length_parse("7:00:00"), 7 * 3600 * 75);
+  for (const char* bad : {"", "-1", "1.", ".5", "1e3", "12:70:00", "1:2:03", "1:02:03:04", "::", "99999999",
+                          "1.1234567890", "x"}) {
     EXPECT_EQ(length_parse(bad), std::nullopt) << bad;
   }
 }

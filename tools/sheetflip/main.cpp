@@ -45,7 +45,7 @@ const tool::OptionTable OPTIONS = {
          nullptr, nullptr, CHAPTERS},
         {TITLE, "title", "template", "chapters: each title from the template, as trackmove's (default %t)", nullptr,
          nullptr, CHAPTERS},
-        {LENGTH, "length", "time", "chapters: the recording's length (seconds or M:SS:FF) where it cannot be measured",
+        {LENGTH, "length", "time", "chapters: the recording's length ([H:]MM:SS[.fff] or seconds) where it cannot be measured",
          nullptr, nullptr, CHAPTERS},
         {'W', nullptr, nullptr, "with -c, count warnings as errors", nullptr, nullptr, CHECK},
         {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
@@ -186,7 +186,7 @@ int run(int argc, char** argv) {
         chapters.length = sheetflip::length_parse(options.argument());
         if (!chapters.length) {
           tool::option_error(OPTIONS, LENGTH,
-                             std::string("'") + options.argument() + "' is no length (seconds, or minutes:seconds:frames)");
+                             std::string("'") + options.argument() + "' is no length ([H:]MM:SS[.fff] or seconds)");
         }
         chapter_option = LENGTH;
         break;

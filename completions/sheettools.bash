@@ -1,5 +1,5 @@
 # Bash completion for splitmarks, sheetflip and trackmove: options, the -t
-# words, common encodings after -e, sheets (.cue and .toc, any case) after
+# words (sheetflip's chapter formats among them), common encodings after -e, sheets (.cue and .toc, any case) after
 # -f, the values of -g, -F, --rate and --for (also as --gaps=VALUE), and
 # the suboptions of trackmove's -o, after = and after a comma. Installed
 # once under each command's name.
@@ -54,7 +54,11 @@ _sheettools_sheets() {
 _sheettools_values() {
   local option=$1 value=$2 words=""
   case $option in
-    -t) words='cue toc' ;;
+    -t)
+      words='cue toc'
+      # sheetflip also writes chapter files, and reads three of them.
+      [[ ${typed[0]##*/} == sheetflip ]] && words+=' ffmetadata mkvxml ogm podcast audacity timestamps'
+      ;;
     -e | --encoding) words='utf-8 utf-16 latin1 cp1250 cp1251 cp1252 gbk big5 shift_jis euc-jp euc-kr koi8-r' ;;
     -g | --gaps) words='prepend append split' ;;
     -F | --format) words='msf seconds samples' ;;
@@ -94,7 +98,8 @@ _sheetflip() {
   local cur prev typed
   _sheettools_words
   _sheettools_argument && return
-  COMPREPLY=($(compgen -W '-v -s -c -W -e -t -f --encoding --strict --bom --check --for --json --help --version' -- "$cur"))
+  COMPREPLY=($(compgen -W '-v -s -c -W -e -g -t -f --encoding --strict --bom --check --for --json --gaps --no-htoa
+    --title --length --help --version' -- "$cur"))
 }
 
 _trackmove() {

@@ -46,7 +46,9 @@ expect "cp1250 cp1251 cp1252 " sheetflip -e cp
 expect "latin1 " trackmove --encoding la
 expect "B.TOC a.cue c.wav d.toc.bak sub " trackmove -e cp1252 -f a.cue ""
 expect "cue toc " splitmarks -t ""
-expect "toc " sheetflip -f a.cue -t t
+expect "toc " splitmarks -t t
+expect "timestamps toc " sheetflip -f a.cue -t t
+expect "mkvxml " sheetflip -f a.cue -t m
 expect "play " sheetflip -c --for p
 expect "B.TOC a.cue sub " splitmarks -f ""
 expect "B.TOC a.cue sub " sheetflip -f a.cue -f ""

@@ -41,12 +41,13 @@ std::string line_title(const Chapter& c, bool tab_allowed, Losses* losses) {
   return title;
 }
 
-/// FFmpeg's metadata escapes: '=', ';', '#', '\' and line ends after a
-/// backslash.
+/// FFmpeg's metadata escapes: '=', ';', '#', '\' and a line feed after a
+/// backslash (a carriage return, which readers take for a line end, as a
+/// blank).
 std::string ffmetadata_value(std::string_view text) {
   std::string out;
-  for (char c : plain_text(text, "\t\r\n")) {
-    if (c == '=' || c == ';' || c == '#' || c == '\\' || c == '\n' || c == '\r') out += '\\';
+  for (char c : plain_text(text, "\t\n")) {
+    if (c == '=' || c == ';' || c == '#' || c == '\\' || c == '\n') out += '\\';
     out += c;
   }
   return out;

@@ -1,10 +1,13 @@
 // The sheet input: the format from a name's suffix, opening the sheet, and
 // the line loop that hands each piece of its UTF-8 text to the reader of
 // its format.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
+#include "chapter_readers.hpp"
 #include "line_cutter.hpp"
 #include "line_source.hpp"
 #include "sheet/cue.hpp"
@@ -33,18 +36,74 @@ SheetFormat sheet_format_from_name(const char* name) {
   return FORMAT_UNKNOWN;
 }
 
-std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticSink& sink) {
-  if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
-    sheet.format = sheet_format_from_name(sheet.name);
+namespace {
+
+bool readable(SheetFormat format) {
+  return format == FORMAT_CUE || format == FORMAT_TOC || format == FORMAT_FFMETADATA || format == FORMAT_OGM ||
+         format == FORMAT_MKVXML;
+}
+
+/// Appends the stream's bytes to `text` until it holds `limit` or the
+/// stream ends; false on a read error.
+bool read_into(std::FILE* in, std::string& text, std::size_t limit) {
+  char block[1 << 16];
+  while (text.size() < limit) {
+    const std::size_t n = std::fread(block, 1, std::min(sizeof block, limit - text.size()), in);
+    text.append(block, n);
+    if (n == 0) return !std::ferror(in);
   }
-  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
+  return true;
+}
+
+/// The name a chapter file's audio is given: the chapter file's own
+/// without its directory and suffix ("audio" for standard input).
+std::string chapter_audio_name(const char* sheet_name) {
+  std::string_view name = sheet_name;
+  if (name == "-") return "audio";
+  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (const auto dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name.empty() ? "audio" : std::string(name);
+}
+
+}  // namespace
+
+std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticSink& sink) {
+  if (!readable(sheet.format)) sheet.format = sheet_format_from_name(sheet.name);
   if (std::strcmp(sheet.name, "-") == 0) {
     sheet.stream = stdin;
   } else {
     sheet.stream = std::fopen(sheet.name, "rb");
     if (sheet.stream == nullptr) return SheetFailure{"unable to open file for reading", sheet.name, errno};
   }
-  return sheet_read_lines(sheet, disc, sink);
+  if (sheet.format == FORMAT_CUE || sheet.format == FORMAT_TOC) return sheet_read_lines(sheet, disc, sink);
+  // A chapter file: told by its first bytes where neither -t nor the
+  // suffix says, then read whole.
+  std::string text;
+  if (!read_into(sheet.stream, text, sheet.format == FORMAT_UNKNOWN ? 1 << 16 : SIZE_MAX)) {
+    return SheetFailure{"unable to read file", sheet.name, errno};
+  }
+  if (sheet.format == FORMAT_UNKNOWN) {
+    sheet.format = chapters_sniff(text);
+    if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
+    if (!read_into(sheet.stream, text, SIZE_MAX)) return SheetFailure{"unable to read file", sheet.name, errno};
+  }
+  disc = Disc{};
+  if (sheet.format == FORMAT_MKVXML) {
+    sheet.encoding = "UTF-8";  // pugixml reads the encoding the XML declares
+    mkvxml_read(text, disc, sink);
+    if (disc.tracks.empty()) sink.report(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""});
+    sink.flush();
+  } else if (!text.empty()) {
+    std::FILE* const file = sheet.stream;
+    sheet.stream = fmemopen(text.empty() ? const_cast<char*>("") : text.data(), text.size(), "rb");
+    if (sheet.stream == nullptr) return SheetFailure{"unable to read file", sheet.name, errno};
+    const auto failure = sheet_read_lines(sheet, disc, sink);
+    std::fclose(sheet.stream);
+    sheet.stream = file;
+    if (failure) return failure;
+  }
+  if (!disc.files.empty()) disc.files.front().name = chapter_audio_name(sheet.name);
+  return std::nullopt;
 }
 
 namespace {
@@ -52,6 +111,8 @@ namespace {
 std::unique_ptr<SheetReader> reader_for(SheetFormat format, Disc& disc, DiagnosticSink& sink) {
   if (format == FORMAT_CUE) return cue_reader(disc, sink);
   if (format == FORMAT_TOC) return toc_reader(disc, sink);
+  if (format == FORMAT_FFMETADATA) return ffmetadata_reader(disc, sink);
+  if (format == FORMAT_OGM) return ogm_reader(disc, sink);
   return nullptr;
 }
 
@@ -94,6 +155,12 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
 }
 
 void sheet_read_text(std::string_view text, SheetFormat format, Disc& disc, DiagnosticSink& sink) {
+  if (format == FORMAT_MKVXML) {
+    disc = Disc{};
+    mkvxml_read(text, disc, sink);
+    sink.flush();
+    return;
+  }
   std::FILE* in = fmemopen(const_cast<char*>(text.empty() ? " " : text.data()),
                            text.empty() ? 1 : text.size(), "rb");
   if (text.empty()) std::fgetc(in);

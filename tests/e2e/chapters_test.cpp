@@ -321,6 +321,19 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
       if (ogm[c].title.empty()) ogm[c].title = name;
     }
     EXPECT_EQ(got.at("ogm"), ogm) << path;
+    // Read back as a sheet, each chapter file gives a CUE sheet of the
+    // same starts and titles; sheetflip tells the format by its content.
+    for (const char* file : {"chapters.txt", "chapters.mkvxml", "chapters.ogm"}) {
+      const auto back = run({SHEETFLIP, "-f", file, "-t", "cue", "-f", "back.cue"}, e2e::in_dir(dir));
+      ASSERT_EQ(back.status, 0) << path << " " << file << "\n" << back.err;
+      const sheet::Disc again = e2e::read_disc(dir + "/back.cue");
+      std::vector<Read> tracks;
+      for (const auto& t : again.tracks) {
+        const auto* title = sheet::cdtext_get("TITLE", t.cdtext ? &*t.cdtext : nullptr);
+        tracks.push_back(Read{t.indexes.at(0).position, -1, title ? *title : ""});
+      }
+      EXPECT_EQ(tracks, want) << path << " " << file;
+    }
     ++judged_sheets;
   }
   std::cout << "ffprobe, mkvextract and jq read back the chapters of " << judged_sheets

@@ -1,0 +1,34 @@
+// The chapter files read as sheets: FFmpeg's metadata, OGM chapters and
+// Matroska's chapter XML, each chapter an audio track of one file with
+// INDEX 01 at its start and its title as the track's TITLE.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "sheet/diagnostics.hpp"
+#include "sheet/disc.hpp"
+#include "sheet/reader.hpp"
+#include "sheet/sheet.hpp"
+
+namespace sheet {
+
+/// The chapter format the text begins as (after a UTF-8 byte-order mark
+/// and blank lines): ";FFMETADATA" is FFmpeg's, "CHAPTERnn=" OGM's, and
+/// XML with a <Chapters> element Matroska's; FORMAT_UNKNOWN otherwise.
+SheetFormat chapters_sniff(std::string_view head);
+
+/// Line readers of FFmpeg's metadata and of OGM chapters. The chapters
+/// become tracks in order of their starts when the last line is read.
+std::unique_ptr<SheetReader> ffmetadata_reader(Disc& disc, DiagnosticSink& sink);
+std::unique_ptr<SheetReader> ogm_reader(Disc& disc, DiagnosticSink& sink);
+
+/// Reads Matroska's chapter XML (in the encoding it declares) into the
+/// disc: the first edition's chapters, not those nested inside them.
+void mkvxml_read(std::string_view bytes, Disc& disc, DiagnosticSink& sink);
+
+/// The name the audio of a chapter file is given, which the file does not
+/// say: that of the chapter file without its suffix.
+inline constexpr const char* CHAPTER_AUDIO_TYPE = "WAVE";
+
+}  // namespace sheet

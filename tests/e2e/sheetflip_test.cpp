@@ -72,7 +72,10 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
   const auto usage = flip({});
   EXPECT_EQ(usage.out,
             "usage: sheetflip [-v] [-s] [--bom] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
-            "   or: sheetflip [-v] [-e encoding] [-W] [--for burn|play] [--json] -c [-t cue|toc] -f <file>\n");
+            "   or: sheetflip [-v] [-e encoding] [-W] [--for burn|play] [--json] -c [-t cue|toc] -f <file>\n"
+            "   or: sheetflip [-v] [-s] [-e encoding] [-g prepend|append|split] [--no-htoa] [--title template] "
+            "[--length time] [-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f "
+            "<outfile>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;
@@ -92,7 +95,7 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
       {{"-f", a, "--", "-f", b}, "unexpected argument '-f'"},
       {{"-c", "--for", "cd", "-f", a}, "--for: unknown purpose 'cd' (burn, play)"},
       {{"-c", "-f", a, "-f", b}, "-c: checks one sheet and writes none: one -f"},
-      {{"-t", "CUE", "-f", a, "-t", "flac", "-f", b}, "-t: unknown sheet format 'flac' (cue, toc)"},
+      {{"-t", "CUE", "-f", a, "-t", "flac", "-f", b}, "-t: unknown sheet format 'flac' (cue, toc, ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)"},
   };
   for (const auto& c : cases) {
     const auto r = flip(c.args);

@@ -51,7 +51,7 @@ const tool::OptionTable OPTIONS = {
         {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
         {JSON, "json", nullptr, "with -c, print findings as JSON Lines", nullptr, nullptr, CHECK},
         {'c', "check", nullptr, "check one sheet and write none", nullptr, nullptr, 0},
-        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::ALL_FORMAT_WORDS, "format", 0},
+        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::ALL_FORMAT_WORDS, "sheet format", 0},
         {'f', nullptr, "file", "the input, then the output; - is standard input or output", nullptr, nullptr, 0},
         // trackmove's option string, which has no part here: refused with
         // a word, and not offered.

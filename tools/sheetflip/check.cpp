@@ -116,7 +116,7 @@ std::optional<frames> Checker::length_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
   struct stat st;
   // A file that is not there is not measured (and loads no library).
-  if (added && ::stat(path_of(file).c_str(), &st) == 0 && S_ISREG(st.st_mode)) it->second = audio_length(path_of(file));
+  if (added && ::stat(path_of(file).c_str(), &st) == 0 && S_ISREG(st.st_mode)) it->second = tool::audio_length(path_of(file));
   return it->second;
 }
 

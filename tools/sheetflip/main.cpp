@@ -8,8 +8,6 @@
 #include <set>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "chapters.hpp"
 #include "audio_length.hpp"
 #include "check.hpp"
@@ -114,14 +112,11 @@ int check(sheet::SheetFile& input, const Check& how, bool verbose) {
 }
 
 /// The measured length of each file that chapters take points from;
-/// none for the rest and for what cannot be measured (a file that is not
-/// a regular file is not opened).
+/// none for the rest and for what cannot be measured.
 std::vector<std::optional<sheet::frames>> chapter_file_lengths(const sheet::Disc& disc, const std::string& directory) {
   std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
   for (int f : sheetflip::chapter_files(disc)) {
-    const std::string path = sheet::sheet_file_path(directory, disc.files[f].name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) lengths[f] = sheetflip::audio_length(path);
+    lengths[f] = tool::audio_length(sheet::sheet_file_path(directory, disc.files[f].name));
   }
   return lengths;
 }

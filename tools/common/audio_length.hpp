@@ -9,11 +9,11 @@
 
 #include "sheet/disc.hpp"
 
-namespace sheetflip {
+namespace tool {
 
 /// The file's length in whole CD frames, or nothing when it cannot be
-/// measured (no such file, a format libsndfile does not read, no
-/// libsndfile).
+/// measured (no such file, no regular file, which is not opened, a
+/// format libsndfile does not read, no libsndfile).
 std::optional<sheet::frames> audio_length(const std::string& path);
 
-}  // namespace sheetflip
+}  // namespace tool

@@ -1,10 +1,11 @@
 #include "audio_length.hpp"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 
-namespace sheetflip {
+namespace tool {
 
 namespace {
 
@@ -41,6 +42,9 @@ const Sndfile& sndfile() {
 }  // namespace
 
 std::optional<sheet::frames> audio_length(const std::string& path) {
+  // A pipe or device would be read from, and could block the run.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   const Sndfile& lib = sndfile();
   if (lib.open == nullptr) return std::nullopt;
   SfInfo info{};
@@ -56,4 +60,4 @@ std::optional<sheet::frames> audio_length(const std::string& path) {
   return static_cast<sheet::frames>(seconds * 75 + rest * 75 / info.samplerate);
 }
 
-}  // namespace sheetflip
+}  // namespace tool

@@ -83,6 +83,17 @@ _sheettools_argument() {
     _sheettools_sheets "$cur"
     return 0
   fi
+  # A free value: any file for splitmarks' --file, nothing to offer for a
+  # template or a length.
+  if [[ $prev == --file ]]; then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -- "$cur"))
+    return 0
+  fi
+  if [[ $prev == --title || $prev == --length ]]; then
+    COMPREPLY=()
+    return 0
+  fi
   _sheettools_values "$prev" "$cur" || return 1
   _sheettools_trim
 }
@@ -91,7 +102,8 @@ _splitmarks() {
   local cur prev typed
   _sheettools_words
   _sheettools_argument && return
-  COMPREPLY=($(compgen -W '-v -g -F -e -t -f --gaps --format --rate --no-htoa --encoding --help --version' -- "$cur"))
+  COMPREPLY=($(compgen -W '-v -g -F -e -t -f --gaps --format --rate --no-htoa --file --ends --encoding --help
+    --version' -- "$cur"))
 }
 
 _sheetflip() {

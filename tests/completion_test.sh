@@ -38,7 +38,7 @@ expect() {  # expect "WANT" COMMAND WORD...
   fi
 }
 
-expect "--encoding --format --gaps --help --no-htoa --rate --version -F -e -f -g -t -v " splitmarks ""
+expect "--encoding --ends --file --format --gaps --help --no-htoa --rate --version -F -e -f -g -t -v " splitmarks ""
 expect "append " splitmarks -g ap
 expect "samples seconds " splitmarks --format s
 expect "safe=posix safe=windows " trackmove -o sa
@@ -51,6 +51,8 @@ expect "timestamps toc " sheetflip -f a.cue -t t
 expect "mkvxml " sheetflip -f a.cue -t m
 expect "play " sheetflip -c --for p
 expect "B.TOC a.cue sub " splitmarks -f ""
+expect "B.TOC a.cue c.wav d.toc.bak sub " splitmarks -f a.cue --file ""
+expect "" sheetflip -f a.cue --title ""
 expect "B.TOC a.cue sub " sheetflip -f a.cue -f ""
 expect "--encoding --help --version -e -f -o -t -v " trackmove -
 expect "case=lower case=none case=upper " trackmove -o ca

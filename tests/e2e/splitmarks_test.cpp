@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "run.hpp"
+#include "wave.hpp"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(Splitmarks, SheetWarningsKeepStatusZero) {
 TEST(Splitmarks, Usage) {
   const auto r = run({tool});
   EXPECT_EQ(r.out, "usage: splitmarks [-v] [-g prepend|append|split] [-F msf|seconds|samples] [--rate N] [--no-htoa] "
-                   "[-e encoding] [-t cue|toc] -f <file>\n");
+                   "[--file name] [--ends] [-e encoding] [-t cue|toc] -f <file>\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
@@ -114,7 +115,7 @@ TEST(Splitmarks, GapModesAndFormats) {
       {{"-g", "split", "--no-htoa", "-f", single}, "2:58.00\n3:00.00\n4:00.01\n99:59.74\n100:00.37\n"},
       {{"-f", multi}, "3:58.00\n"},
       {{"-g", "append", "-f", multi}, "0:02.00\n"},
-      {{"-g", "split", "-f", multi}, "3:58.00\n0:02.00\n"},
+      {{"-g", "split", "-f", multi}, "3:58.00\n0:02.00\n"},  // in two files, which is said
       // Seconds exact to the microsecond; samples at 44,100 Hz, or another
       // rate, rounded down where the rate is not a multiple of 75.
       {{"-F", "seconds", "-g", "append", "-f", single}, "1.000000\n180.000000\n240.013333\n6000.493333\n"},
@@ -127,7 +128,10 @@ TEST(Splitmarks, GapModesAndFormats) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto r = run(argv);
     EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.err, "");
+    const bool two_files = std::string(c.out) == "3:58.00\n0:02.00\n";
+    EXPECT_EQ(r.err, two_files ? "warning: these points lie in 2 files, each counted from its own start: \"1.wav\", "
+                                 "\"3.wav\"; --file NAME prints one file's\n"
+                               : "");
     EXPECT_EQ(r.status, 0);
   }
 }
@@ -222,8 +226,73 @@ TEST(Splitmarks, PointsThatGoBackAreSaidOnceAndPrinted) {
                                               "FILE \"b.mp3\" MP3\nTRACK 05 AUDIO\nINDEX 01 01:00:00\n");
   const auto r = run({SPLITMARKS, "-f", sheet});
   EXPECT_EQ(r.out, "10:00.00\n5:00.00\n2:00.00\n1:00.00\n");
-  EXPECT_EQ(r.err, "warning: track 3 begins before track 2\n");
+  EXPECT_EQ(r.err,
+            "warning: these points lie in 2 files, each counted from its own start: \"a.mp3\", \"b.mp3\"; --file NAME "
+            "prints one file's\nwarning: track 3 begins before track 2\n");
   EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet of two files: a.wav of 2:00 holds tracks 1 and 2, CD1\b.wav
+// (a Windows folder) tracks 3 and 4.
+class SeveralFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    sheet_ = dir_.file("two.cue",
+                       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 00:58:00\n"
+                       "INDEX 01 01:00:00\nFILE \"CD1\\b.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+                       "TRACK 04 AUDIO\nINDEX 01 03:00:00\n");
+    test_support::write_wave(dir_.path("a.wav"), 2 * 4500 * 2352);
+  }
+  e2e::Result marks(std::vector<std::string> args) {
+    args.insert(args.begin(), tool);
+    args.push_back("-f");
+    args.push_back(sheet_);
+    return run(args);
+  }
+  e2e::TempDir dir_;
+  std::string sheet_;
+};
+
+TEST_F(SeveralFiles, TheListSaysItsFilesAndFileTakesOne) {
+  const char* const warning =
+      "warning: these points lie in 2 files, each counted from its own start: \"a.wav\", \"CD1\\b.wav\"; --file NAME "
+      "prints one file's\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+    std::string err;
+  } cases[] = {
+      {{}, "0:58.00\n3:00.00\n", warning},
+      {{"-g", "append"}, "1:00.00\n3:00.00\n", warning},
+      {{"--file", "a.wav"}, "0:58.00\n", ""},
+      {{"--file", "b.wav", "-F", "samples"}, "7938000\n", ""},  // by its base name
+      {{"--file", "CD1\\b.wav"}, "3:00.00\n", ""},
+      // Each piece's start and end; a file's last piece ends where the
+      // file does, where it can be measured.
+      {{"--ends", "--file", "a.wav", "-F", "seconds"}, "0.000000 58.000000\n58.000000 120.000000\n", ""},
+      {{"--ends", "-g", "split", "--file", "a.wav"}, "0:00.00 0:58.00\n0:58.00 1:00.00\n1:00.00 2:00.00\n", ""},
+      {{"--ends", "--file", "b.wav"}, "0:00.00 3:00.00\n3:00.00\n",
+       "warning: the end of \"CD1\\b.wav\" is not known: it cannot be measured\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = marks(c.args);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, 0);
+  }
+  const auto none = marks({"--file", "c.wav"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "error: the sheet names no file c.wav: " + sheet_ + "\n");
+  // A file shorter than its last piece gives that piece no end.
+  test_support::write_wave(dir_.path("a.wav"), 30 * 75 * 2352);
+  const auto short_file = marks({"--ends", "--file", "a.wav"});
+  EXPECT_EQ(short_file.out, "0:00.00 0:58.00\n0:58.00\n");
+  EXPECT_EQ(short_file.err, "warning: the end of \"a.wav\" is not known: the file ends before its last piece begins\n");
 }
 
 }  // namespace

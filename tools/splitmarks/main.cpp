@@ -1,20 +1,29 @@
 // splitmarks: prints where each track begins in its file, one line per
 // split point, in M:SS.FF (FF counts CD frames), seconds or samples. Where
-// a track has a gap (INDEX 00), -g says which piece it goes with.
+// a track has a gap (INDEX 00), -g says which piece it goes with. On a
+// sheet of several files, --file prints one file's points; --ends prints
+// each piece's start and end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <string>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "audio_length.hpp"
 #include "cli.hpp"
 #include "option_table.hpp"
+#include "sheet/files.hpp"
+#include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/split_points.hpp"
 
 namespace {
 
-constexpr int RATE = 1000, NO_HTOA = 1001;  // long options without a letter
+constexpr int RATE = 1000, NO_HTOA = 1001, FILE_OPTION = 1002, ENDS = 1003;  // long options without a letter
 
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
 constexpr const char* FORMAT_WORDS[] = {"msf", "seconds", "samples", nullptr};
@@ -29,6 +38,8 @@ const tool::OptionTable OPTIONS = {
          "time format"},
         {RATE, "rate", "N", "samples a second for -F samples (default 44100)"},
         {NO_HTOA, "no-htoa", nullptr, "with -g append or split, leave audio before track 1 with track 1"},
+        {FILE_OPTION, "file", "name", "print only the points in this file of the sheet (its name, or its base name)"},
+        {ENDS, "ends", nullptr, "print each piece's start and end on one line (the last ends where its file does)"},
         {'e', "encoding", "encoding", "the sheet's text encoding (found if not given)"},
         {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::SHEET_FORMAT_WORDS,
          "sheet format", 0},
@@ -43,6 +54,9 @@ enum class Format { MSF, SECONDS, SAMPLES };
 
 struct Marks {
   sheet::GapMode gaps = sheet::GapMode::PREPEND;
+  /// --file: only this file's points, by its name in the sheet or its base name.
+  const char* file = nullptr;
+  bool ends = false;
   Format format = Format::MSF;
   long long rate = 44100;
   /// A hidden track before track one (its pregap in the file) stays with
@@ -50,43 +64,103 @@ struct Marks {
   bool htoa = true;
 };
 
-void breakpoint_print(const Marks& marks, sheet::frames time) {
+/// Prints the time in the format, and then `end` (a blank or a line end).
+void breakpoint_print(const Marks& marks, sheet::frames time, char end = '\n') {
   const long long f = time;
   switch (marks.format) {
     case Format::MSF: {
       int minutes = 0, seconds = 0, frame = 0;
       sheet::time_to_msf(time, minutes, seconds, frame);
-      std::printf("%d:%02d.%02d\n", minutes, seconds, frame);
+      std::printf("%d:%02d.%02d", minutes, seconds, frame);
       break;
     }
     case Format::SECONDS: {
       // Microseconds, rounded to the nearest: f / 75 s = f * 40000 / 3 us.
       const long long us = (f * 80000 + 3) / 6;
-      std::printf("%lld.%06lld\n", us / 1000000, us % 1000000);
+      std::printf("%lld.%06lld", us / 1000000, us % 1000000);
       break;
     }
     case Format::SAMPLES:
-      std::printf("%lld\n", f * marks.rate / 75);  // down where rate / 75 is not whole
+      std::printf("%lld", f * marks.rate / 75);  // down where rate / 75 is not whole
       break;
   }
+  std::putchar(end);
+}
+
+/// Whether the name the sheet gives a file is `wanted`: the same, or the
+/// same base name (with '\\' as a folder separator too).
+bool file_is(const std::string& name, const std::string& wanted) {
+  if (name == wanted) return true;
+  const auto base = [](const std::string& n) { return n.substr(n.find_last_of("/\\") + 1); };
+  return wanted.find_first_of("/\\") == std::string::npos && base(name) == wanted;
 }
 
 /// The points of every track, in its own file; a point at 0 of its file is
-/// where that file begins, and gives no line. The first point that comes
-/// before the one printed last in its file is said once on stderr (a
-/// splitter fails on it), and printed all the same.
-void breakpoints_print(const Marks& marks, const sheet::Disc& disc) {
+/// where that file begins, and gives no line but with --ends. The first
+/// point that comes before the one printed last in its file is said once
+/// on stderr (a splitter fails on it), and printed all the same. Points of
+/// several files in one list are said, with the files' names.
+void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* sheet_name) {
+  std::vector<sheet::SplitPoint> points = sheet::split_points(disc, marks.gaps, marks.htoa);
+  if (marks.file != nullptr) {
+    std::vector<sheet::SplitPoint> kept;
+    bool named = false;
+    for (const auto& f : disc.files) named = named || file_is(f.name, marks.file);
+    if (!named) tool::fail(sheet::SheetFailure{std::string("the sheet names no file ") + marks.file, sheet_name, 0});
+    for (const auto& p : points) {
+      if (p.file >= 0 && file_is(disc.files[p.file].name, marks.file)) kept.push_back(p);
+    }
+    points = std::move(kept);
+  } else {
+    std::vector<int> files;  // those the printed points lie in
+    for (const auto& p : points) {
+      if (p.position == 0 && !marks.ends) continue;
+      if (p.file >= 0 && std::find(files.begin(), files.end(), p.file) == files.end()) files.push_back(p.file);
+    }
+    if (files.size() > 1) {
+      std::string names;
+      for (int f : files) names += (names.empty() ? "\"" : ", \"") + sheet::printable(disc.files[f].name) + "\"";
+      std::fprintf(stderr, "warning: these points lie in %zu files, each counted from its own start: %s; --file NAME "
+                   "prints one file's\n", files.size(), names.c_str());
+    }
+  }
+  const std::string directory = sheet::sheet_directory(sheet_name);
   const sheet::SplitPoint* last = nullptr;
   bool told = false;
-  for (const sheet::SplitPoint& p : sheet::split_points(disc, marks.gaps, marks.htoa)) {
-    if (p.position == 0) continue;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const sheet::SplitPoint& p = points[k];
+    if (p.position == 0 && !marks.ends) continue;
     if (!told && last != nullptr && last->file == p.file && p.position < last->position) {
       tool::flush_stdout();
       std::fprintf(stderr, "warning: track %d begins before track %d\n", p.track + 1, last->track + 1);
       told = true;
     }
-    breakpoint_print(marks, p.position);
     last = &p;
+    if (!marks.ends) {
+      breakpoint_print(marks, p.position);
+      continue;
+    }
+    // The piece ends where the next in its file begins, else where the
+    // file ends.
+    std::optional<sheet::frames> end;
+    for (std::size_t n = k + 1; n < points.size() && !end; ++n) {
+      if (points[n].file == p.file) end = points[n].position;
+    }
+    const std::string name = p.file >= 0 ? sheet::printable(disc.files[p.file].name) : "";
+    const char* unknown = nullptr;  // why the end is not printed
+    if (!end) {
+      end = p.file >= 0 ? tool::audio_length(sheet::sheet_file_path(directory, disc.files[p.file].name)) : std::nullopt;
+      if (!end) unknown = "it cannot be measured";
+      if (end && *end < p.position) unknown = "the file ends before its last piece begins";
+    }
+    if (unknown != nullptr) {
+      breakpoint_print(marks, p.position);
+      tool::flush_stdout();
+      std::fprintf(stderr, "warning: the end of \"%s\" is not known: %s\n", name.c_str(), unknown);
+      continue;
+    }
+    breakpoint_print(marks, p.position, ' ');
+    breakpoint_print(marks, *end);
   }
 }
 
@@ -113,6 +187,8 @@ int run(int argc, char** argv) {
         break;
       }
       case NO_HTOA: marks.htoa = false; break;
+      case FILE_OPTION: marks.file = options.argument(); break;
+      case ENDS: marks.ends = true; break;
       default: tool::usage_exit(1);
     }
   }
@@ -122,7 +198,7 @@ int run(int argc, char** argv) {
 
   sheet::Disc disc;
   tool::read_sheet(disc, sheet, verbose);
-  breakpoints_print(marks, disc);
+  breakpoints_print(marks, disc, sheet.name);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "chapter_readers.hpp"
+#include "flac_input.hpp"
 #include "line_cutter.hpp"
 #include "line_source.hpp"
 #include "sheet/cue.hpp"
@@ -76,11 +77,19 @@ std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticS
     if (sheet.stream == nullptr) return SheetFailure{"unable to open file for reading", sheet.name, errno};
   }
   if (sheet.format == FORMAT_CUE || sheet.format == FORMAT_TOC) return sheet_read_lines(sheet, disc, sink);
-  // A chapter file: told by its first bytes where neither -t nor the
-  // suffix says, then read whole.
+  // A FLAC file or a chapter file: told by its first bytes where neither
+  // -t nor the suffix says, then read whole.
   std::string text;
   if (!read_into(sheet.stream, text, sheet.format == FORMAT_UNKNOWN ? 1 << 16 : SIZE_MAX)) {
     return SheetFailure{"unable to read file", sheet.name, errno};
+  }
+  if (sheet.format == FORMAT_UNKNOWN && flac_sniff(text)) {
+    // libFLAC reads the file by its name: a FLAC file on standard input
+    // has none.
+    if (std::strcmp(sheet.name, "-") == 0) return SheetFailure{"a FLAC file is read by its name, not from standard input", "-", 0};
+    sheet.format = FORMAT_FLAC;
+    sheet.encoding = "UTF-8";
+    return flac_read(sheet.name, disc, sink);
   }
   if (sheet.format == FORMAT_UNKNOWN) {
     sheet.format = chapters_sniff(text);

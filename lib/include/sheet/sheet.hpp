@@ -27,6 +27,8 @@ enum SheetFormat : std::int32_t {
   FORMAT_PODCAST = 6,
   FORMAT_AUDACITY = 7,
   FORMAT_TIMESTAMPS = 8,
+  /// A FLAC file with the sheet inside it (its CUESHEET tag or block).
+  FORMAT_FLAC = 9,
 };
 
 /// One sheet to read or write. `name` is the command-line argument, "-"

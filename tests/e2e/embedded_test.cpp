@@ -1,0 +1,156 @@
+// Sheets inside FLAC files, as metaflac puts them there: the CUESHEET
+// block (--import-cuesheet-from) and the CUESHEET tag that holds the whole
+// sheet (--set-tag-from-file). Every tool takes the FLAC file where it
+// takes a sheet, and gives what the sheet itself gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "disc_dump.hpp"
+#include "peers.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run;
+
+bool metaflac(const std::vector<std::string>& args, const std::string& dir) {
+  std::vector<std::string> argv = {"/usr/bin/env", "metaflac"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run(argv, e2e::in_dir(dir)).status == 0;
+}
+
+#define REQUIRE_METAFLAC() \
+  if (!e2e::have_program("metaflac")) GTEST_SKIP() << "metaflac is not installed (Debian's flac)"
+
+TEST(Embedded, TheBlockTheTagAndBoth) {
+  REQUIRE_METAFLAC();
+  e2e::TempDir dir;
+  dir.file("album.cue",
+           "CATALOG 0724385356926\nPERFORMER \"Lanterns\"\nTITLE \"Harbour\"\nFILE \"rip.wav\" WAVE\n"
+           "TRACK 01 AUDIO\nISRC USEM39600078\nTITLE \"Low Tide\"\nINDEX 01 00:00:00\n"
+           "TRACK 02 AUDIO\nFLAGS PRE\nTITLE \"Gulls\"\nINDEX 00 04:11:40\nINDEX 01 04:13:05\n");
+  e2e::make_flac(dir.path("album.flac"), 6 * 4500);
+  ASSERT_TRUE(metaflac({"--import-cuesheet-from=album.cue", "album.flac"}, dir.path()));
+  ASSERT_TRUE(metaflac({"--set-tag=TITLE=Harbour (tag)", "--set-tag=ARTIST=Lanterns (tag)", "album.flac"}, dir.path()));
+  // The block alone: the layout, and the file's own tags as the disc's text.
+  const auto marks = run({SPLITMARKS, "-f", "album.flac"}, e2e::in_dir(dir.path()));
+  EXPECT_EQ(marks.out, "4:11.40\n");
+  EXPECT_EQ(marks.err, "");
+  const auto cue = run({SHEETFLIP, "-f", "album.flac", "-t", "cue", "-f", "-"}, e2e::in_dir(dir.path()));
+  EXPECT_EQ(cue.out,
+            "CATALOG \"0724385356926\"\nTITLE \"Harbour (tag)\"\nPERFORMER \"Lanterns (tag)\"\n\nFILE \"album.flac\" WAVE\n"
+            "TRACK 01 AUDIO\nISRC USEM39600078\nINDEX 01 00:00:00\n\n"
+            "TRACK 02 AUDIO\nFLAGS PRE\nINDEX 00 04:11:40\nINDEX 01 04:13:05\n");
+  EXPECT_EQ(cue.err, "");
+  // The file's length ends the last track.
+  const auto toc = run({SHEETFLIP, "-f", "album.flac", "-t", "toc", "-f", "-"}, e2e::in_dir(dir.path()));
+  EXPECT_NE(toc.out.find("FILE \"album.flac\" 04:11:40 01:48:35\nSTART 00:01:40\n"), std::string::npos) << toc.out;
+  // The tag: the whole sheet, its text among it, naming this file.
+  ASSERT_TRUE(metaflac({"--set-tag-from-file=CUESHEET=album.cue", "album.flac"}, dir.path()));
+  const auto tagged = run({SHEETFLIP, "-f", "album.flac", "-t", "cue", "-f", "-"}, e2e::in_dir(dir.path()));
+  EXPECT_NE(tagged.out.find("TITLE \"Harbour\"\n"), std::string::npos) << tagged.out;
+  EXPECT_NE(tagged.out.find("\nFILE \"album.flac\" WAVE\n"), std::string::npos) << tagged.out;
+  EXPECT_NE(tagged.out.find("TITLE \"Gulls\""), std::string::npos);
+  EXPECT_EQ(tagged.err, "");
+  // trackmove names files after it.
+  dir.file("a.wav", "");
+  dir.file("b.wav", "");
+  const auto names = run({TRACKMOVE, "-o", "test", "-f", "album.flac", "a.wav", "b.wav"}, e2e::in_dir(dir.path()));
+  EXPECT_EQ(names.out, "a.wav -> Lanterns-Low Tide.wav\nb.wav -> Lanterns-Gulls.wav\n") << names.err;
+  // Where the tag and the block differ, the tag wins, and that is said.
+  dir.file("moved.cue", "FILE \"rip.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 05:00:00\n");
+  ASSERT_TRUE(metaflac({"--remove-tag=CUESHEET", "--set-tag-from-file=CUESHEET=moved.cue", "album.flac"}, dir.path()));
+  const auto moved = run({SPLITMARKS, "-f", "album.flac"}, e2e::in_dir(dir.path()));
+  EXPECT_EQ(moved.out, "5:00.00\n");
+  EXPECT_EQ(moved.err, "warning: the CUESHEET tag's index points differ from the CUESHEET block's; the tag's are read\n");
+}
+
+TEST(Embedded, WhatIsNoSheetSaysSo) {
+  REQUIRE_METAFLAC();
+  e2e::TempDir dir;
+  e2e::make_flac(dir.path("plain.flac"), 4500);
+  const auto none = run({SPLITMARKS, "-f", dir.path("plain.flac")});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "error: no sheet in the file: " + dir.path("plain.flac") + "\n");
+  const auto piped = run({SPLITMARKS, "-f", "-"}, e2e::input(e2e::slurp(dir.path("plain.flac"))));
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.err, "error: a FLAC file is read by its name, not from standard input: -\n");
+  // A file that says fLaC and is not one.
+  const std::string fake = dir.file("fake.flac", "fLaC and then nothing");
+  EXPECT_EQ(run({SPLITMARKS, "-f", fake}).err, "error: unable to read FLAC metadata: " + fake + "\n");
+}
+
+/// A CUE sheet of audio tracks in one file.
+bool one_audio_file(const sheet::Disc& disc) {
+  int file = -1;
+  for (const auto& t : disc.tracks) {
+    if (t.mode != sheet::AUDIO) return false;
+    for (const auto& p : t.indexes) {
+      if (p.file < 0 || (file >= 0 && p.file != file)) return false;
+      file = p.file;
+    }
+  }
+  return file >= 0;
+}
+
+TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
+  REQUIRE_METAFLAC();
+  e2e::TempDir temp;
+  int blocks = 0, tags = 0, n = 0;
+  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+    if (path.extension() != ".cue") continue;
+    const sheet::Disc disc = e2e::read_disc(path.string());
+    if (!one_audio_file(disc)) continue;
+    const std::string dir = temp.path() + "/" + std::to_string(++n);
+    fs::create_directories(dir);
+    fs::copy_file(path, dir + "/sheet.cue");
+    e2e::make_flac(dir + "/a.flac", e2e::file_lengths(disc).begin()->second + 4500);
+    const auto want = run({SPLITMARKS, "-f", "sheet.cue"}, e2e::in_dir(dir));
+    // The block, where metaflac takes the sheet: the same points.
+    if (metaflac({"--import-cuesheet-from=sheet.cue", "a.flac"}, dir)) {
+      ++blocks;
+      EXPECT_EQ(run({SPLITMARKS, "-f", "a.flac"}, e2e::in_dir(dir)).out, want.out) << path;
+    }
+    // The tag: the same points and the same disc, but the file's name. A
+    // Vorbis comment is UTF-8 (metaflac takes nothing else), so the sheet
+    // goes in converted from the encoding it was read in.
+    std::string encoding;
+    {
+      sheet::Disc d;
+      sheet::SheetFile f{nullptr, nullptr, sheet::FORMAT_CUE, {}};
+      const std::string name = dir + "/sheet.cue";
+      f.name = name.c_str();
+      sheet::DiagnosticList sink;
+      sheet::sheet_read(d, f, sink);
+      if (f.stream != nullptr) std::fclose(f.stream);
+      encoding = f.encoding;
+    }
+    const auto utf8 = run({"/usr/bin/iconv", "-f", encoding, "-t", "UTF-8", "sheet.cue"}, e2e::in_dir(dir));
+    ASSERT_EQ(utf8.status, 0) << path << " " << encoding;
+    std::ofstream(dir + "/utf8.cue", std::ios::binary) << utf8.out;
+    ASSERT_TRUE(metaflac({"--no-utf8-convert", "--set-tag-from-file=CUESHEET=utf8.cue", "a.flac"}, dir)) << path;
+    ++tags;
+    const auto got = run({SPLITMARKS, "-f", "a.flac"}, e2e::in_dir(dir));
+    EXPECT_EQ(got.out, want.out) << path;
+    sheet::Disc inside;
+    sheet::SheetFile file{nullptr, nullptr, sheet::FORMAT_UNKNOWN, {}};
+    const std::string flac = dir + "/a.flac";
+    file.name = flac.c_str();
+    sheet::DiagnosticList sink;
+    ASSERT_FALSE(sheet::sheet_read(inside, file, sink)) << path;
+    if (file.stream != nullptr) std::fclose(file.stream);
+    sheet::Disc expected = disc;
+    expected.files.front().name = "a.flac";
+    expected.tracks.back().length = inside.tracks.back().length;  // the file's length ends the last track
+    EXPECT_EQ(test_support::disc_dump(inside), test_support::disc_dump(expected)) << path;
+  }
+  std::cout << "the corpus's one-file CUE sheets inside a FLAC file: " << blocks << " as metaflac's block, " << tags
+            << " as the CUESHEET tag, each as the sheet itself\n";
+  EXPECT_GE(blocks, 20);
+  EXPECT_GE(tags, 50);
+}
+
+}  // namespace

@@ -154,3 +154,57 @@ TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// EAC writes the freedb ID of the disc it ripped (REM DISCID): its middle
+// digits are the disc's length in seconds, which gives the audio a length
+// to make, and the rest must then be what the sheet's starts give.
+TEST(DiscIds, TheCorpusSheetsOwnFreedbIds) {
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
+  e2e::TempDir temp;
+  int matched = 0, differ = 0, n = 0;
+  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+    const sheet::Disc disc = e2e::read_disc(path.string());
+    std::string rem;
+    for (const auto& r : disc.rem) {
+      if (r.key == "DISCID") rem = r.value;
+    }
+    if (rem.size() != 8 || !one_audio_file(disc)) continue;
+    const sheet::IndexPoint* first = sheet::track_start(disc, 0);
+    const long seconds = std::stol(rem.substr(2, 4), nullptr, 16);
+    const long length = (seconds + (first->position + 150) / 75) * 75 - 150 + 37;
+    const std::string dir = temp.path() + "/" + std::to_string(++n);
+    fs::create_directories(dir);
+    fs::copy_file(path, dir + "/sheet.cue");
+    // The audio as a WAVE file, or a FLAC file of its STREAMINFO alone.
+    const std::string& audio = disc.files[first->file].name;
+    if (audio.find_first_of("/\\") != std::string::npos) continue;
+    if (fs::path(audio).extension() == ".flac") {
+      e2e::make_flac(dir + "/" + audio, length);
+    } else if (fs::path(audio).extension() != ".wav" || !e2e::make_files(disc, dir, {{first->file, length}})) {
+      continue;
+    }
+    const auto ids = run({SHEETFLIP, "-f", "sheet.cue", "-t", "discid", "-f", "-"}, e2e::in_dir(dir));
+    ASSERT_EQ(ids.status, 0) << path << "\n" << ids.err;
+    std::string lower = rem;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool same = ids.out.substr(29, 8) == lower;
+    (same ? matched : differ) += 1;
+    if (!same) {
+      std::cout << path.filename() << ": REM DISCID " << rem << ", the sheet gives " << ids.out.substr(29, 8) << "\n";
+      // Where the IDs differ, the sheet holds another count of tracks than
+      // the disc had (test sheets cut from a whole one), or, in whipper's
+      // test rip, other starts than the disc's own.
+      EXPECT_TRUE(lower.substr(6) != ids.out.substr(35, 2) || path.filename() == "bloc.cue") << path;
+    }
+    // The check warns exactly where the IDs differ.
+    const auto check = run({SHEETFLIP, "-c", "--for", "play", "-f", "sheet.cue"}, e2e::in_dir(dir));
+    EXPECT_EQ(check.out.find(": warning: discid: REM DISCID ") != std::string::npos, !same) << path << "\n" << check.out;
+  }
+  std::cout << "sheetflip -t discid gave the sheet's own freedb ID for " << matched << " corpus sheets, another for "
+            << differ << "\n";
+  EXPECT_GE(matched, 30);
+}
+
+}  // namespace

@@ -75,7 +75,8 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
             "   or: sheetflip [-v] [-e encoding] [-W] [--for burn|play] [--json] -c [-t cue|toc] -f <file>\n"
             "   or: sheetflip [-v] [-s] [-e encoding] [-g prepend|append|split] [--no-htoa] [--title template] "
             "[--length time] [-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f "
-            "<outfile>\n");
+            "<outfile>\n"
+            "   or: sheetflip [-v] [-e encoding] [-t <format>] -f <infile> -t discid -f <outfile>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;
@@ -95,7 +96,7 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
       {{"-f", a, "--", "-f", b}, "unexpected argument '-f'"},
       {{"-c", "--for", "cd", "-f", a}, "--for: unknown purpose 'cd' (burn, play)"},
       {{"-c", "-f", a, "-f", b}, "-c: checks one sheet and writes none: one -f"},
-      {{"-t", "CUE", "-f", a, "-t", "flac", "-f", b}, "-t: unknown sheet format 'flac' (cue, toc, ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)"},
+      {{"-t", "CUE", "-f", a, "-t", "flac", "-f", b}, "-t: unknown sheet format 'flac' (cue, toc, ffmetadata, mkvxml, ogm, podcast, audacity, timestamps, discid)"},
   };
   for (const auto& c : cases) {
     const auto r = flip(c.args);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "audio_length.hpp"
+#include "disc_ids.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 
@@ -70,6 +71,7 @@ class Checker {
     files();
     catalog();
     cdtext(disc_.cdtext, 0);
+    discid();
     return std::move(findings_);
   }
 
@@ -100,6 +102,7 @@ class Checker {
   void track(int i);
   void files();
   void catalog();
+  void discid();
   void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
   std::optional<frames> length_of(int file);
   std::string path_of(int file) const;
@@ -273,6 +276,25 @@ void Checker::catalog() {
   if (c.size() != 13 || !std::all_of(c.begin(), c.end(), is_digit)) {
     add(disc_.catalog_line, burn() ? Severity::ERROR : Severity::WARNING, "catalog",
         "CATALOG \"" + c + "\" is not 13 digits");
+  }
+}
+
+void Checker::discid() {
+  // EAC writes the freedb ID of the disc it ripped: another means another
+  // disc, or audio that is no longer all there. Without the audio's
+  // length there is nothing to compare.
+  const sheet::RemEntry* rem = nullptr;
+  for (const auto& r : disc_.rem) {
+    if (strcasecmp(r.key.c_str(), "DISCID") == 0) rem = &r;
+  }
+  if (rem == nullptr) return;
+  DiscToc toc;
+  if (disc_toc(disc_, disc_file_lengths(disc_, options_.directory), toc)) return;
+  const std::string id = freedb_id(toc);
+  if (strcasecmp(rem->value.c_str(), id.c_str()) != 0) {
+    add(0, Severity::WARNING, "discid",
+        "REM DISCID " + rem->value + " is not the freedb ID of the sheet and its audio (" + id +
+            "): the sheet does not describe this audio, or the audio was cut");
   }
 }
 

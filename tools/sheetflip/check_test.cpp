@@ -155,3 +155,21 @@ TEST(CheckDiagnostics, TheRuleComesFromTheKindNotTheWords) {
 
 }  // namespace
 }  // namespace sheetflip
+
+namespace sheetflip {
+namespace {
+
+TEST_F(Check, DiscIdOfAnotherDisc) {
+  // a.wav is 6:00: one track at 0 is freedb ID 02016801.
+  const std::string sheet = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  EXPECT_EQ(findings("REM DISCID 02016801\n" + sheet), "");
+  EXPECT_EQ(findings("REM DISCID 0201680A\n" + sheet, Purpose::PLAY),
+            "s:0: warning: discid: REM DISCID 0201680A is not the freedb ID of the sheet and its audio (02016801): the "
+            "sheet does not describe this audio, or the audio was cut\n");
+  // Without audio to measure, nothing is said.
+  EXPECT_EQ(findings("REM DISCID 0201680A\nFILE \"b.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", Purpose::PLAY),
+            "s:2: error: file-missing: no file b.wav beside the sheet\n");
+}
+
+}  // namespace
+}  // namespace sheetflip

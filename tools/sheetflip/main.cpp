@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chapters.hpp"
+#include "disc_ids.hpp"
 #include "audio_length.hpp"
 #include "check.hpp"
 #include "cli.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 // Long options without a letter.
 constexpr int BOM = 1000, FOR = 1001, JSON = 1002, TITLE = 1003, LENGTH = 1004, NO_HTOA = 1005;
-constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4;  // the usage forms
+constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8;  // the usage forms
 
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
@@ -31,12 +32,12 @@ const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
         {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found with / for \\", nullptr,
-         nullptr, CONVERT | CHECK | CHAPTERS},
+         nullptr, CONVERT | CHECK | CHAPTERS | IDS},
         {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr,
          CONVERT | CHAPTERS},
         {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT},
         {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr,
-         CONVERT | CHECK | CHAPTERS},
+         CONVERT | CHECK | CHAPTERS | IDS},
         {'g', "gaps", "mode", "chapters: where a track's gap (INDEX 00) goes, as splitmarks -g has it", GAP_WORDS,
          "gap mode", CHAPTERS},
         {NO_HTOA, "no-htoa", nullptr, "chapters: with -g append or split, leave audio before track 1 with track 1",
@@ -57,7 +58,8 @@ const tool::OptionTable OPTIONS = {
     },
     {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"},
      {CHECK, "-c [-t cue|toc] -f <file>"},
-     {CHAPTERS, "[-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f <outfile>"}},
+     {CHAPTERS, "[-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f <outfile>"},
+     {IDS, "[-t <format>] -f <infile> -t discid -f <outfile>"}},
 };
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
@@ -147,6 +149,15 @@ int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const
   return 0;
 }
 
+/// The disc's IDs, one a line, from the sheet and its files' lengths.
+int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const sheet::SheetFile& output) {
+  sheetflip::DiscToc toc;
+  const auto lengths = sheetflip::disc_file_lengths(disc, sheet::sheet_directory(input.name));
+  if (const auto error = sheetflip::disc_toc(disc, lengths, toc)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
+  if (const auto failure = sheet::sheet_put(output, sheetflip::disc_ids_text(toc))) tool::fail(*failure);
+  return 0;
+}
+
 int run(int argc, char** argv) {
   sheet::SheetFile input, output;
   sheet::WriteOptions write;
@@ -197,6 +208,7 @@ int run(int argc, char** argv) {
   if (sheet::format_is_chapters(input.format) && input.format >= sheet::FORMAT_PODCAST) {
     tool::option_error(OPTIONS, 't', std::string(tool::ALL_FORMAT_WORDS[input.format - 1]) + " chapters are written, not read");
   }
+  if (input.format == sheet::FORMAT_DISCID) tool::option_error(OPTIONS, 't', "disc IDs are written, not read");
   const bool to_chapters = sheet::format_is_chapters(output.format);
   if (chapter_option != 0 && !to_chapters) {
     tool::option_error(OPTIONS, chapter_option, "only for a chapter file (-t ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)");
@@ -217,6 +229,7 @@ int run(int argc, char** argv) {
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
   if (to_chapters) return write_chapters(disc, input, output, chapters, strict);
+  if (output.format == sheet::FORMAT_DISCID) return write_disc_ids(disc, input, output);
   // A TOC file is read on this system: a Windows sheet's folders get '/'
   // where only that finds the file.
   const bool toc = output.format == sheet::FORMAT_TOC ||

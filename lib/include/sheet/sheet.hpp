@@ -27,8 +27,10 @@ enum SheetFormat : std::int32_t {
   FORMAT_PODCAST = 6,
   FORMAT_AUDACITY = 7,
   FORMAT_TIMESTAMPS = 8,
+  /// The IDs that look the disc up, written from the sheet and its audio.
+  FORMAT_DISCID = 9,
   /// A FLAC file with the sheet inside it (its CUESHEET tag or block).
-  FORMAT_FLAC = 9,
+  FORMAT_FLAC = 10,
 };
 
 /// One sheet to read or write. `name` is the command-line argument, "-"

@@ -1,0 +1,154 @@
+#include "disc_ids.hpp"
+
+#include <discid/discid.h>
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#include "audio_length.hpp"
+#include "sheet/files.hpp"
+#include "sheet/printable.hpp"
+
+namespace sheetflip {
+
+namespace {
+
+/// The lead-in before track 1 that disc IDs count.
+constexpr std::int64_t LEAD_IN = 150;
+/// The second session of an Enhanced CD begins this far after the first
+/// ends (the lead-out and lead-in between them).
+constexpr std::int64_t SESSION_GAP = 11400;
+
+struct DiscIdFree {
+  void operator()(DiscId* d) const { discid_free(d); }
+};
+
+/// A libdiscid object of tracks first..last of the TOC (1-based) and the
+/// lead-out `end`, or null where libdiscid refuses them.
+std::unique_ptr<DiscId, DiscIdFree> put(const DiscToc& toc, int last, std::int64_t end) {
+  std::unique_ptr<DiscId, DiscIdFree> d(discid_new());
+  std::vector<int> offsets(100, 0);
+  offsets[0] = static_cast<int>(end + LEAD_IN);
+  for (int i = 0; i < last && i < 99; ++i) offsets[i + 1] = static_cast<int>(toc.starts[i] + LEAD_IN);
+  if (!discid_put(d.get(), 1, last, offsets.data())) return nullptr;
+  return d;
+}
+
+/// The tracks MusicBrainz counts: all but a data track after the audio.
+int musicbrainz_last(const DiscToc& toc) {
+  const int n = static_cast<int>(toc.starts.size());
+  return n > 1 && !toc.audio.back() ? n - 1 : n;
+}
+
+}  // namespace
+
+std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& disc, const std::string& directory) {
+  std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
+  for (std::size_t f = 0; f < disc.files.size(); ++f) {
+    const std::string path = sheet::sheet_file_path(directory, disc.files[f].name);
+    lengths[f] = tool::audio_length(path);
+    if (lengths[f] || sheet::audio_kind(disc.files[f]).coding == sheet::AudioCoding::ENCODED) continue;
+    // Raw data or audio: its size in the blocks of its first track's mode.
+    int block = 2352;
+    for (const auto& t : disc.tracks) {
+      if (!t.indexes.empty() && t.indexes.front().file == static_cast<int>(f)) {
+        block = sheet::track_mode_words(t.mode).block;
+        break;
+      }
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size / block <= INT32_MAX) {
+      lengths[f] = static_cast<sheet::frames>(st.st_size / block);
+    }
+  }
+  return lengths;
+}
+
+std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<std::optional<sheet::frames>>& file_lengths,
+                                    DiscToc& toc) {
+  toc = DiscToc{};
+  if (disc.tracks.empty()) return "no tracks";
+  if (disc.track_count() > sheet::MAX_TRACKS) return "more tracks than a disc holds";
+  // The files in the sheet's order, each after the one before.
+  std::vector<std::int64_t> offset(disc.files.size(), 0);
+  std::vector<bool> used(disc.files.size());
+  for (const auto& t : disc.tracks) {
+    for (const auto& p : t.indexes) {
+      if (p.file >= 0) used[p.file] = true;
+    }
+  }
+  const sheet::Track& last = disc.tracks.back();
+  const int last_file = last.indexes.empty() ? -1 : last.indexes.front().file;
+  const bool enhanced = disc.track_count() > 1 && last.mode != sheet::AUDIO && last_file >= 0 &&
+                        sheet::track_file(disc, disc.track_count() - 2) != &disc.files[last_file].name;
+  std::int64_t at = 0;
+  for (std::size_t f = 0; f < disc.files.size(); ++f) {
+    if (!used[f]) continue;
+    if (enhanced && static_cast<int>(f) == last_file) {
+      toc.audio_end = at;
+      at += SESSION_GAP;
+    }
+    offset[f] = at;
+    const auto length = f < file_lengths.size() ? file_lengths[f] : std::nullopt;
+    if (!length) {
+      return "the length of \"" + sheet::printable(disc.files[f].name) + "\" is not known (it cannot be measured)";
+    }
+    at += *length;
+  }
+  toc.end = at;
+  if (!enhanced) toc.audio_end = at;
+  for (int i = 0; i < disc.track_count(); ++i) {
+    const sheet::IndexPoint* start = sheet::track_start(disc, i);
+    if (start == nullptr || start->file < 0) return "track " + std::to_string(i + 1) + " has no index point in a file";
+    toc.starts.push_back(offset[start->file] + start->position);
+    toc.audio.push_back(disc.tracks[i].mode == sheet::AUDIO);
+    if (toc.starts.size() > 1 && toc.starts.back() <= toc.starts[toc.starts.size() - 2]) {
+      return "track " + std::to_string(i + 1) + " does not begin after track " + std::to_string(i);
+    }
+  }
+  if (toc.starts.back() >= toc.end) return "the audio ends before the last track begins";
+  return std::nullopt;
+}
+
+std::string freedb_id(const DiscToc& toc) {
+  // The sum of the decimal digits of each track's start in seconds, the
+  // disc's length in seconds, the track count.
+  unsigned sum = 0;
+  for (std::int64_t s : toc.starts) {
+    for (std::int64_t sec = (s + LEAD_IN) / 75; sec > 0; sec /= 10) sum += static_cast<unsigned>(sec % 10);
+  }
+  const std::int64_t length = (toc.end + LEAD_IN) / 75 - (toc.starts.front() + LEAD_IN) / 75;
+  char id[16];
+  std::snprintf(id, sizeof id, "%08" PRIx32,
+                static_cast<std::uint32_t>((sum % 255) << 24 | (length & 0xFFFF) << 8 | (toc.starts.size() & 0xFF)));
+  return id;
+}
+
+std::string disc_ids_text(const DiscToc& toc) {
+  const int mb_last = musicbrainz_last(toc);
+  const auto mb = put(toc, mb_last, mb_last < static_cast<int>(toc.starts.size()) ? toc.audio_end : toc.end);
+  std::string text = std::string(mb ? discid_get_id(mb.get()) : "") + "\n";
+  text += freedb_id(toc) + "\n";
+  // AccurateRip: the audio tracks' starts, the first taken as 1 where it
+  // is 0 for the second sum, and the disc's lead-out after them.
+  std::uint32_t id1 = 0, id2 = 0;
+  int n = 0;
+  for (std::size_t i = 0; i < toc.starts.size(); ++i) {
+    if (!toc.audio[i]) continue;
+    const auto s = static_cast<std::uint32_t>(toc.starts[i]);
+    id1 += s;
+    id2 += (s == 0 ? 1 : s) * static_cast<std::uint32_t>(i + 1);
+    ++n;
+  }
+  id1 += static_cast<std::uint32_t>(toc.end);
+  id2 += static_cast<std::uint32_t>(toc.end) * static_cast<std::uint32_t>(toc.starts.size() + 1);
+  char ar[48];
+  std::snprintf(ar, sizeof ar, "%03d-%08" PRIx32 "-%08" PRIx32 "-%s", n, id1, id2, freedb_id(toc).c_str());
+  text += std::string(ar) + "\n";
+  text += std::string(mb ? discid_get_submission_url(mb.get()) : "") + "\n";
+  return text;
+}
+
+}  // namespace sheetflip

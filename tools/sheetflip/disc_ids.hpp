@@ -1,0 +1,49 @@
+// The IDs that look a disc up, from a sheet and its audio's length: the
+// MusicBrainz disc ID and lookup URL (libdiscid), the freedb/CDDB ID and
+// the AccurateRip IDs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/disc.hpp"
+
+namespace sheetflip {
+
+/// A disc's table of contents in CD frames from the start of its first
+/// track (no 150-frame lead-in added).
+struct DiscToc {
+  /// Where each track begins (its INDEX 01), in order.
+  std::vector<std::int64_t> starts;
+  /// Whether each track is audio.
+  std::vector<bool> audio;
+  /// Where the audio ends, and where the disc does (after a data track of
+  /// an Enhanced CD, else the same).
+  std::int64_t audio_end = 0;
+  std::int64_t end = 0;
+};
+
+/// The disc's TOC. The files follow each other in the sheet's order, each
+/// as long as `file_lengths` says; a data track in a file of its own after
+/// the audio (an Enhanced CD) begins 11,400 frames after the audio ends,
+/// as the standard places the second session. Returns why none can be
+/// made: no track, a track without INDEX 01, or a file of no known length,
+/// which it names.
+std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<std::optional<sheet::frames>>& file_lengths,
+                                    DiscToc& toc);
+
+/// The IDs of the TOC, one a line: the MusicBrainz disc ID, the freedb ID,
+/// the AccurateRip IDs ("NNN-XXXXXXXX-XXXXXXXX-XXXXXXXX") and the
+/// MusicBrainz lookup URL. MusicBrainz counts the audio session alone.
+std::string disc_ids_text(const DiscToc& toc);
+
+/// The freedb ID as 8 lower-case hex digits.
+std::string freedb_id(const DiscToc& toc);
+
+/// The length of each of the disc's files in frames, where it can be
+/// measured: audio by libsndfile, a raw file by its size in its first
+/// track's blocks.
+std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& disc, const std::string& directory);
+
+}  // namespace sheetflip

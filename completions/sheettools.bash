@@ -44,7 +44,7 @@ _sheettools_sheets() {
     if [[ -d $f ]]; then
       COMPREPLY+=("$f")
     else
-      case ${f,,} in *.cue | *.toc) COMPREPLY+=("$f") ;; esac
+      case ${f,,} in *.cue | *.toc | *.flac) COMPREPLY+=("$f") ;; esac
     fi
   done < <(compgen -f -- "$cur")
 }
@@ -57,7 +57,7 @@ _sheettools_values() {
     -t)
       words='cue toc'
       # sheetflip also writes chapter files, and reads three of them.
-      [[ ${typed[0]##*/} == sheetflip ]] && words+=' ffmetadata mkvxml ogm podcast audacity timestamps discid'
+      [[ ${typed[0]##*/} == sheetflip ]] && words+=' ffmetadata mkvxml ogm podcast audacity timestamps discid flac tag'
       ;;
     -e | --encoding) words='utf-8 utf-16 latin1 cp1250 cp1251 cp1252 gbk big5 shift_jis euc-jp euc-kr koi8-r' ;;
     -g | --gaps) words='prepend append split' ;;

@@ -47,7 +47,7 @@ expect "latin1 " trackmove --encoding la
 expect "B.TOC a.cue c.wav d.toc.bak sub " trackmove -e cp1252 -f a.cue ""
 expect "cue toc " splitmarks -t ""
 expect "toc " splitmarks -t t
-expect "timestamps toc " sheetflip -f a.cue -t t
+expect "tag timestamps toc " sheetflip -f a.cue -t t
 expect "mkvxml " sheetflip -f a.cue -t m
 expect "play " sheetflip -c --for p
 expect "B.TOC a.cue sub " splitmarks -f ""

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <iostream>
+#include <regex>
 
 #include "disc_dump.hpp"
 #include "peers.hpp"
+#include "wave.hpp"
 
 namespace {
 
@@ -205,6 +207,144 @@ TEST(DiscIds, TheCorpusSheetsOwnFreedbIds) {
   std::cout << "sheetflip -t discid gave the sheet's own freedb ID for " << matched << " corpus sheets, another for "
             << differ << "\n";
   EXPECT_GE(matched, 30);
+}
+
+}  // namespace
+
+namespace {
+
+/// What flac's own decoder gives of a file's audio, as a checksum.
+std::string decoded_md5(const std::string& flac) {
+  return run({"/bin/sh", "-c", "flac -s -d -c \"$1\" | md5sum", "sh", flac}).out;
+}
+
+TEST(Embedded, SheetflipPutsTheSheetIntoAFlacFile) {
+  REQUIRE_METAFLAC();
+  e2e::TempDir dir;
+  // A real FLAC file of 6 seconds of silence, with a tag and a seek table
+  // of its own that must stay.
+  test_support::write_wave(dir.path("a.wav"), 6 * 75 * 2352);
+  ASSERT_EQ(run({"/usr/bin/env", "flac", "-s", "-o", dir.path("album.flac"), dir.path("a.wav")}).status, 0);
+  ASSERT_TRUE(metaflac({"--set-tag=ARTIST=Keep", "--add-seekpoint=1s", "album.flac"}, dir.path()));
+  const std::string before = decoded_md5(dir.path("album.flac"));
+  const std::string sheet = dir.file("album.cue",
+                                     "CATALOG 0724385356926\nTITLE \"Harbour\"\nFILE \"rip.wav\" WAVE\n"
+                                     "TRACK 01 AUDIO\nISRC USEM39600078\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                                     "TRACK 02 AUDIO\nFLAGS PRE\nTITLE \"Two\"\nINDEX 00 00:02:00\nINDEX 01 00:03:10\n");
+  const auto put = run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", dir.path("album.flac")});
+  ASSERT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(put.err, "");
+  // metaflac reads the block back with the same points, and the tag.
+  // (Its FILE line names the file it reads.)
+  const auto exported = run({"/usr/bin/env", "metaflac", "--export-cuesheet-to=-", dir.path("album.flac")});
+  EXPECT_EQ(std::regex_replace(exported.out, std::regex("\nFILE [^\n]*\n"), "\n"),
+            "CATALOG 0724385356926\n  TRACK 01 AUDIO\n    ISRC USEM39600078\n"
+            "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    FLAGS PRE\n    INDEX 00 00:02:00\n    INDEX 01 00:03:10\n"
+            "REM FLAC__lead-in 88200\nREM FLAC__lead-out 170 264600\n")
+      << exported.err;
+  const auto tag = run({"/usr/bin/env", "metaflac", "--show-tag=CUESHEET", dir.path("album.flac")});
+  EXPECT_NE(tag.out.find("CUESHEET=CATALOG \"0724385356926\"\nTITLE \"Harbour\"\n\nFILE \"album.flac\" WAVE\n"),
+            std::string::npos)
+      << tag.out;
+  // The rest as it was: flac's own test, the decoded audio, the other
+  // blocks.
+  EXPECT_EQ(run({"/usr/bin/env", "flac", "-s", "-t", dir.path("album.flac")}).status, 0);
+  EXPECT_EQ(decoded_md5(dir.path("album.flac")), before);
+  const auto list = run({"/usr/bin/env", "metaflac", "--list", dir.path("album.flac")});
+  EXPECT_NE(list.out.find("comment[0]: ARTIST=Keep"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("type: 3 (SEEKTABLE)"), std::string::npos);
+  // And every tool reads it as the sheet.
+  EXPECT_EQ(run({SPLITMARKS, "-f", dir.path("album.flac")}).out, "0:02.00\n");
+  const auto back = run({SHEETFLIP, "-f", dir.path("album.flac"), "-t", "cue", "-f", "-"});
+  EXPECT_EQ(back.err, "");
+  EXPECT_NE(back.out.find("TITLE \"Two\""), std::string::npos);
+  // -t tag writes the tag alone; it replaces the one there was.
+  const std::string other = dir.file("other.cue", "FILE \"x.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"Only\"\nINDEX 01 00:00:00\n");
+  ASSERT_EQ(run({SHEETFLIP, "-f", other, "-t", "tag", "-f", dir.path("album.flac")}).status, 0);
+  const auto tags = run({"/usr/bin/env", "metaflac", "--show-tag=CUESHEET", dir.path("album.flac")});
+  EXPECT_EQ(std::count(tags.out.begin(), tags.out.end(), '='), 1) << tags.out;
+  EXPECT_NE(tags.out.find("TITLE \"Only\""), std::string::npos);
+  EXPECT_NE(run({"/usr/bin/env", "metaflac", "--list", "--block-type=CUESHEET", dir.path("album.flac")}).out.find("offset: 88200"),
+            std::string::npos);  // the block stays
+  EXPECT_EQ(decoded_md5(dir.path("album.flac")), before);
+}
+
+TEST(Embedded, WhatDoesNotFitIsRefusedAndNothingChanges) {
+  REQUIRE_METAFLAC();
+  e2e::TempDir dir;
+  e2e::make_flac(dir.path("short.flac"), 4500);  // one minute
+  const std::string original = e2e::slurp(dir.path("short.flac"));
+  std::string hundred = "FILE \"a.wav\" WAVE\n";  // a track for each of 100 frames
+  for (int t = 1; t <= 100; ++t) {
+    hundred += "TRACK " + std::to_string(t) + " AUDIO\nINDEX 01 00:" + std::to_string((t - 1) / 75) + ":" +
+               std::to_string((t - 1) % 75) + "\n";
+  }
+  const struct {
+    std::string sheet;
+    std::string says;
+  } cases[] = {
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 02:00:00\n",
+       "track 2: index 1 at 02:00:00 is past the end of the file (01:00:00)"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+       "the sheet's tracks lie in more than one file, or in none"},
+      {hundred, "the FLAC CUESHEET block cannot hold it: CD-DA cue sheet track number must be 1-99 or 170"},
+  };
+  for (const auto& c : cases) {
+    const std::string sheet = dir.file("s.cue", c.sheet);
+    const auto r = run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", dir.path("short.flac")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error: " + c.says + ": " + dir.path("short.flac") + "\n");
+    EXPECT_EQ(e2e::slurp(dir.path("short.flac")), original);
+  }
+  const std::string sheet = dir.file("ok.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  const auto none = run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", dir.path("none.flac")});
+  EXPECT_EQ(none.err, "error: no such FLAC file: No such file or directory: " + dir.path("none.flac") + "\n");
+  const std::string text = dir.file("text.flac", "not a FLAC file");
+  EXPECT_EQ(run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", text}).err, "error: not a FLAC file: " + text + "\n");
+  EXPECT_EQ(e2e::slurp(text), "not a FLAC file");
+  // No temporary file is left beside them.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 4);  // short.flac, s.cue, ok.cue, text.flac
+}
+
+TEST(Embedded, MetaflacReadsBackEveryCorpusSheetWeEmbed) {
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
+  REQUIRE_METAFLAC();
+  e2e::TempDir temp;
+  int embedded = 0, refused = 0, n = 0;
+  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+    const sheet::Disc disc = e2e::read_disc(path.string());
+    if (!one_audio_file(disc)) continue;
+    const std::string dir = temp.path() + "/" + std::to_string(++n);
+    fs::create_directories(dir);
+    const std::string sheet = "sheet" + path.extension().string();
+    fs::copy_file(path, dir + "/" + sheet);
+    e2e::make_flac(dir + "/a.flac", e2e::file_lengths(disc).begin()->second + 4500);
+    const auto put = run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", "a.flac"}, e2e::in_dir(dir));
+    if (put.status != 0) {
+      // What a CD's CUESHEET block cannot hold, as libFLAC says, and a
+      // track without a point.
+      EXPECT_TRUE(put.err.find("the FLAC CUESHEET block cannot hold it: ") != std::string::npos ||
+                  put.err.find(" has no index point: a.flac\n") != std::string::npos)
+          << path << "\n" << put.err;
+      ++refused;
+      continue;
+    }
+    ++embedded;
+    // metaflac's export of our block gives the sheet's own points.
+    const auto exported = run({"/usr/bin/env", "metaflac", "--export-cuesheet-to=back.cue", "a.flac"}, e2e::in_dir(dir));
+    ASSERT_EQ(exported.status, 0) << path << "\n" << exported.err;
+    EXPECT_EQ(run({SPLITMARKS, "-f", "back.cue"}, e2e::in_dir(dir)).out,
+              run({SPLITMARKS, "-f", sheet}, e2e::in_dir(dir)).out)
+        << path;
+    // The tag and the block agree: no more is said than of the sheet.
+    EXPECT_EQ(run({SPLITMARKS, "-f", "a.flac"}, e2e::in_dir(dir)).err, run({SPLITMARKS, "-f", "back.cue"}, e2e::in_dir(dir)).err)
+        << path;
+  }
+  std::cout << "metaflac read back the sheet sheetflip put into a FLAC file for " << embedded << " corpus sheets; "
+            << refused << " hold what a CD's CUESHEET block cannot\n";
+  EXPECT_GE(embedded, 50);
 }
 
 }  // namespace

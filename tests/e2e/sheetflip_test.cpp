@@ -76,7 +76,8 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
             "   or: sheetflip [-v] [-s] [-e encoding] [-g prepend|append|split] [--no-htoa] [--title template] "
             "[--length time] [-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f "
             "<outfile>\n"
-            "   or: sheetflip [-v] [-e encoding] [-t <format>] -f <infile> -t discid -f <outfile>\n");
+            "   or: sheetflip [-v] [-e encoding] [-t <format>] -f <infile> -t discid -f <outfile>\n"
+            "   or: sheetflip [-v] [-s] [-e encoding] [-t <format>] -f <infile> -t flac|tag -f <file.flac>\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;
@@ -96,7 +97,7 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
       {{"-f", a, "--", "-f", b}, "unexpected argument '-f'"},
       {{"-c", "--for", "cd", "-f", a}, "--for: unknown purpose 'cd' (burn, play)"},
       {{"-c", "-f", a, "-f", b}, "-c: checks one sheet and writes none: one -f"},
-      {{"-t", "CUE", "-f", a, "-t", "flac", "-f", b}, "-t: unknown sheet format 'flac' (cue, toc, ffmetadata, mkvxml, ogm, podcast, audacity, timestamps, discid)"},
+      {{"-t", "CUE", "-f", a, "-t", "wav", "-f", b}, "-t: unknown sheet format 'wav' (cue, toc, ffmetadata, mkvxml, ogm, podcast, audacity, timestamps, discid, flac, tag)"},
   };
   for (const auto& c : cases) {
     const auto r = flip(c.args);

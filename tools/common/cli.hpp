@@ -73,7 +73,8 @@ struct OptionTable;
 /// in the order of their SheetFormat codes from FORMAT_CUE on.
 inline constexpr const char* SHEET_FORMAT_WORDS[] = {"cue", "toc", nullptr};
 inline constexpr const char* ALL_FORMAT_WORDS[] = {"cue",     "toc",      "ffmetadata", "mkvxml", "ogm",
-                                                   "podcast", "audacity", "timestamps", "discid",   nullptr};
+                                                   "podcast", "audacity", "timestamps", "discid",
+                                                   "flac",    "tag",      nullptr};
 
 /// The -t word in any case, among the words of the table's -t; any other
 /// word is the error that names it.

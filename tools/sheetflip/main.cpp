@@ -10,6 +10,7 @@
 
 #include "chapters.hpp"
 #include "disc_ids.hpp"
+#include "embed.hpp"
 #include "audio_length.hpp"
 #include "check.hpp"
 #include "cli.hpp"
@@ -23,7 +24,7 @@ namespace {
 
 // Long options without a letter.
 constexpr int BOM = 1000, FOR = 1001, JSON = 1002, TITLE = 1003, LENGTH = 1004, NO_HTOA = 1005;
-constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8;  // the usage forms
+constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8, EMBED = 16;  // the usage forms
 
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
@@ -32,12 +33,12 @@ const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
         {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found with / for \\", nullptr,
-         nullptr, CONVERT | CHECK | CHAPTERS | IDS},
+         nullptr, CONVERT | CHECK | CHAPTERS | IDS | EMBED},
         {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr,
-         CONVERT | CHAPTERS},
+         CONVERT | CHAPTERS | EMBED},
         {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT},
         {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr,
-         CONVERT | CHECK | CHAPTERS | IDS},
+         CONVERT | CHECK | CHAPTERS | IDS | EMBED},
         {'g', "gaps", "mode", "chapters: where a track's gap (INDEX 00) goes, as splitmarks -g has it", GAP_WORDS,
          "gap mode", CHAPTERS},
         {NO_HTOA, "no-htoa", nullptr, "chapters: with -g append or split, leave audio before track 1 with track 1",
@@ -59,7 +60,8 @@ const tool::OptionTable OPTIONS = {
     {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"},
      {CHECK, "-c [-t cue|toc] -f <file>"},
      {CHAPTERS, "[-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f <outfile>"},
-     {IDS, "[-t <format>] -f <infile> -t discid -f <outfile>"}},
+     {IDS, "[-t <format>] -f <infile> -t discid -f <outfile>"},
+     {EMBED, "[-t <format>] -f <infile> -t flac|tag -f <file.flac>"}},
 };
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
@@ -158,6 +160,27 @@ int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const
   return 0;
 }
 
+/// The disc into the FLAC file the output names: its CUESHEET block and
+/// tag (-t flac), or the tag alone (-t tag).
+int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, const sheet::WriteOptions& write,
+                    bool strict) {
+  // The sheet inside the file names the file itself.
+  sheet::Disc disc = read;
+  if (disc.files.size() == 1) {
+    const std::string name = output.name;
+    disc.files.front().name = name.substr(name.rfind('/') + 1);
+  }
+  sheet::SheetFile cue{nullptr, output.name, sheet::FORMAT_CUE, {}};
+  std::string text;
+  sheet::Losses losses;
+  if (const auto failure = sheet::sheet_render(disc, cue, write, text, &losses)) tool::fail(*failure);
+  if (!say_losses(losses, strict)) return 1;
+  if (const auto error = sheetflip::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC)) {
+    tool::fail(sheet::SheetFailure{*error, output.name, 0});
+  }
+  return 0;
+}
+
 int run(int argc, char** argv) {
   sheet::SheetFile input, output;
   sheet::WriteOptions write;
@@ -209,6 +232,7 @@ int run(int argc, char** argv) {
     tool::option_error(OPTIONS, 't', std::string(tool::ALL_FORMAT_WORDS[input.format - 1]) + " chapters are written, not read");
   }
   if (input.format == sheet::FORMAT_DISCID) tool::option_error(OPTIONS, 't', "disc IDs are written, not read");
+  if (input.format == sheet::FORMAT_TAG) tool::option_error(OPTIONS, 't', "tag is written, not read (-t flac reads the tag)");
   const bool to_chapters = sheet::format_is_chapters(output.format);
   if (chapter_option != 0 && !to_chapters) {
     tool::option_error(OPTIONS, chapter_option, "only for a chapter file (-t ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)");
@@ -230,6 +254,9 @@ int run(int argc, char** argv) {
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
   if (to_chapters) return write_chapters(disc, input, output, chapters, strict);
   if (output.format == sheet::FORMAT_DISCID) return write_disc_ids(disc, input, output);
+  if (output.format == sheet::FORMAT_FLAC || output.format == sheet::FORMAT_TAG) {
+    return write_into_flac(disc, output, write, strict);
+  }
   // A TOC file is read on this system: a Windows sheet's folders get '/'
   // where only that finds the file.
   const bool toc = output.format == sheet::FORMAT_TOC ||

@@ -31,6 +31,8 @@ enum SheetFormat : std::int32_t {
   FORMAT_DISCID = 9,
   /// A FLAC file with the sheet inside it (its CUESHEET tag or block).
   FORMAT_FLAC = 10,
+  /// Only the CUESHEET tag of a FLAC file, written.
+  FORMAT_TAG = 11,
 };
 
 /// One sheet to read or write. `name` is the command-line argument, "-"

@@ -1,0 +1,201 @@
+#include "embed.hpp"
+
+#include <FLAC/metadata.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "sheet/printable.hpp"
+
+namespace sheetflip {
+
+namespace {
+
+struct ChainDelete {
+  void operator()(FLAC__Metadata_Chain* c) const { FLAC__metadata_chain_delete(c); }
+};
+struct IteratorDelete {
+  void operator()(FLAC__Metadata_Iterator* i) const { FLAC__metadata_iterator_delete(i); }
+};
+struct BlockDelete {
+  void operator()(FLAC__StreamMetadata* b) const { FLAC__metadata_object_delete(b); }
+};
+using Block = std::unique_ptr<FLAC__StreamMetadata, BlockDelete>;
+
+/// A CUESHEET block of the disc for a stream of `total` samples at `rate`.
+std::optional<std::string> cuesheet_block(const sheet::Disc& disc, unsigned rate, FLAC__uint64 total, Block& out) {
+  Block block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_CUESHEET));
+  if (!block) return "out of memory";
+  auto& cs = block->data.cue_sheet;
+  const bool cd = rate == 44100;
+  cs.is_cd = cd;
+  cs.lead_in = cd ? 2 * 44100 : 0;
+  if (disc.catalog) std::snprintf(cs.media_catalog_number, sizeof cs.media_catalog_number, "%s", disc.catalog->c_str());
+  const auto samples = [rate](sheet::frames f) { return static_cast<FLAC__uint64>(f) * rate / 75; };
+  if (!FLAC__metadata_object_cuesheet_resize_tracks(block.get(), disc.track_count() + 1)) return "out of memory";
+  for (int i = 0; i < disc.track_count(); ++i) {
+    const sheet::Track& t = disc.tracks[i];
+    if (t.indexes.empty()) return "track " + std::to_string(i + 1) + " has no index point";
+    auto& ft = cs.tracks[i];
+    ft.number = static_cast<FLAC__byte>(t.number > 0 && t.number < 100 ? t.number : i + 1);
+    ft.type = t.mode == sheet::AUDIO ? 0 : 1;
+    ft.pre_emphasis = (t.flags & sheet::FLAG_PRE_EMPHASIS) != 0;
+    if (t.isrc) std::snprintf(ft.isrc, sizeof ft.isrc, "%s", t.isrc->c_str());
+    ft.offset = samples(t.indexes.front().position);
+    if (!FLAC__metadata_object_cuesheet_track_resize_indices(block.get(), i, static_cast<unsigned>(t.indexes.size()))) {
+      return "out of memory";
+    }
+    for (std::size_t k = 0; k < t.indexes.size(); ++k) {
+      const sheet::IndexPoint& p = t.indexes[k];
+      if (samples(p.position) >= total) {
+        return "track " + std::to_string(i + 1) + ": index " + std::to_string(p.number) + " at " +
+               sheet::time_text(p.position) + " is past the end of the file (" +
+               sheet::time_text(static_cast<sheet::frames>(total * 75 / rate)) + ")";
+      }
+      cs.tracks[i].indices[k].number = static_cast<FLAC__byte>(p.number);
+      cs.tracks[i].indices[k].offset = samples(p.position) - ft.offset;
+    }
+  }
+  auto& leadout = cs.tracks[disc.track_count()];
+  leadout.number = cd ? 170 : 255;
+  leadout.offset = total;
+  const char* violation = nullptr;
+  if (!FLAC__metadata_object_cuesheet_is_legal(block.get(), cd, &violation)) {
+    return std::string("the FLAC CUESHEET block cannot hold it: ") + (violation ? violation : "");
+  }
+  out = std::move(block);
+  return std::nullopt;
+}
+
+/// Copies `from` to the new file `to`, byte for byte, with its mode, and
+/// its owner and group where the process may set them.
+std::optional<std::string> copy_file(const std::string& from, const std::string& to, const struct stat& st) {
+  const mode_t mode = st.st_mode;
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return std::string("unable to open file for reading: ") + std::strerror(errno);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return std::string("unable to open file for writing: ") + std::strerror(e);
+  }
+  if (::fchown(out, st.st_uid, st.st_gid) != 0) {
+    // Not ours to give away: the new file stays the process's.
+  }
+  std::string failure;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure = std::string("unable to read file: ") + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        failure = std::string("unable to write file: ") + std::strerror(errno);
+        break;
+      }
+      done += w;
+    }
+    if (!failure.empty()) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && failure.empty()) failure = std::string("unable to write file: ") + std::strerror(errno);
+  if (!failure.empty()) return failure;
+  return std::nullopt;
+}
+
+/// Puts the blocks into the chain of the FLAC file at `path` and writes
+/// it there.
+std::optional<std::string> write_blocks(const std::string& path, Block cuesheet, const std::string& cue_text) {
+  std::unique_ptr<FLAC__Metadata_Chain, ChainDelete> chain(FLAC__metadata_chain_new());
+  if (!chain || !FLAC__metadata_chain_read(chain.get(), path.c_str())) {
+    return std::string("unable to read FLAC metadata: ") +
+           FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain.get())];
+  }
+  std::unique_ptr<FLAC__Metadata_Iterator, IteratorDelete> it(FLAC__metadata_iterator_new());
+  FLAC__metadata_iterator_init(it.get(), chain.get());
+  FLAC__StreamMetadata* tags = nullptr;
+  do {
+    const auto type = FLAC__metadata_iterator_get_block_type(it.get());
+    if (type == FLAC__METADATA_TYPE_VORBIS_COMMENT && tags == nullptr) tags = FLAC__metadata_iterator_get_block(it.get());
+    // The old CUESHEET block gives way to the new one (as padding).
+    if (type == FLAC__METADATA_TYPE_CUESHEET && cuesheet) FLAC__metadata_iterator_delete_block(it.get(), true);
+  } while (FLAC__metadata_iterator_next(it.get()));
+  // New blocks go after the last.
+  Block new_tags;
+  if (tags == nullptr) {
+    new_tags.reset(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT));
+    tags = new_tags.get();
+  }
+  FLAC__StreamMetadata_VorbisComment_Entry entry;
+  if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, "CUESHEET", cue_text.c_str())) {
+    return "the sheet is no text a tag holds";
+  }
+  FLAC__metadata_object_vorbiscomment_remove_entries_matching(tags, "CUESHEET");
+  if (!FLAC__metadata_object_vorbiscomment_replace_comment(tags, entry, true, false)) return "out of memory";
+  if (new_tags && !FLAC__metadata_iterator_insert_block_after(it.get(), new_tags.release())) return "out of memory";
+  if (cuesheet && !FLAC__metadata_iterator_insert_block_after(it.get(), cuesheet.release())) return "out of memory";
+  FLAC__metadata_chain_sort_padding(chain.get());
+  if (!FLAC__metadata_chain_write(chain.get(), true, true)) {
+    return std::string("unable to write file: ") +
+           FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain.get())];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> flac_embed(const sheet::Disc& disc, const std::string& name, const std::string& cue_text,
+                                      bool block) {
+  // A link is followed: the file it names is the one replaced.
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (real == nullptr) return std::string("no such FLAC file: ") + std::strerror(errno);
+  const std::string path = real;
+  std::free(real);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::string("no such FLAC file: ") + std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  FLAC__StreamMetadata info;
+  if (!FLAC__metadata_get_streaminfo(path.c_str(), &info)) return "not a FLAC file";
+  const unsigned rate = info.data.stream_info.sample_rate;
+  const FLAC__uint64 total = info.data.stream_info.total_samples;
+  // The sheet's audio must all lie in this one file.
+  for (const auto& t : disc.tracks) {
+    for (const auto& p : t.indexes) {
+      if (p.file != 0 || disc.files.size() != 1) return "the sheet's tracks lie in more than one file, or in none";
+    }
+  }
+  Block cuesheet;
+  if (block) {
+    if (total == 0) return "the file does not say its length, which the CUESHEET block ends with";
+    if (auto error = cuesheet_block(disc, rate, total, cuesheet)) return error;
+  }
+  // The new file is made whole beside the old one, then takes its place.
+  const std::string temp = path + ".sheetflip-" + std::to_string(::getpid());
+  if (auto error = copy_file(path, temp, st)) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  auto error = write_blocks(temp, std::move(cuesheet), cue_text);
+  if (!error) {
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) error = std::string("unable to write file: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+  }
+  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = std::string("unable to write file: ") + std::strerror(errno);
+  if (error) ::unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace sheetflip

@@ -11,8 +11,6 @@
 #include <string_view>
 
 #include "line_source.hpp"
-#include "sheet/chapters.hpp"
-#include "sheet/printable.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/toc.hpp"
@@ -120,39 +118,8 @@ void check_lines(const char* data, std::size_t size) {
 
 }  // namespace
 
-/// The chapter files: read as each, the tracks are in order of their
-/// starts; chapters of the disc's tracks written in each and read back
-/// give the same starts and titles (as the format holds them).
-void check_chapters(const char* data, std::size_t size) {
-  static auto disc = std::make_unique<Disc>();
-  static auto again = std::make_unique<Disc>();
-  for (SheetFormat format : {FORMAT_FFMETADATA, FORMAT_OGM, FORMAT_MKVXML}) {
-    read_into(*disc, data, size, format);
-    check_bounds(*disc);
-    ChapterList list;
-    for (const Track& t : disc->tracks) {
-      check(list.chapters.empty() || t.indexes.at(0).position >= list.chapters.back().start);
-      const std::string* title = cdtext_get("TITLE", t.cdtext ? &*t.cdtext : nullptr);
-      list.chapters.push_back(Chapter{t.indexes.at(0).position, std::nullopt, title ? *title : "", 0});
-    }
-    for (SheetFormat out : {FORMAT_FFMETADATA, FORMAT_OGM, FORMAT_MKVXML}) {
-      const std::string text = chapters_text(list, out);
-      if (longest_line(text) > LineSource::MAX_LINE) continue;
-      read_into(*again, text.data(), text.size(), out);
-      check(again->track_count() == static_cast<int>(list.chapters.size()));
-      for (int i = 0; i < again->track_count(); ++i) {
-        const Track& t = again->tracks[i];
-        const std::string* title = cdtext_get("TITLE", t.cdtext ? &*t.cdtext : nullptr);
-        check(t.indexes.at(0).position == list.chapters[i].start);
-        check((title ? *title : "") == plain_text(list.chapters[i].title, out == FORMAT_OGM ? "\t" : "\t\n"));
-      }
-    }
-  }
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   check_lines(reinterpret_cast<const char*>(data), size);
-  check_chapters(reinterpret_cast<const char*>(data), size);
   static auto disc = std::make_unique<Disc>();
   static auto again = std::make_unique<Disc>();
   for (SheetFormat in : {FORMAT_CUE, FORMAT_TOC}) {

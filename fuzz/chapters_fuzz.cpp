@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.hpp"
 #include "line_source.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/printable.hpp"
@@ -16,15 +17,9 @@
 namespace {
 
 using namespace sheet;
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-void read_into(Disc& disc, const char* data, std::size_t size, SheetFormat format) {
-  DiagnosticList sink;
-  sheet_read_text(std::string_view(data, size), format, disc, sink);
-}
+using fuzz::check;
+using fuzz::longest_line;
+using fuzz::read_into;
 
 void check_bounds(const Disc& disc) {
   check(disc.track_count() <= READ_TRACKS);
@@ -32,16 +27,6 @@ void check_bounds(const Disc& disc) {
     check(t.indexes.size() == 1);
     check(t.indexes[0].position >= 0 && t.indexes[0].file == 0);
   }
-}
-
-std::size_t longest_line(std::string_view text) {
-  std::size_t longest = 0;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    longest = std::max(longest, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return longest;
 }
 
 void check_chapters(const char* data, std::size_t size) {

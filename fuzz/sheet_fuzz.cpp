@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "fuzz_support.hpp"
 #include "line_source.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/sheet.hpp"
@@ -18,11 +19,9 @@
 namespace {
 
 using namespace sheet;
-
-void read_into(Disc& disc, const char* data, std::size_t size, SheetFormat format) {
-  DiagnosticList sink;
-  sheet_read_text(std::string_view(data, size), format, disc, sink);
-}
+using fuzz::check;
+using fuzz::longest_line;
+using fuzz::read_into;
 
 std::string write_as(const Disc& disc, SheetFormat format) {
   char* text = nullptr;
@@ -34,10 +33,6 @@ std::string write_as(const Disc& disc, SheetFormat format) {
   std::string result(text, size);
   std::free(text);
   return result;
-}
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
 }
 
 void check_bounds(const Disc& disc) {
@@ -74,16 +69,6 @@ std::string layout(const Disc& disc) {
     cdtext(t.cdtext);
   }
   return text;
-}
-
-std::size_t longest_line(std::string_view text) {
-  std::size_t longest = 0;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    longest = std::max(longest, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return longest;
 }
 
 /// The whole UTF-8 text of the bytes, read through rooms of `room` bytes.

@@ -231,19 +231,6 @@ TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
 
 namespace {
 
-/// The sheet's audio tracks lie in one file, and it has no data track.
-bool one_file(const sheet::Disc& disc) {
-  int file = -1;
-  for (const auto& t : disc.tracks) {
-    if (t.mode != sheet::AUDIO) return false;
-    for (const auto& p : t.indexes) {
-      if (p.file < 0 || (file >= 0 && p.file != file)) return false;
-      file = p.file;
-    }
-  }
-  return file >= 0;
-}
-
 /// The chapters a sheet should give: one a track with a point, at 0 and
 /// then at splitmarks' points, titled with the track's TITLE. splitmarks
 /// prints the first track's point where it is not 0; the first chapter
@@ -285,7 +272,7 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
   for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
     if (k++ % SHARDS != GetParam()) continue;
     const sheet::Disc disc = e2e::read_disc(path.string());
-    if (!one_file(disc)) continue;
+    if (!e2e::one_audio_file(disc)) continue;
     const std::string dir = temp.path() + "/" + std::to_string(++n);
     fs::create_directories(dir);
     const std::string sheet = "sheet" + path.extension().string();

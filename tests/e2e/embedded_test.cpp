@@ -84,19 +84,6 @@ TEST(Embedded, WhatIsNoSheetSaysSo) {
   EXPECT_EQ(run({SPLITMARKS, "-f", fake}).err, "error: unable to read FLAC metadata: " + fake + "\n");
 }
 
-/// A CUE sheet of audio tracks in one file.
-bool one_audio_file(const sheet::Disc& disc) {
-  int file = -1;
-  for (const auto& t : disc.tracks) {
-    if (t.mode != sheet::AUDIO) return false;
-    for (const auto& p : t.indexes) {
-      if (p.file < 0 || (file >= 0 && p.file != file)) return false;
-      file = p.file;
-    }
-  }
-  return file >= 0;
-}
-
 TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
   if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
   REQUIRE_METAFLAC();
@@ -105,7 +92,7 @@ TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
   for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
     if (path.extension() != ".cue") continue;
     const sheet::Disc disc = e2e::read_disc(path.string());
-    if (!one_audio_file(disc)) continue;
+    if (!e2e::one_audio_file(disc)) continue;
     const std::string dir = temp.path() + "/" + std::to_string(++n);
     fs::create_directories(dir);
     fs::copy_file(path, dir + "/sheet.cue");
@@ -172,7 +159,7 @@ TEST(DiscIds, TheCorpusSheetsOwnFreedbIds) {
     for (const auto& r : disc.rem) {
       if (r.key == "DISCID") rem = r.value;
     }
-    if (rem.size() != 8 || !one_audio_file(disc)) continue;
+    if (rem.size() != 8 || !e2e::one_audio_file(disc)) continue;
     const sheet::IndexPoint* first = sheet::track_start(disc, 0);
     const long seconds = std::stol(rem.substr(2, 4), nullptr, 16);
     const long length = (seconds + (first->position + 150) / 75) * 75 - 150 + 37;
@@ -315,7 +302,7 @@ TEST(Embedded, MetaflacReadsBackEveryCorpusSheetWeEmbed) {
   int embedded = 0, refused = 0, n = 0;
   for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
     const sheet::Disc disc = e2e::read_disc(path.string());
-    if (!one_audio_file(disc)) continue;
+    if (!e2e::one_audio_file(disc)) continue;
     const std::string dir = temp.path() + "/" + std::to_string(++n);
     fs::create_directories(dir);
     const std::string sheet = "sheet" + path.extension().string();

@@ -31,6 +31,19 @@ inline std::vector<std::filesystem::path> sheets_under(std::initializer_list<std
   return sheets;
 }
 
+/// Whether the sheet's tracks are all audio, and all in one file.
+inline bool one_audio_file(const sheet::Disc& disc) {
+  int file = -1;
+  for (const auto& t : disc.tracks) {
+    if (t.mode != sheet::AUDIO) return false;
+    for (const auto& p : t.indexes) {
+      if (p.file < 0 || (file >= 0 && p.file != file)) return false;
+      file = p.file;
+    }
+  }
+  return file >= 0;
+}
+
 inline bool have_program(const std::string& name) {
   return run({"/bin/sh", "-c", "command -v " + name}).status == 0;
 }

@@ -1,8 +1,9 @@
 # Bash completion for splitmarks, sheetflip and trackmove: options, the -t
-# words (sheetflip's chapter formats among them), common encodings after -e, sheets (.cue and .toc, any case) after
-# -f, the values of -g, -F, --rate and --for (also as --gaps=VALUE), and
-# the suboptions of trackmove's -o, after = and after a comma. Installed
-# once under each command's name.
+# words (sheetflip's chapter formats among them), common encodings after
+# -e, sheets (.cue, .toc and audio files that hold one, any case) after -f,
+# the values of -g, -F, --rate and --for (also as --gaps=VALUE), and the
+# suboptions of trackmove's -o, after = and after a comma. Installed once
+# under each command's name.
 
 # The word being completed and the one before it as they were typed,
 # split at blanks only: bash splits the line at = and : too, which the
@@ -44,7 +45,7 @@ _sheettools_sheets() {
     if [[ -d $f ]]; then
       COMPREPLY+=("$f")
     else
-      case ${f,,} in *.cue | *.toc | *.flac) COMPREPLY+=("$f") ;; esac
+      case ${f,,} in *.cue | *.toc | *.flac | *.wv | *.ape | *.ogg | *.oga | *.opus) COMPREPLY+=("$f") ;; esac
     fi
   done < <(compgen -f -- "$cur")
 }

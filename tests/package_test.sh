@@ -16,6 +16,8 @@ check_root() {
   mkdir -p "$root/files" && touch "$root"/files/0{1,2,3,4}.wav
   (cd "$root/files" && HOME=$root "$usr/bin/trackmove" -o test -f "$top/examples/album.toc" 0{1,2,3,4}.wav 2>/dev/null) |
     grep -qx '01.wav -> The Paper Lanterns-Low Tide.wav'
+  # The tag helper is where the tools look for it, and runs.
+  { "$usr/libexec/sheettools/sheettools-tags" 2>&1 || true; } | grep -q '^usage: sheettools-tags'
   for page in man1/splitmarks.1.gz man1/sheetflip.1.gz man1/trackmove.1.gz man5/trackmoverc.5.gz; do
     local name=${page#*/}
     name=${name%.gz}
@@ -33,6 +35,7 @@ dpkg-deb -x "$deb" "$root/deb"
 check_root "$root/deb"
 [ -f "$root/deb/usr/share/doc/sheettools/copyright" ] && [ -f "$root/deb/usr/share/doc/sheettools/changelog.gz" ]
 dpkg-deb -f "$deb" Recommends | grep -qw libsndfile1
+dpkg-deb -f "$deb" Depends | grep -qw libtag1v5
 # Debian's own checker: no error (the static programs are overridden, with
 # the reason, in packaging/lintian-overrides).
 if command -v lintian >/dev/null; then

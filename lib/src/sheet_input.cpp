@@ -9,6 +9,7 @@
 
 #include "chapter_readers.hpp"
 #include "flac_input.hpp"
+#include "tag_input.hpp"
 #include "line_cutter.hpp"
 #include "line_source.hpp"
 #include "sheet/cue.hpp"
@@ -90,6 +91,12 @@ std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticS
     sheet.format = FORMAT_FLAC;
     sheet.encoding = "UTF-8";
     return flac_read(sheet.name, disc, sink);
+  }
+  if (sheet.format == FORMAT_UNKNOWN && tag_sniff(text)) {
+    if (std::strcmp(sheet.name, "-") == 0) return SheetFailure{"an audio file is read by its name, not from standard input", "-", 0};
+    sheet.format = FORMAT_TAG;
+    sheet.encoding = "UTF-8";
+    return tag_read(sheet.name, disc, sink);
   }
   if (sheet.format == FORMAT_UNKNOWN) {
     sheet.format = chapters_sniff(text);

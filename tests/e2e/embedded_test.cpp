@@ -335,3 +335,57 @@ TEST(Embedded, MetaflacReadsBackEveryCorpusSheetWeEmbed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CUESHEET tag of WavPack and Ogg files, through TagLib's helper: as
+// wavpack writes it (an APEv2 item), and as sheetflip -t tag writes it.
+TEST(Embedded, WavpackAndOggTags) {
+  if (!e2e::have_program("wavpack") || !e2e::have_program("wvtag") || !e2e::have_program("ffmpeg")) {
+    GTEST_SKIP() << "wavpack or ffmpeg is not installed (Debian's wavpack, ffmpeg)";
+  }
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("album.cue",
+                                     "TITLE \"Harbour\"\nFILE \"rip.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                                     "TRACK 02 AUDIO\nTITLE \"Caf\xc3\xa9\"\nINDEX 00 00:01:00\nINDEX 01 00:01:30\n");
+  test_support::write_wave(dir.path("a.wav"), 3 * 75 * 2352);
+  ASSERT_EQ(run({"/usr/bin/env", "wavpack", "-q", "-y", "-w", "cuesheet=@album.cue", "a.wav", "-o", "album.wv"},
+                e2e::in_dir(dir.path()))
+                .status,
+            0);
+  const auto marks = run({SPLITMARKS, "-f", dir.path("album.wv")});
+  EXPECT_EQ(marks.out, "0:01.00\n");
+  EXPECT_EQ(marks.err, "");
+  const auto cue = run({SHEETFLIP, "-f", dir.path("album.wv"), "-t", "cue", "-f", "-"});
+  EXPECT_NE(cue.out.find("FILE \"album.wv\" WAVE\n"), std::string::npos) << cue.out;
+  EXPECT_NE(cue.out.find("TITLE \"Caf\xc3\xa9\"\n"), std::string::npos);
+  // sheetflip -t tag writes it; wavpack's own wvtag reads it back.
+  const std::string other = dir.file("other.cue", "FILE \"x.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"Only\"\nINDEX 01 00:00:00\n"
+                                                  "TRACK 02 AUDIO\nINDEX 01 00:02:00\n");
+  const auto put = run({SHEETFLIP, "-f", other, "-t", "tag", "-f", dir.path("album.wv")});
+  ASSERT_EQ(put.status, 0) << put.err;
+  const auto tag = run({"/usr/bin/env", "wvtag", "-q", "-x", "cuesheet", dir.path("album.wv")});
+  EXPECT_EQ(tag.out, "FILE \"album.wv\" WAVE\nTRACK 01 AUDIO\nTITLE \"Only\"\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\nINDEX 01 00:02:00\n")
+      << tag.err;
+  EXPECT_EQ(run({"/usr/bin/env", "wvunpack", "-q", "-v", dir.path("album.wv")}).status, 0);  // the audio is whole
+  EXPECT_EQ(run({SPLITMARKS, "-f", dir.path("album.wv")}).out, "0:02.00\n");
+  // An Ogg file: written and read back by us, read by ffprobe too.
+  ASSERT_EQ(run({"/usr/bin/env", "ffmpeg", "-v", "error", "-i", dir.path("a.wav"), "-c:a", "libvorbis", dir.path("a.ogg")}).status, 0);
+  const auto none = run({SPLITMARKS, "-f", dir.path("a.ogg")});
+  EXPECT_EQ(none.err, "error: no sheet in the file: " + dir.path("a.ogg") + "\n");
+  ASSERT_EQ(run({SHEETFLIP, "-f", sheet, "-t", "tag", "-f", dir.path("a.ogg")}).status, 0);
+  EXPECT_EQ(run({SPLITMARKS, "-f", dir.path("a.ogg")}).out, "0:01.00\n");
+  const auto probe = run({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries", "stream_tags=CUESHEET", "-of",
+                          "default=nw=1:nk=1", dir.path("a.ogg")});
+  EXPECT_NE(probe.out.find("TITLE \"Caf\xc3\xa9\""), std::string::npos) << probe.out;
+  // No helper: said, not guessed.
+  e2e::Options no_helper;
+  no_helper.env["SHEETTOOLS_TAGS"] = "/nonexistent/sheettools-tags";
+  EXPECT_EQ(run({SPLITMARKS, "-f", dir.path("a.ogg")}, no_helper).err,
+            "error: its tags are read by sheettools-tags, which cannot be run: " + dir.path("a.ogg") + "\n");
+  // A file of neither kind.
+  EXPECT_EQ(run({SHEETFLIP, "-f", sheet, "-t", "tag", "-f", sheet}).err,
+            "error: not a FLAC, WavPack, APE or Ogg file: " + sheet + "\n");
+}
+
+}  // namespace

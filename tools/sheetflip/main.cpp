@@ -15,6 +15,7 @@
 #include "check.hpp"
 #include "cli.hpp"
 #include "option_table.hpp"
+#include "sheet/audio_files.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
@@ -161,7 +162,8 @@ int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const
 }
 
 /// The disc into the FLAC file the output names: its CUESHEET block and
-/// tag (-t flac), or the tag alone (-t tag).
+/// tag (-t flac), or the tag alone (-t tag), which a WavPack, APE or Ogg
+/// file takes too.
 int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, const sheet::WriteOptions& write,
                     bool strict) {
   // The sheet inside the file names the file itself.
@@ -175,9 +177,22 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, cue, write, text, &losses)) tool::fail(*failure);
   if (!say_losses(losses, strict)) return 1;
-  if (const auto error = sheetflip::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC)) {
-    tool::fail(sheet::SheetFailure{*error, output.name, 0});
+  // -t tag takes the containers whose tags TagLib keeps, as well as FLAC.
+  char head[64] = {};
+  if (std::FILE* f = std::fopen(output.name, "rb")) {
+    head[std::fread(head, 1, sizeof head, f)] = '\0';
+    std::fclose(f);
   }
+  const std::string_view first(head, sizeof head);
+  std::optional<std::string> error;
+  if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first) && sheet::tag_sniff(first)) {
+    error = sheet::tag_write(output.name, text);
+  } else if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first)) {
+    error = "not a FLAC, WavPack, APE or Ogg file";
+  } else {
+    error = sheetflip::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC);
+  }
+  if (error) tool::fail(sheet::SheetFailure{*error, output.name, 0});
   return 0;
 }
 

@@ -31,7 +31,8 @@ enum SheetFormat : std::int32_t {
   FORMAT_DISCID = 9,
   /// A FLAC file with the sheet inside it (its CUESHEET tag or block).
   FORMAT_FLAC = 10,
-  /// Only the CUESHEET tag of a FLAC file, written.
+  /// The CUESHEET tag alone: of a FLAC file, written; of a WavPack, APE
+  /// or Ogg file, read and written through TagLib's helper.
   FORMAT_TAG = 11,
 };
 

@@ -1,0 +1,119 @@
+#include "tag_input.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace sheet {
+
+namespace {
+
+bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+/// The helper: $SHEETTOOLS_TAGS, else beside the program as installed
+/// (../libexec/sheettools/) or as built (../tags/), else where the build
+/// installs it.
+std::string helper() {
+  if (const char* env = std::getenv("SHEETTOOLS_TAGS"); env != nullptr && *env != '\0') return env;
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string dir(self, static_cast<std::size_t>(n));
+    dir.erase(dir.rfind('/') + 1);
+    for (const char* relative : {"../libexec/sheettools/sheettools-tags", "../tags/sheettools-tags"}) {
+      if (executable(dir + relative)) return dir + relative;
+    }
+  }
+  return SHEETTOOLS_LIBEXEC "/sheettools-tags";
+}
+
+/// Runs the helper with `verb` and the file, `input` on its standard
+/// input; its standard output in `output`. Gives its exit status, or -1
+/// when it could not be run.
+int run_helper(const char* verb, const std::string& path, const std::string& input, std::string& output) {
+  const std::string program = helper();
+  int to[2], from[2];
+  if (::pipe2(to, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(from, O_CLOEXEC) != 0) {
+    ::close(to[0]), ::close(to[1]);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, from[1], 1);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(verb),
+                             const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(to[0]);
+  ::close(from[1]);
+  if (spawned != 0) {
+    ::close(to[1]);
+    ::close(from[0]);
+    return -1;
+  }
+  // The input is small (a sheet); the helper reads all of it before it
+  // writes, so writing it first cannot block on a full output pipe.
+  for (std::size_t done = 0; done < input.size();) {
+    const ssize_t w = ::write(to[1], input.data() + done, input.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  ::close(to[1]);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t r = ::read(from[0], buffer, sizeof buffer);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(r));
+  }
+  ::close(from[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return -1;
+  // posix_spawn reports a program that is not there as exit status 127.
+  return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+bool tag_sniff(std::string_view head) {
+  const std::string_view magic = head.substr(0, 4);
+  return magic == "wvpk" || magic == "MAC " || magic == "OggS";
+}
+
+std::optional<SheetFailure> tag_read(const std::string& path, Disc& disc, DiagnosticSink& sink) {
+  disc = Disc{};
+  std::string text;
+  const int status = run_helper("get", path, "", text);
+  if (status == -1) return SheetFailure{"its tags are read by sheettools-tags, which cannot be run", path, 0};
+  if (status == 3) return SheetFailure{"no sheet in the file", path, 0};
+  if (status != 0) return SheetFailure{"unable to read the file's tags", path, 0};
+  sheet_read_text(text, FORMAT_CUE, disc, sink);
+  if (disc.files.size() == 1) disc.files.front().name = path.substr(path.rfind('/') + 1);
+  return std::nullopt;
+}
+
+std::optional<std::string> tag_write(const std::string& path, const std::string& text) {
+  std::string ignored;
+  const int status = run_helper("set", path, text, ignored);
+  if (status == -1) return "its tags are written by sheettools-tags, which cannot be run";
+  if (status != 0) return "unable to write the file's tag";
+  return std::nullopt;
+}
+
+}  // namespace sheet

@@ -178,12 +178,13 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   if (const auto failure = sheet::sheet_render(disc, cue, write, text, &losses)) tool::fail(*failure);
   if (!say_losses(losses, strict)) return 1;
   // -t tag takes the containers whose tags TagLib keeps, as well as FLAC.
-  char head[64] = {};
+  char head[64];
+  std::size_t got = 0;
   if (std::FILE* f = std::fopen(output.name, "rb")) {
-    head[std::fread(head, 1, sizeof head, f)] = '\0';
+    got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
   }
-  const std::string_view first(head, sizeof head);
+  const std::string_view first(head, got);
   std::optional<std::string> error;
   if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first) && sheet::tag_sniff(first)) {
     error = sheet::tag_write(output.name, text);

@@ -1,6 +1,7 @@
 #include "tag_input.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,7 +66,11 @@ int run_helper(const char* verb, const std::string& path, const std::string& inp
     return -1;
   }
   // The input is small (a sheet); the helper reads all of it before it
-  // writes, so writing it first cannot block on a full output pipe.
+  // writes, so writing it first cannot block on a full output pipe. A
+  // helper that ends before it reads is a failed run, not the end of ours.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &old);
   for (std::size_t done = 0; done < input.size();) {
     const ssize_t w = ::write(to[1], input.data() + done, input.size() - done);
     if (w < 0 && errno == EINTR) continue;
@@ -73,6 +78,7 @@ int run_helper(const char* verb, const std::string& path, const std::string& inp
     done += static_cast<std::size_t>(w);
   }
   ::close(to[1]);
+  ::sigaction(SIGPIPE, &old, nullptr);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t r = ::read(from[0], buffer, sizeof buffer);

@@ -383,6 +383,22 @@ TEST(Embedded, WavpackAndOggTags) {
   no_helper.env["SHEETTOOLS_TAGS"] = "/nonexistent/sheettools-tags";
   EXPECT_EQ(run({SPLITMARKS, "-f", dir.path("a.ogg")}, no_helper).err,
             "error: its tags are read by sheettools-tags, which cannot be run: " + dir.path("a.ogg") + "\n");
+  // A helper that fails before it reads the sheet (larger than a pipe
+  // holds) is a failed write, with its word, not the end of sheetflip.
+  std::string big = "FILE \"x.wav\" WAVE\n";
+  for (int t = 1; t <= 200; ++t) {
+    big += "TRACK " + std::to_string(t) + " AUDIO\nTITLE \"" + std::string(400, 'x') + "\"\nINDEX 01 " +
+           std::to_string(t) + ":00:00\n";
+  }
+  e2e::Options failing;
+  failing.env["SHEETTOOLS_TAGS"] = "/bin/false";
+  // (SIGPIPE as a shell leaves it, not as this test's runner.)
+  const auto broken = run({"/usr/bin/env", "--default-signal=PIPE", SHEETFLIP, "-f", dir.file("big.cue", big), "-t",
+                           "tag", "-f", dir.path("album.wv")},
+                          failing);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.err, "error: unable to write the file's tag: " + dir.path("album.wv") + "\n");
+  EXPECT_EQ(run({SPLITMARKS, "-f", dir.path("album.wv")}).out, "0:02.00\n");  // as it was
   // A file of neither kind.
   EXPECT_EQ(run({SHEETFLIP, "-f", sheet, "-t", "tag", "-f", sheet}).err,
             "error: not a FLAC, WavPack, APE or Ogg file: " + sheet + "\n");

@@ -27,8 +27,8 @@ std::unique_ptr<SheetReader> ogm_reader(Disc& disc, DiagnosticSink& sink);
 /// disc: the first edition's chapters, not those nested inside them.
 void mkvxml_read(std::string_view bytes, Disc& disc, DiagnosticSink& sink);
 
-/// The name the audio of a chapter file is given, which the file does not
-/// say: that of the chapter file without its suffix.
+/// The type of the one file a chapter file's tracks lie in; the sheet
+/// input names it after the chapter file without its suffix.
 inline constexpr const char* CHAPTER_AUDIO_TYPE = "WAVE";
 
 }  // namespace sheet

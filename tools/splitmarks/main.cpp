@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -112,16 +111,31 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     }
     points = std::move(kept);
   } else {
-    std::vector<int> files;  // those the printed points lie in
+    std::vector<int> files;  // those the printed points lie in, in order
+    std::vector<bool> seen(disc.files.size());
     for (const auto& p : points) {
       if (p.position == 0 && !marks.ends) continue;
-      if (p.file >= 0 && std::find(files.begin(), files.end(), p.file) == files.end()) files.push_back(p.file);
+      if (p.file >= 0 && !seen[p.file]) {
+        seen[p.file] = true;
+        files.push_back(p.file);
+      }
     }
     if (files.size() > 1) {
       std::string names;
       for (int f : files) names += (names.empty() ? "\"" : ", \"") + sheet::printable(disc.files[f].name) + "\"";
       std::fprintf(stderr, "warning: these points lie in %zu files, each counted from its own start: %s; --file NAME "
                    "prints one file's\n", files.size(), names.c_str());
+    }
+  }
+  // With --ends, a piece ends where the next in its file begins: each
+  // point's next in its file, found from the back (-1 for none; a point
+  // in no file counts as file -1).
+  std::vector<std::ptrdiff_t> next(points.size(), -1);
+  if (marks.ends) {
+    std::vector<std::ptrdiff_t> later(disc.files.size() + 1, -1);
+    for (std::size_t k = points.size(); k-- > 0;) {
+      next[k] = later[points[k].file + 1];
+      later[points[k].file + 1] = static_cast<std::ptrdiff_t>(k);
     }
   }
   const std::string directory = sheet::sheet_directory(sheet_name);
@@ -143,9 +157,7 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     // The piece ends where the next in its file begins, else where the
     // file ends.
     std::optional<sheet::frames> end;
-    for (std::size_t n = k + 1; n < points.size() && !end; ++n) {
-      if (points[n].file == p.file) end = points[n].position;
-    }
+    if (next[k] >= 0) end = points[next[k]].position;
     const std::string name = p.file >= 0 ? sheet::printable(disc.files[p.file].name) : "";
     const char* unknown = nullptr;  // why the end is not printed
     if (!end) {

@@ -109,7 +109,22 @@ TEST(Abuse, CapacitiesHoldAndSayWhatIsDropped) {
   EXPECT_EQ(minutes.err, "2: time out of range: INDEX\n");
 }
 
+// AddressSanitizer keeps freed memory in quarantine and maps shadow memory
+// as it goes, so a sanitized program's peak size measures the sanitizer,
+// not the program, and varies from run to run: there the measure is left
+// to the plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define SHEETTOOLS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHEETTOOLS_ASAN 1
+#endif
+#endif
+
 TEST(Abuse, MemoryDoesNotGrowWithTheInput) {
+#ifdef SHEETTOOLS_ASAN
+  GTEST_SKIP() << "peak sizes under AddressSanitizer measure its quarantine and shadow memory";
+#endif
   const std::vector<std::vector<std::string>> commands = {
       {SPLITMARKS, "-t", "toc", "-f", "-"},
       {SHEETFLIP, "-t", "cue", "-f", "-", "-t", "toc", "-f", "-"},

@@ -4,6 +4,9 @@
 # shipped example, every manual page renders and the completion loads.
 #   tests/package_test.sh BUILD_DIR
 set -euo pipefail
+# man, mandoc and lintian under a UTF-8 locale of their own, whatever the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=$(mktemp -d)

@@ -2,6 +2,11 @@
 // names and CD-TEXT they give are UTF-8, -e names the encoding, -v says it.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "run.hpp"
 
 namespace {
@@ -125,6 +130,53 @@ TEST(Encodings, LongMultiByteSheetsAreReadWhole) {
     const auto rewrite = run({SHEETFLIP, "-f", copy, "-f", copy});
     EXPECT_EQ(rewrite.status, 0);
     EXPECT_TRUE(e2e::slurp(copy) == written) << size;
+  }
+}
+
+// The tools take bytes and give bytes: the caller's locale (C, a UTF-8 one,
+// one that was never generated, none at all) changes nothing they print,
+// of a legacy code page, of UTF-8 text, or of a control character.
+TEST(Encodings, TheLocaleChangesNothing) {
+  e2e::TempDir dir;
+  const std::string ru = dir.file("ru.cue", CP1251_SHEET);
+  const std::string utf8 = dir.file("u.cue",
+                                    "TITLE \"Bj\xc3\xb6rk\x1b[2J\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                    "TITLE \"\xe6\xad\x8c\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"\xc3\xa9t\xc3\xa9\"\n"
+                                    "INDEX 01 01:00:00\n");
+  dir.file("1.wav", "");
+  dir.file("2.wav", "");
+  const std::vector<std::vector<std::string>> jobs = {
+      {SPLITMARKS, "-v", "-f", utf8},
+      {SPLITMARKS, "-v", "-f", ru},
+      {SHEETFLIP, "-f", ru, "-t", "toc", "-f", "-"},
+      {SHEETFLIP, "-f", utf8, "-t", "cue", "-f", "-"},
+      {SHEETFLIP, "-f", utf8, "--length", "120", "-t", "mkvxml", "-f", "-"},
+      {SHEETFLIP, "-c", "-f", utf8},
+      {TRACKMOVE, "-v", "-o", "test,template=%t%.%F,case=upper", "-f", utf8, "1.wav", "2.wav"},
+  };
+  using Locale = std::map<std::string, std::optional<std::string>>;
+  const std::vector<Locale> locales = {
+      {{"LC_ALL", "C"}},
+      {{"LC_ALL", std::nullopt}, {"LANG", std::nullopt}},
+      {{"LC_ALL", std::nullopt}, {"LANG", "en_US.UTF-8"}},  // never generated here
+      {{"LC_ALL", "C.UTF-8"}},
+  };
+  for (const auto& job : jobs) {
+    e2e::Result first;
+    for (std::size_t i = 0; i < locales.size(); ++i) {
+      e2e::Options options;
+      options.cwd = dir.path();
+      options.env = locales[i];
+      const auto r = run(job, options);
+      if (i == 0) {
+        first = r;
+        EXPECT_NE(r.out + r.err, "") << job[1] << " " << job.back();
+        continue;
+      }
+      EXPECT_EQ(r.status, first.status) << job[1] << " " << job.back() << " locale " << i;
+      EXPECT_EQ(r.out, first.out) << job[1] << " " << job.back() << " locale " << i;
+      EXPECT_EQ(r.err, first.err) << job[1] << " " << job.back() << " locale " << i;
+    }
   }
 }
 

@@ -38,6 +38,12 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    // Every program runs under a UTF-8 locale of its own, whatever the
+    // caller's is: the judges (mkvmerge, mkvextract) mangle non-ASCII text
+    // under C and abort under a locale that was never generated, and
+    // C.UTF-8 is on every Debian system. A test may still set its own.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LANGUAGE");
     for (const auto& [name, value] : options.env) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());

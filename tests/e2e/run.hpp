@@ -20,7 +20,8 @@ struct Result {
 struct Options {
   std::string input;                 ///< standard input
   std::string cwd;                   ///< working directory, if not the test's
-  std::map<std::string, std::optional<std::string>> env;  ///< set (or unset) on top of ours
+  /// Set (or unset) on top of ours, in which LC_ALL is C.UTF-8.
+  std::map<std::string, std::optional<std::string>> env;
   std::string stdout_path;           ///< send stdout to this file instead (e.g. /dev/full)
 };
 

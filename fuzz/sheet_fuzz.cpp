@@ -24,15 +24,7 @@ using fuzz::longest_line;
 using fuzz::read_into;
 
 std::string write_as(const Disc& disc, SheetFormat format) {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  SheetFile sheet{out, "fuzz", format, {}};
-  sheet_write_stream(disc, sheet);
-  std::fclose(out);
-  std::string result(text, size);
-  std::free(text);
-  return result;
+  return format == FORMAT_CUE ? cue_text(disc) : toc_text(disc);
 }
 
 void check_bounds(const Disc& disc) {

@@ -72,15 +72,15 @@ const std::string* cdtext_get(std::string_view keyword, const CdTextTable* table
   return &*entry->value;
 }
 
-void cdtext_print(std::FILE* out, const CdTextTable* table) {
-  if (table == nullptr) return;
+std::string cdtext_text(const CdTextTable* table) {
+  std::string text;
+  if (table == nullptr) return text;
   for (const auto& entry : table->entries) {
     if (entry.keyword == nullptr) break;
     if (!entry.value || entry.binary) continue;
-    std::fprintf(out, "%s \"", entry.keyword);
-    std::fwrite(entry.value->data(), 1, entry.value->size(), out);
-    std::fputs("\"\n", out);
+    text.append(entry.keyword).append(" \"").append(*entry.value).append("\"\n");
   }
+  return text;
 }
 
 }  // namespace sheet

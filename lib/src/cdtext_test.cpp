@@ -11,7 +11,7 @@ const char* const KEYWORDS[] = {"TITLE",   "PERFORMER", "SONGWRITER", "COMPOSER"
                                 "UPC_EAN", "ISRC",      "SIZE_INFO"};
 
 std::string printed(const CdTextTable* table) {
-  return test::written([&](std::FILE* out) { cdtext_print(out, table); });
+  return cdtext_text(table);
 }
 
 TEST(CdText, NewTableIsEmpty) {

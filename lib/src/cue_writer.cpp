@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "sheet/cue.hpp"
+#include "text_out.hpp"
 #include "sheet/files.hpp"
 
 namespace sheet {
@@ -22,9 +23,11 @@ constexpr std::string_view FILE_TYPES[] = {"WAVE", "MP3", "AIFF", "BINARY", "MOT
 
 class CueWriter {
  public:
-  CueWriter(std::FILE* out, const Disc& disc, Losses* losses) : out_(out), disc_(disc), losses_(losses) {}
+  CueWriter(const Disc& disc, Losses* losses) : disc_(disc), losses_(losses) {}
 
   void write();
+  /// The text written, taken.
+  std::string text() { return out_.take(); }
 
  private:
   void lose(int track, const std::string& what) { loss_add(losses_, track, what); }
@@ -43,7 +46,7 @@ class CueWriter {
   void pieces_losses(const Track& track, int number);
   void track_block(int i);
 
-  std::FILE* out_;
+  TextOut out_;
   const Disc& disc_;
   Losses* losses_;
   /// The file of the last FILE line written.
@@ -73,7 +76,7 @@ void CueWriter::quoted(const char* prefix, const char* keyword, const std::strin
     for (char& c : value) c = c == '"' ? '\'' : c;
     lose(track, std::string(keyword) + " holds a double quote, written as an apostrophe");
   }
-  std::fprintf(out_, "%s%s \"%s\"\n", prefix, keyword, value.c_str());
+  out_.printf("%s%s \"%s\"\n", prefix, keyword, value.c_str());
   started_ = true;
 }
 
@@ -103,15 +106,15 @@ void CueWriter::rem_lines(const std::vector<RemEntry>& rem, int track) {
       quoted("REM ", key.c_str(), r.value, track);
       continue;
     }
-    std::fprintf(out_, "REM %s %s\n", key.c_str(), plain(r.value, "REM " + r.key, track).c_str());
+    out_.printf("REM %s %s\n", key.c_str(), plain(r.value, "REM " + r.key, track).c_str());
     started_ = true;
   }
 }
 
 void CueWriter::timed(const char* keyword, frames time) {
-  std::fputs(keyword, out_);
-  time_print(out_, time);
-  std::fputs("\n", out_);
+  out_.put(keyword);
+  out_.put(time_text(time));
+  out_.put("\n");
 }
 
 void CueWriter::file_line(int file, const Track& track) {
@@ -136,7 +139,7 @@ void CueWriter::file_line(int file, const Track& track) {
     lose(0, entry.name + " is read with its bytes swapped, which a CUE sheet cannot say");
   }
   const std::string name = plain(entry.name, "the file name " + entry.name, 0);
-  std::fprintf(out_, "FILE \"%s\" %.*s\n", name.c_str(), static_cast<int>(type.size()), type.data());
+  out_.printf("FILE \"%s\" %.*s\n", name.c_str(), static_cast<int>(type.size()), type.data());
   if (entry.name.find('"') != std::string::npos) lose(0, "a file name holds a double quote: " + entry.name);
   current_ = file;
 }
@@ -166,7 +169,7 @@ void CueWriter::pieces_losses(const Track& track, int number) {
 void CueWriter::track_block(int i) {
   const Track& track = disc_.tracks[i];
   const int number = i + 1;
-  if (started_) std::fputs("\n", out_);
+  if (started_) out_.put("\n");
   started_ = true;
   if (!track.indexes.empty()) {
     // Tracks follow one another in their file; a TOC file may take them
@@ -182,15 +185,15 @@ void CueWriter::track_block(int i) {
     lose(number, "has no index point, so no data");
   }
   const std::string_view mode = track_mode_words(track.mode).cue;
-  std::fprintf(out_, "TRACK %02d %.*s\n", number, static_cast<int>(mode.size()), mode.data());
+  out_.printf("TRACK %02d %.*s\n", number, static_cast<int>(mode.size()), mode.data());
   if (track.flags & (FLAG_PRE_EMPHASIS | FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO | FLAG_SCMS)) {
-    std::fputs("FLAGS", out_);
+    out_.put("FLAGS");
     for (const auto& f : TRACK_FLAG_WORDS) {
-      if (track.flags & f.flag) std::fprintf(out_, " %.*s", static_cast<int>(f.cue.size()), f.cue.data());
+      if (track.flags & f.flag) out_.printf(" %.*s", static_cast<int>(f.cue.size()), f.cue.data());
     }
-    std::fputs("\n", out_);
+    out_.put("\n");
   }
-  if (track.isrc) std::fprintf(out_, "ISRC %s\n", plain(*track.isrc, "ISRC", number).c_str());
+  if (track.isrc) out_.printf("ISRC %s\n", plain(*track.isrc, "ISRC", number).c_str());
   cdtext_lines(track.cdtext, track.languages, number);
   rem_lines(track.rem, number);
   // Silence that opens the track proper can only come before INDEX 01.
@@ -205,9 +208,9 @@ void CueWriter::track_block(int i) {
       continue;
     }
     file_line(point.file, track);
-    std::fprintf(out_, "INDEX %02d ", point.number);
-    time_print(out_, point.position);
-    std::fputs("\n", out_);
+    out_.printf("INDEX %02d ", point.number);
+    out_.put(time_text(point.position));
+    out_.put("\n");
   }
   if (track.postgap > 0) timed("POSTGAP ", track.postgap);
   if (in_no_file) lose(number, "silence that lies in no file is not written");
@@ -220,11 +223,11 @@ void CueWriter::track_block(int i) {
 
 void CueWriter::write() {
   if (disc_.catalog) {
-    std::fprintf(out_, "CATALOG \"%s\"\n", plain(*disc_.catalog, "CATALOG", 0).c_str());
+    out_.printf("CATALOG \"%s\"\n", plain(*disc_.catalog, "CATALOG", 0).c_str());
     started_ = true;
   }
   if (disc_.cdtextfile) {
-    std::fprintf(out_, "CDTEXTFILE \"%s\"\n", plain(*disc_.cdtextfile, "CDTEXTFILE", 0).c_str());
+    out_.printf("CDTEXTFILE \"%s\"\n", plain(*disc_.cdtextfile, "CDTEXTFILE", 0).c_str());
     started_ = true;
   }
   rem_lines(disc_.rem, 0);
@@ -234,6 +237,10 @@ void CueWriter::write() {
 
 }  // namespace
 
-void cue_write(std::FILE* out, const Disc& disc, Losses* losses) { CueWriter(out, disc, losses).write(); }
+std::string cue_text(const Disc& disc, Losses* losses) {
+  CueWriter writer(disc, losses);
+  writer.write();
+  return writer.text();
+}
 
 }  // namespace sheet

@@ -7,7 +7,7 @@ namespace sheet {
 namespace {
 
 std::string cue_of(const Disc& disc) {
-  return test::written([&](std::FILE* out) { cue_write(out, disc); });
+  return cue_text(disc);
 }
 
 TEST(CueWriter, EmptyDiscWritesNothing) {
@@ -81,7 +81,7 @@ TEST(CueWriter, ModesFlagsAndIndexLabels) {
     auto disc = std::make_unique<Disc>();
     test::add_track(*disc, {}).mode = m.mode;
     Losses losses;
-    EXPECT_EQ(test::written([&](std::FILE* out) { cue_write(out, *disc, &losses); }),
+    EXPECT_EQ(cue_text(*disc, &losses),
               std::string("TRACK 01 ") + m.word + "\n");
     Losses expected{"track 1: has no index point, so no data"};
     if (m.loss != nullptr) expected.push_back(m.loss);
@@ -121,7 +121,7 @@ TEST(CueWriter, CdTextRemPregapPostgapAndWhatIsLost) {
   cdtext_set("TITLE", "Say \"hi\"", &*t.cdtext);
   cdtext_set("COMPOSER", "Someone", &*t.cdtext);
   Losses losses;
-  const std::string text = test::written([&](std::FILE* out) { cue_write(out, *disc, &losses); });
+  const std::string text = cue_text(*disc, &losses);
   EXPECT_EQ(text,
             "REM DATE 1971\n"
             "REM GENRE \"Rock\"\n"
@@ -184,7 +184,7 @@ TEST(CueWriter, TypeWordsOfTocAudioFiles) {
   };
   for (const auto& c : cases) {
     const auto r = test::read_lines(FORMAT_TOC, {"TRACK AUDIO", c.file});
-    const std::string cue = test::written([&](std::FILE* out) { cue_write(out, *r.disc, nullptr); });
+    const std::string cue = cue_text(*r.disc, nullptr);
     EXPECT_EQ(cue.substr(0, cue.find('\n')), std::string("FILE \"") + r.disc->files[0].name + "\" " + c.type) << c.file;
   }
 }
@@ -213,7 +213,7 @@ TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
   for (const auto& c : cases) {
     const auto r = test::read_lines(FORMAT_TOC, c.lines);
     Losses losses;
-    EXPECT_EQ(test::written([&](std::FILE* out) { cue_write(out, *r.disc, &losses); }), c.cue) << c.lines[1];
+    EXPECT_EQ(cue_text(*r.disc, &losses), c.cue) << c.lines[1];
     EXPECT_EQ(losses, c.losses) << c.lines[1];
   }
 }

@@ -14,29 +14,14 @@
 
 namespace sheet {
 
-void sheet_write_stream(const Disc& disc, SheetFile& sheet, Losses* losses) {
-  if (sheet.format == FORMAT_CUE) cue_write(sheet.stream, disc, losses);
-  if (sheet.format == FORMAT_TOC) toc_write(sheet.stream, disc, losses);
-}
-
 std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, const WriteOptions& options,
                                          std::string& text, Losses* losses) {
   if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
     sheet.format = sheet_format_from_name(sheet.name);
   }
   if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  if (out == nullptr) throw std::bad_alloc();
-  if (options.bom && sheet.format == FORMAT_CUE) std::fputs("\xEF\xBB\xBF", out);
-  SheetFile memory = sheet;
-  memory.stream = out;
-  sheet_write_stream(disc, memory, losses);
-  const bool failed = std::fclose(out) != 0;
-  text.assign(data, size);
-  std::free(data);
-  if (failed) throw std::bad_alloc();
+  text = sheet.format == FORMAT_CUE ? cue_text(disc, losses) : toc_text(disc, losses);
+  if (options.bom && sheet.format == FORMAT_CUE) text.insert(0, "\xEF\xBB\xBF");
   return std::nullopt;
 }
 

@@ -83,17 +83,4 @@ inline Track& add_track(Disc& disc, std::initializer_list<frames> index, const c
   return t;
 }
 
-/// What the writer callback puts on a stream, as text.
-template <typename Write>
-std::string written(Write write) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  write(out);
-  std::fclose(out);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
-
 }  // namespace sheet::test

@@ -84,7 +84,6 @@ std::string time_text(frames time) {
   return text;
 }
 
-void time_print(std::FILE* out, frames time) { std::fputs(time_text(time).c_str(), out); }
 
 namespace {
 

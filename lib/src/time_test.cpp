@@ -60,7 +60,7 @@ TEST(TimePrint, TwoDigitFieldsWithSigns) {
       {-4576, "-1:-1:-1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(test::written([&](std::FILE* out) { time_print(out, c.time); }), c.text);
+    EXPECT_EQ(time_text(c.time), c.text);
   }
 }
 

@@ -11,36 +11,37 @@
 
 #include "sheet/files.hpp"
 #include "sheet/toc.hpp"
+#include "text_out.hpp"
 #include "toc_string.hpp"
 
 namespace sheet {
 
 namespace {
 
-void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
-
-void timed(std::FILE* out, std::string_view keyword, frames time) {
-  put(out, keyword);
-  time_print(out, time);
-  put(out, "\n");
+void timed(TextOut& out, std::string_view keyword, frames time) {
+  out.put(keyword);
+  out.put(time_text(time));
+  out.put("\n");
 }
 
 bool is_data(TrackMode mode) { return mode != AUDIO; }
 
 class TocWriter {
  public:
-  TocWriter(std::FILE* out, const Disc& disc, Losses* losses) : out_(out), disc_(disc), losses_(losses) {}
+  TocWriter(const Disc& disc, Losses* losses) : disc_(disc), losses_(losses) {}
 
   void write();
+  /// The text written, taken.
+  std::string text() { return out_.take(); }
 
  private:
   void lose(int track, const std::string& what) { loss_add(losses_, track, what); }
   /// KEYWORD "text" of a name, code or file: only " and \ escaped.
   void quoted(std::string_view keyword, std::string_view text) {
-    put(out_, keyword);
-    put(out_, " \"");
-    put(out_, toc_string_encode(text));
-    put(out_, "\"\n");
+    out_.put(keyword);
+    out_.put(" \"");
+    out_.put(toc_string_encode(text));
+    out_.put("\"\n");
   }
   void cdtext_entries(const CdTextTable& table, int track);
   void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
@@ -55,7 +56,7 @@ class TocWriter {
   DiscMode disc_mode() const;
   bool any_cdtext() const;
 
-  std::FILE* out_;
+  TextOut out_;
   const Disc& disc_;
   Losses* losses_;
   /// The files whose loss has been said.
@@ -68,33 +69,33 @@ void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
     if (!entry.value) continue;
     if (!entry.binary) {
       TocTextLoss loss = TocTextLoss::NONE;
-      put(out_, entry.keyword);
-      put(out_, " \"");
-      put(out_, toc_string_encode(*entry.value, true, &loss));
-      put(out_, "\"\n");
+      out_.put(entry.keyword);
+      out_.put(" \"");
+      out_.put(toc_string_encode(*entry.value, true, &loss));
+      out_.put("\"\n");
       if (loss == TocTextLoss::BEYOND_LATIN1) lose(track, std::string(entry.keyword) + " holds text that ISO-8859-1 cannot hold");
       if (loss == TocTextLoss::READS_AS_UTF8) {
         lose(track, std::string(entry.keyword) + " holds text whose ISO-8859-1 bytes read as UTF-8; it is written as UTF-8");
       }
       continue;
     }
-    std::fprintf(out_, "%s {", entry.keyword);
+    out_.printf("%s {", entry.keyword);
     for (std::size_t i = 0; i < entry.value->size(); ++i) {
-      std::fprintf(out_, "%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
+      out_.printf("%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
     }
-    put(out_, " }\n");
+    out_.put(" }\n");
   }
 }
 
 void TocWriter::cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
                                  int track) {
-  put(out_, "LANGUAGE 0 {\n");
+  out_.put("LANGUAGE 0 {\n");
   if (first) cdtext_entries(*first, track);
-  put(out_, "}\n");
+  out_.put("}\n");
   for (const auto& l : others) {
-    std::fprintf(out_, "LANGUAGE %d {\n", l.language);
+    out_.printf("LANGUAGE %d {\n", l.language);
     cdtext_entries(l.table, track);
-    put(out_, "}\n");
+    out_.put("}\n");
   }
 }
 
@@ -106,15 +107,15 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem) {
     for (char& c : text) c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
     return text;
   };
-  for (const auto& r : rem) std::fprintf(out_, "// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
+  for (const auto& r : rem) out_.printf("// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
 }
 
 void TocWriter::file_words(int file) {
   const FileEntry& entry = disc_.files[file];
   const AudioKind kind = audio_kind(entry);
-  put(out_, "FILE \"");
-  put(out_, toc_string_encode(entry.name));
-  put(out_, kind.coding == AudioCoding::RAW_LITTLE ? "\" SWAP " : "\" ");
+  out_.put("FILE \"");
+  out_.put(toc_string_encode(entry.name));
+  out_.put(kind.coding == AudioCoding::RAW_LITTLE ? "\" SWAP " : "\" ");
   if (kind.coding == AudioCoding::ENCODED && said_.insert(file).second) {
     lose(0, entry.name + " is " + std::string(kind.format) + " audio, which must be decoded before burning");
   }
@@ -125,21 +126,21 @@ void TocWriter::piece_line(const Track& track, const TrackPiece& piece) {
   const bool data = is_data(track.mode);
   if (piece.file < 0) return timed(out_, data ? "ZERO " : "SILENCE ", piece.length);
   if (data) {
-    put(out_, "DATAFILE \"");
-    put(out_, toc_string_encode(disc_.files[piece.file].name));
-    put(out_, "\" ");
+    out_.put("DATAFILE \"");
+    out_.put(toc_string_encode(disc_.files[piece.file].name));
+    out_.put("\" ");
   } else {
     file_words(piece.file);
   }
   if (data) {
     const int block = track_mode_words(track.mode).block;
-    if (piece.start > 0) std::fprintf(out_, "#%lld ", static_cast<long long>(piece.start) * block);
+    if (piece.start > 0) out_.printf("#%lld ", static_cast<long long>(piece.start) * block);
   } else {
-    time_print(out_, piece.start);
-    put(out_, " ");
+    out_.put(time_text(piece.start));
+    out_.put(" ");
   }
-  time_print(out_, piece.open ? 0 : piece.length);  // 0 runs to the end of the file
-  put(out_, "\n");
+  out_.put(time_text(piece.open ? 0 : piece.length));  // 0 runs to the end of the file
+  out_.put("\n");
 }
 
 /// A track read from a TOC file, as its lines gave it: the pieces, START
@@ -155,7 +156,7 @@ void TocWriter::track_layout(const Track& track, int number) {
   frames elapsed = pregap ? pieces[0].length : 0;
   for (std::size_t k = pregap ? 1 : 0; k < pieces.size(); ++k) {
     const bool start_here = static_cast<int>(k) == layout.start_piece && !pregap;
-    if (start_here && layout.start_offset == 0 && k > 0) put(out_, "START\n");
+    if (start_here && layout.start_offset == 0 && k > 0) out_.put("START\n");
     piece_line(track, pieces[k]);
     if (start_here && layout.start_offset > 0) timed(out_, "START ", frames_sum(elapsed, layout.start_offset));
     elapsed = frames_sum(elapsed, pieces[k].length);
@@ -219,23 +220,23 @@ void TocWriter::track_data(int i) {
       }
     }
     if (first == proper && k > 0 && !started) {
-      put(out_, "START\n");  // the pregap runs to the end of the previous file
+      out_.put("START\n");  // the pregap runs to the end of the previous file
       started = true;
     }
     const std::string& name = disc_.files[first->file].name;
     if (data) {
-      put(out_, "DATAFILE \"");
-      put(out_, toc_string_encode(name));
-      put(out_, "\"");
-      if (first->position > 0) std::fprintf(out_, " #%lld", static_cast<long long>(first->position) * block);
-      put(out_, " ");
+      out_.put("DATAFILE \"");
+      out_.put(toc_string_encode(name));
+      out_.put("\"");
+      if (first->position > 0) out_.printf(" #%lld", static_cast<long long>(first->position) * block);
+      out_.put(" ");
     } else {
       file_words(first->file);
-      time_print(out_, first->position);
-      put(out_, " ");
+      out_.put(time_text(first->position));
+      out_.put(" ");
     }
-    time_print(out_, length);
-    put(out_, "\n");
+    out_.put(time_text(length));
+    out_.put("\n");
     for (std::size_t j = k; j < end; ++j) {
       const IndexPoint* p = points[j];
       if (p == proper) {
@@ -281,20 +282,20 @@ bool TocWriter::any_cdtext() const {
 
 void TocWriter::write() {
   if (disc_.catalog) quoted("CATALOG", *disc_.catalog);
-  put(out_, DISC_MODE_WORDS[disc_mode()]);
-  put(out_, "\n");
+  out_.put(DISC_MODE_WORDS[disc_mode()]);
+  out_.put("\n");
   if (disc_.cdtextfile) lose(0, "CDTEXTFILE is not written");
   rem_comments(disc_.rem);
   // CD-TEXT of any track brings the disc's block, which holds the
   // language map, and a block for every track.
   const bool cdtext = any_cdtext();
   if (cdtext) {
-    put(out_, "CD_TEXT {\nLANGUAGE_MAP {\n");
-    if (disc_.language_map.empty()) put(out_, "0:9\n");
-    for (const auto& m : disc_.language_map) std::fprintf(out_, "%d:%s\n", m.language, m.code.empty() ? "9" : m.code.c_str());
-    put(out_, "}\n");
+    out_.put("CD_TEXT {\nLANGUAGE_MAP {\n");
+    if (disc_.language_map.empty()) out_.put("0:9\n");
+    for (const auto& m : disc_.language_map) out_.printf("%d:%s\n", m.language, m.code.empty() ? "9" : m.code.c_str());
+    out_.put("}\n");
     cdtext_languages(disc_.cdtext, disc_.languages, 0);
-    put(out_, "}\n");
+    out_.put("}\n");
   }
 
   // A disc holds 99 tracks; the rest are a loss.
@@ -305,26 +306,26 @@ void TocWriter::write() {
   }
   for (int i = 0; i < written; ++i) {
     const Track& track = disc_.tracks[i];
-    put(out_, "\nTRACK ");
-    put(out_, track_mode_words(track.mode).toc);
+    out_.put("\nTRACK ");
+    out_.put(track_mode_words(track.mode).toc);
     if (!track.subchannel.empty()) {
-      put(out_, " ");
-      put(out_, track.subchannel);
+      out_.put(" ");
+      out_.put(track.subchannel);
     }
-    put(out_, "\n");
+    out_.put("\n");
     for (const auto& f : TRACK_FLAG_WORDS) {
       if ((track.flags & f.flag) && !f.toc.empty()) {
-        put(out_, f.toc);
-        put(out_, "\n");
+        out_.put(f.toc);
+        out_.put("\n");
       }
     }
     if (track.mode == MODE_UNKNOWN) lose(i + 1, "a data track of unknown mode is written as MODE1_RAW");
     if (track.flags & FLAG_SCMS) lose(i + 1, "the SCMS flag is not written");
     if (track.isrc) quoted("ISRC", *track.isrc);
     if (cdtext) {
-      put(out_, "CD_TEXT {\n");
+      out_.put("CD_TEXT {\n");
       cdtext_languages(track.cdtext, track.languages, i + 1);
-      put(out_, "}\n");
+      out_.put("}\n");
     }
     rem_comments(track.rem);
     track_data(i);
@@ -333,6 +334,10 @@ void TocWriter::write() {
 
 }  // namespace
 
-void toc_write(std::FILE* out, const Disc& disc, Losses* losses) { TocWriter(out, disc, losses).write(); }
+std::string toc_text(const Disc& disc, Losses* losses) {
+  TocWriter writer(disc, losses);
+  writer.write();
+  return writer.text();
+}
 
 }  // namespace sheet

@@ -10,7 +10,7 @@ namespace sheet {
 namespace {
 
 std::string toc_of(const Disc& disc) {
-  return test::written([&](std::FILE* out) { toc_write(out, disc); });
+  return toc_text(disc);
 }
 
 TEST(TocWriter, EmptyDiscIsItsMode) {
@@ -98,7 +98,7 @@ TEST(TocWriter, EscapesLanguagesBinaryAndLosses) {
   data.length = 4500;
   data.postgap = 150;
   Losses losses;
-  const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+  const std::string text = toc_text(*disc, &losses);
   EXPECT_EQ(text,
             "CATALOG \"0652637280326\"\n"
             "CD_ROM\n"
@@ -169,7 +169,7 @@ TEST(TocWriter, ADiscsTrackHoldsNinetyNinePoints) {
   const auto read = test::read_lines(FORMAT_TOC, lines);
   for (const Disc* d : {disc.get(), read.disc.get()}) {
     Losses losses;
-    const std::string text = test::written([&](std::FILE* out) { toc_write(out, *d, &losses); });
+    const std::string text = toc_text(*d, &losses);
     std::size_t index_lines = 0;
     for (std::size_t at = text.find("\nINDEX "); at != std::string::npos; at = text.find("\nINDEX ", at + 1)) ++index_lines;
     EXPECT_EQ(index_lines, 98u);  // INDEX 02 to 99
@@ -184,7 +184,7 @@ TEST(TocWriter, ModesTheFormatHasAndOneItHasNot) {
   test::add_track(*disc, {0}, "a.bin").mode = MODE2_FORM_MIX;
   test::add_track(*disc, {4500}).mode = MODE_UNKNOWN;
   Losses losses;
-  const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+  const std::string text = toc_text(*disc, &losses);
   EXPECT_NE(text.find("TRACK MODE2_FORM_MIX\n"), std::string::npos) << text;
   EXPECT_NE(text.find("TRACK MODE1_RAW\n"), std::string::npos) << text;
   EXPECT_EQ(losses, Losses{"track 2: a data track of unknown mode is written as MODE1_RAW"});
@@ -210,7 +210,7 @@ TEST(TocWriter, ByteOrderAndAudioADiscWriterCannotRead) {
     test::add_track(*disc, {4500});  // one loss for the file, however many tracks
     disc->files[0].type = c.type;
     Losses losses;
-    const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+    const std::string text = toc_text(*disc, &losses);
     EXPECT_NE(text.find(std::string("\nTRACK AUDIO\n") + c.line + "\n"), std::string::npos) << text;
     EXPECT_EQ(losses, c.losses) << c.name;
   }
@@ -232,7 +232,7 @@ TEST(TocWriter, CdTextInEveryScriptReadsBackWhole) {
     disc->cdtext = cdtext_create();
     cdtext_set("TITLE", c.text, &*disc->cdtext);
     Losses losses;
-    const std::string text = test::written([&](std::FILE* out) { toc_write(out, *disc, &losses); });
+    const std::string text = toc_text(*disc, &losses);
     EXPECT_EQ(losses, c.loss ? Losses{c.loss} : Losses{}) << c.text;
     const auto back = test::read_text(FORMAT_TOC, text);
     ASSERT_TRUE(back.disc->cdtext) << text;
@@ -260,7 +260,7 @@ TEST(TocWriter, TracksReadFromATocFileAreWrittenBackAsTheyWere) {
     std::string expected = "CD_DA\n\n";
     for (const std::string& l : lines) expected += l + "\n";
     Losses losses;
-    EXPECT_EQ(test::written([&](std::FILE* out) { toc_write(out, *r.disc, &losses); }), expected);
+    EXPECT_EQ(toc_text(*r.disc, &losses), expected);
     EXPECT_EQ(losses, Losses{}) << lines[1];
   }
   // Data counts in its blocks.

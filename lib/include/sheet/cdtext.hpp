@@ -69,7 +69,7 @@ void cdtext_set_binary(std::string_view keyword, std::string_view bytes, CdTextT
 /// value, or a binary value).
 const std::string* cdtext_get(std::string_view keyword, const CdTextTable* table);
 
-/// Writes one line KEYWORD "value" per entry with a text value, in table order.
-void cdtext_print(std::FILE* out, const CdTextTable* table);
+/// One line KEYWORD "value" per entry with a text value, in table order.
+std::string cdtext_text(const CdTextTable* table);
 
 }  // namespace sheet

@@ -1,8 +1,8 @@
 // The CUE sheet line reader and writer.
 #pragma once
 
-#include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "sheet/diagnostics.hpp"
@@ -18,6 +18,7 @@ std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink);
 
 /// Writes the disc as a CUE sheet; changes nothing and checks no write.
 /// What the format cannot hold is added to `losses`, one line each.
-void cue_write(std::FILE* out, const Disc& disc, Losses* losses = nullptr);
+/// The disc as a CUE sheet's text; what the format cannot hold is added to `losses`.
+std::string cue_text(const Disc& disc, Losses* losses = nullptr);
 
 }  // namespace sheet

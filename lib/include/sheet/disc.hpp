@@ -243,9 +243,6 @@ void time_to_msf(frames time, int& minutes, int& seconds, int& frame);
 /// "%02d:%02d:%02d" of time_to_msf.
 std::string time_text(frames time);
 
-/// Writes time_text with no line end.
-void time_print(std::FILE* out, frames time);
-
 /// a - b, held to the range of `frames` where the true difference is beyond it.
 frames frames_difference(frames a, frames b);
 

@@ -103,7 +103,4 @@ std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view t
 std::optional<SheetFailure> sheet_write(const Disc& disc, SheetFile& sheet, const WriteOptions& options = {},
                                         Losses* losses = nullptr);
 
-/// Writes the disc to the open stream with the writer of its format.
-void sheet_write_stream(const Disc& disc, SheetFile& sheet, Losses* losses = nullptr);
-
 }  // namespace sheet

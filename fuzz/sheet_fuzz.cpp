@@ -65,11 +65,9 @@ std::string layout(const Disc& disc) {
 
 /// The whole UTF-8 text of the bytes, read through rooms of `room` bytes.
 std::string whole_text(const char* data, std::size_t size, std::size_t room) {
-  std::FILE* in = fmemopen(const_cast<char*>(data), size, "rb");
-  TextSource source(in, "UTF-8");
+  TextSource source(std::string_view(data, size), nullptr, "UTF-8");
   std::string text, buffer(room, '\0');
   while (const std::size_t got = source.read(buffer.data(), room)) text.append(buffer.data(), got);
-  std::fclose(in);
   return text;
 }
 
@@ -77,8 +75,7 @@ void check_lines(const char* data, std::size_t size) {
   if (size == 0) return;
   const std::string text = whole_text(data, size, 1 + static_cast<unsigned char>(data[0]) % 7);
   check(text == whole_text(data, size, 1 << 16));
-  std::FILE* in = fmemopen(const_cast<char*>(data), size, "rb");
-  TextSource source(in, "UTF-8");
+  TextSource source(std::string_view(data, size), nullptr, "UTF-8");
   LineSource lines(source);
   Line line;
   std::uint64_t at = 0;
@@ -90,7 +87,6 @@ void check_lines(const char* data, std::size_t size) {
     at = line.end;
   }
   check(at == text.size());
-  std::fclose(in);
 }
 
 }  // namespace

@@ -282,18 +282,29 @@ class OgmReader : public SheetReader {
 
 }  // namespace
 
-SheetFormat chapters_sniff(std::string_view head) {
+namespace {
+
+/// The text after a UTF-8 byte-order mark and blank lines.
+std::string_view chapter_head(std::string_view head) {
   head = without_bom(head);
   const std::size_t text = head.find_first_not_of(" \t\r\n");
-  if (text == std::string_view::npos) return FORMAT_UNKNOWN;
-  head.remove_prefix(text);
-  if (head.rfind(";FFMETADATA", 0) == 0) return FORMAT_FFMETADATA;
-  if (head.rfind("CHAPTER", 0) == 0) {
-    const std::size_t digits = head.find_first_not_of("0123456789", 7);
-    if (digits > 7 && digits != std::string_view::npos && head[digits] == '=') return FORMAT_OGM;
-  }
-  if (head[0] == '<' && head.find("<Chapters") != std::string_view::npos) return FORMAT_MKVXML;
-  return FORMAT_UNKNOWN;
+  return text == std::string_view::npos ? std::string_view() : head.substr(text);
+}
+
+}  // namespace
+
+bool ffmetadata_sniff(std::string_view head) { return chapter_head(head).rfind(";FFMETADATA", 0) == 0; }
+
+bool ogm_sniff(std::string_view head) {
+  head = chapter_head(head);
+  if (head.rfind("CHAPTER", 0) != 0) return false;
+  const std::size_t digits = head.find_first_not_of("0123456789", 7);
+  return digits > 7 && digits != std::string_view::npos && head[digits] == '=';
+}
+
+bool mkvxml_sniff(std::string_view head) {
+  head = chapter_head(head);
+  return !head.empty() && head[0] == '<' && head.find("<Chapters") != std::string_view::npos;
 }
 
 std::unique_ptr<SheetReader> ffmetadata_reader(Disc& disc, DiagnosticSink& sink) {

@@ -13,10 +13,12 @@
 
 namespace sheet {
 
-/// The chapter format the text begins as (after a UTF-8 byte-order mark
-/// and blank lines): ";FFMETADATA" is FFmpeg's, "CHAPTERnn=" OGM's, and
-/// XML with a <Chapters> element Matroska's; FORMAT_UNKNOWN otherwise.
-SheetFormat chapters_sniff(std::string_view head);
+/// Whether the text begins (after a UTF-8 byte-order mark and blank
+/// lines) as FFmpeg's metadata (";FFMETADATA"), OGM chapters
+/// ("CHAPTERnn="), or Matroska's XML (a <Chapters> element).
+bool ffmetadata_sniff(std::string_view head);
+bool ogm_sniff(std::string_view head);
+bool mkvxml_sniff(std::string_view head);
 
 /// Line readers of FFmpeg's metadata and of OGM chapters. The chapters
 /// become tracks in order of their starts when the last line is read.

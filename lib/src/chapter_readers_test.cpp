@@ -34,7 +34,7 @@ TEST(ChapterReaders, TellsTheFormatsByTheirFirstBytes) {
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n", FORMAT_UNKNOWN},
       {"", FORMAT_UNKNOWN},
   };
-  for (const auto& c : cases) EXPECT_EQ(chapters_sniff(c.head), c.format) << c.head;
+  for (const auto& c : cases) EXPECT_EQ(format_from_content(c.head), c.format) << c.head;
 }
 
 TEST(ChapterReaders, FfmetadataWithItsEscapesTimeBasesAndSections) {
@@ -92,7 +92,8 @@ TEST(ChapterReaders, MatroskaXml) {
             "11: format error: ChapterTimeStart\n12: chapter without ChapterTimeStart: ChapterTimeStart\n");
   const auto broken = test::read_text(FORMAT_MKVXML, "<Chapters>\n<EditionEntry>\n<ChapterAtom>\n</Chapters>\n");
   EXPECT_EQ(broken.disc->track_count(), 0);
-  EXPECT_EQ(broken.messages, "4: Start-end tags mismatch: XML\n");
+  // Read from memory as from a file: a chapter file of no chapters says so.
+  EXPECT_EQ(broken.messages, "4: Start-end tags mismatch: XML\nwarning: no tracks\n");
 }
 
 TEST(ChapterReaders, WhatTheWritersWriteReadsBack) {

@@ -5,14 +5,11 @@
 
 #include <pugixml.hpp>
 
+#include "chapter_writers.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/printable.hpp"
 
 namespace sheet {
-
-bool format_is_chapters(SheetFormat format) { return format >= FORMAT_FFMETADATA && format <= FORMAT_TIMESTAMPS; }
-
-bool chapters_need_end(SheetFormat format) { return format == FORMAT_FFMETADATA || format == FORMAT_AUDACITY; }
 
 namespace {
 
@@ -53,7 +50,9 @@ std::string ffmetadata_value(std::string_view text) {
   return out;
 }
 
-std::string ffmetadata(const ChapterList& list) {
+}  // namespace
+
+std::string ffmetadata_text(const ChapterList& list, Losses*) {
   std::string out = ";FFMETADATA1\n";
   if (list.title) out += "title=" + ffmetadata_value(*list.title) + "\n";
   if (list.artist) out += "artist=" + ffmetadata_value(*list.artist) + "\n";
@@ -64,17 +63,21 @@ std::string ffmetadata(const ChapterList& list) {
   return out;
 }
 
+namespace {
+
 std::string mkv_time(std::int64_t frames) {
   const std::int64_t ns = frames_in(frames, 1000000000);
   return clock_text(ns / 1000000000, ns % 1000000000, 9);
 }
+
+}  // namespace
 
 struct StringWriter : pugi::xml_writer {
   std::string text;
   void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
-std::string mkvxml(const ChapterList& list) {
+std::string mkvxml_text(const ChapterList& list, Losses*) {
   pugi::xml_document doc;
   auto declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -93,7 +96,7 @@ std::string mkvxml(const ChapterList& list) {
   return out.text;
 }
 
-std::string ogm(const ChapterList& list, Losses* losses) {
+std::string ogm_text(const ChapterList& list, Losses* losses) {
   std::string out;
   int n = 0;
   for (const auto& c : list.chapters) {
@@ -107,6 +110,8 @@ std::string ogm(const ChapterList& list, Losses* losses) {
 }
 
 /// Seconds with up to three decimals, as few as the value needs.
+namespace {
+
 std::string json_seconds(std::int64_t frames) {
   const std::int64_t ms = frames_in(frames, 1000);
   std::string text = std::to_string(ms / 1000);
@@ -119,7 +124,9 @@ std::string json_seconds(std::int64_t frames) {
   return text;
 }
 
-std::string podcast(const ChapterList& list) {
+}  // namespace
+
+std::string podcast_text(const ChapterList& list, Losses*) {
   std::string out = "{\n  \"version\": \"1.2.0\",\n";
   if (list.title) out += "  \"title\": " + json_string(plain_text(*list.title)) + ",\n";
   if (list.artist) out += "  \"author\": " + json_string(plain_text(*list.artist)) + ",\n";
@@ -133,6 +140,8 @@ std::string podcast(const ChapterList& list) {
   return out + "\n  ]\n}\n";
 }
 
+namespace {
+
 std::string audacity_seconds(std::int64_t frames) {
   const std::int64_t us = frames_in(frames, 1000000);
   char text[32];
@@ -140,7 +149,9 @@ std::string audacity_seconds(std::int64_t frames) {
   return text;
 }
 
-std::string audacity(const ChapterList& list, Losses* losses) {
+}  // namespace
+
+std::string audacity_text(const ChapterList& list, Losses* losses) {
   std::string out;
   for (const auto& c : list.chapters) {
     out += audacity_seconds(c.start) + "\t" + audacity_seconds(c.end.value_or(c.start)) + "\t" +
@@ -149,7 +160,7 @@ std::string audacity(const ChapterList& list, Losses* losses) {
   return out;
 }
 
-std::string timestamps(const ChapterList& list, Losses* losses) {
+std::string timestamps_text(const ChapterList& list, Losses* losses) {
   std::string out;
   for (const auto& c : list.chapters) {
     const std::int64_t s = c.start / 75;
@@ -165,18 +176,9 @@ std::string timestamps(const ChapterList& list, Losses* losses) {
   return out;
 }
 
-}  // namespace
-
 std::string chapters_text(const ChapterList& list, SheetFormat format, Losses* losses) {
-  switch (format) {
-    case FORMAT_FFMETADATA: return ffmetadata(list);
-    case FORMAT_MKVXML: return mkvxml(list);
-    case FORMAT_OGM: return ogm(list, losses);
-    case FORMAT_PODCAST: return podcast(list);
-    case FORMAT_AUDACITY: return audacity(list, losses);
-    case FORMAT_TIMESTAMPS: return timestamps(list, losses);
-    default: return {};
-  }
+  const Format* row = format_row(format);
+  return row != nullptr && row->chapter_writer != nullptr ? row->chapter_writer(list, losses) : std::string();
 }
 
 }  // namespace sheet

@@ -122,7 +122,7 @@ std::optional<SheetFailure> flac_read(const std::string& path, Disc& disc, Diagn
     block_to_disc(cuesheet->data.cue_sheet, rate, 0, block, sink);
   }
   if (text) {
-    sheet_read_text(*text, FORMAT_CUE, disc, sink);
+    disc = sheet_read_bytes(*text, FORMAT_CUE, sink).disc;
     if (cuesheet && points_of(block) != points_of(disc)) {
       say(sink, Severity::WARNING, "the CUESHEET tag's index points differ from the CUESHEET block's; the tag's are read");
     }

@@ -51,8 +51,7 @@ std::vector<Seen> reference(const std::string& text) {
 }
 
 std::vector<Seen> lines_of(const std::string& text) {
-  std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-  TextSource source(in, "UTF-8");
+  TextSource source(text, nullptr, "UTF-8");
   LineSource reader(source);
   std::vector<Seen> lines;
   Line line;
@@ -64,7 +63,6 @@ std::vector<Seen> lines_of(const std::string& text) {
   }
   EXPECT_EQ(at, text.size());
   EXPECT_FALSE(source.failed());
-  std::fclose(in);
   return lines;
 }
 

@@ -1,21 +1,16 @@
-// The sheet input: the format from a name's suffix, opening the sheet, and
-// the line loop that hands each piece of its UTF-8 text to the reader of
-// its format.
+// The sheet input: the format settled (by -t, the name, the first bytes),
+// the sheet opened and closed again, and the line loop that hands each
+// piece of its UTF-8 text to the reader of its format.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
+#include <memory>
 
-#include "chapter_readers.hpp"
-#include "flac_input.hpp"
-#include "tag_input.hpp"
 #include "line_cutter.hpp"
 #include "line_source.hpp"
-#include "sheet/cue.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
-#include "sheet/toc.hpp"
 #include "text_source.hpp"
 
 namespace sheet {
@@ -29,21 +24,11 @@ std::string sheet_failure_line(const SheetFailure& failure) {
 
 void sheet_error(const SheetFailure& failure) { std::fputs(sheet_failure_line(failure).c_str(), stderr); }
 
-SheetFormat sheet_format_from_name(const char* name) {
-  const char* dot = std::strrchr(name, '.');
-  if (dot != nullptr) {
-    if (strcasecmp(dot, ".cue") == 0) return FORMAT_CUE;
-    if (strcasecmp(dot, ".toc") == 0) return FORMAT_TOC;
-  }
-  return FORMAT_UNKNOWN;
-}
-
 namespace {
 
-bool readable(SheetFormat format) {
-  return format == FORMAT_CUE || format == FORMAT_TOC || format == FORMAT_FFMETADATA || format == FORMAT_OGM ||
-         format == FORMAT_MKVXML;
-}
+struct Closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 /// Appends the stream's bytes to `text` until it holds `limit` or the
 /// stream ends; false on a read error.
@@ -67,79 +52,16 @@ std::string chapter_audio_name(const char* sheet_name) {
   return name.empty() ? "audio" : std::string(name);
 }
 
-}  // namespace
-
-std::optional<SheetFailure> sheet_read(Disc& disc, SheetFile& sheet, DiagnosticSink& sink) {
-  if (!readable(sheet.format)) sheet.format = sheet_format_from_name(sheet.name);
-  if (std::strcmp(sheet.name, "-") == 0) {
-    sheet.stream = stdin;
-  } else {
-    sheet.stream = std::fopen(sheet.name, "rb");
-    if (sheet.stream == nullptr) return SheetFailure{"unable to open file for reading", sheet.name, errno};
+/// Reads every line of the text with the line reader of the format into
+/// `read`; `name` is the sheet's, for a failure.
+void read_lines(TextSource& text, const Format& format, const char* name, SheetRead& read, DiagnosticSink& sink) {
+  read.disc = Disc{};
+  if (!text.usable()) {
+    read.failure = SheetFailure{"unknown encoding", text.encoding(), 0};
+    return;
   }
-  if (sheet.format == FORMAT_CUE || sheet.format == FORMAT_TOC) return sheet_read_lines(sheet, disc, sink);
-  // A FLAC file or a chapter file: told by its first bytes where neither
-  // -t nor the suffix says, then read whole.
-  std::string text;
-  if (!read_into(sheet.stream, text, sheet.format == FORMAT_UNKNOWN ? 1 << 16 : SIZE_MAX)) {
-    return SheetFailure{"unable to read file", sheet.name, errno};
-  }
-  if (sheet.format == FORMAT_UNKNOWN && flac_sniff(text)) {
-    // libFLAC reads the file by its name: a FLAC file on standard input
-    // has none.
-    if (std::strcmp(sheet.name, "-") == 0) return SheetFailure{"a FLAC file is read by its name, not from standard input", "-", 0};
-    sheet.format = FORMAT_FLAC;
-    sheet.encoding = "UTF-8";
-    return flac_read(sheet.name, disc, sink);
-  }
-  if (sheet.format == FORMAT_UNKNOWN && tag_sniff(text)) {
-    if (std::strcmp(sheet.name, "-") == 0) return SheetFailure{"an audio file is read by its name, not from standard input", "-", 0};
-    sheet.format = FORMAT_TAG;
-    sheet.encoding = "UTF-8";
-    return tag_read(sheet.name, disc, sink);
-  }
-  if (sheet.format == FORMAT_UNKNOWN) {
-    sheet.format = chapters_sniff(text);
-    if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
-    if (!read_into(sheet.stream, text, SIZE_MAX)) return SheetFailure{"unable to read file", sheet.name, errno};
-  }
-  disc = Disc{};
-  if (sheet.format == FORMAT_MKVXML) {
-    sheet.encoding = "UTF-8";  // pugixml reads the encoding the XML declares
-    mkvxml_read(text, disc, sink);
-    if (disc.tracks.empty()) sink.report(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""});
-    sink.flush();
-  } else if (!text.empty()) {
-    std::FILE* const file = sheet.stream;
-    sheet.stream = fmemopen(text.empty() ? const_cast<char*>("") : text.data(), text.size(), "rb");
-    if (sheet.stream == nullptr) return SheetFailure{"unable to read file", sheet.name, errno};
-    const auto failure = sheet_read_lines(sheet, disc, sink);
-    std::fclose(sheet.stream);
-    sheet.stream = file;
-    if (failure) return failure;
-  }
-  if (!disc.files.empty()) disc.files.front().name = chapter_audio_name(sheet.name);
-  return std::nullopt;
-}
-
-namespace {
-
-std::unique_ptr<SheetReader> reader_for(SheetFormat format, Disc& disc, DiagnosticSink& sink) {
-  if (format == FORMAT_CUE) return cue_reader(disc, sink);
-  if (format == FORMAT_TOC) return toc_reader(disc, sink);
-  if (format == FORMAT_FFMETADATA) return ffmetadata_reader(disc, sink);
-  if (format == FORMAT_OGM) return ogm_reader(disc, sink);
-  return nullptr;
-}
-
-}  // namespace
-
-std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, DiagnosticSink& sink) {
-  disc = Disc{};
-  TextSource text(sheet.stream, sheet.encoding);
-  if (!text.usable()) return SheetFailure{"unknown encoding", sheet.encoding, 0};
-  sheet.encoding = text.encoding();
-  const auto reader = reader_for(sheet.format, disc, sink);
+  read.encoding = text.encoding();
+  const auto reader = format.line_reader(read.disc, sink);
   LineSource lines(text);
   Line line;
   bool replacement_told = false;
@@ -149,8 +71,8 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
       sink.report(Diagnostic{line.number, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "line too long, cut",
                               cut.word().value_or("")});
     }
-    // An empty line says nothing in either format.
-    if (reader && !line.text.empty()) reader->line(line.text, line.number);
+    // An empty line says nothing in any format.
+    if (!line.text.empty()) reader->line(line.text, line.number);
     // Text that did not convert is said once, on the line it is in.
     if (!replacement_told && text.first_replacement() && *text.first_replacement() < line.end) {
       LineCutter cut(line.text);
@@ -159,30 +81,99 @@ std::optional<SheetFailure> sheet_read_lines(SheetFile& sheet, Disc& disc, Diagn
       replacement_told = true;
     }
   }
-  if (reader) reader->finish(line.number);
+  reader->finish(line.number);
   // A sheet of lines but no track is broken, and tools would say nothing.
-  if (reader && line.number > 0 && disc.tracks.empty()) {
+  if (line.number > 0 && read.disc.tracks.empty()) {
     sink.report(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""});
   }
   sink.flush();
   // A read error is not the end of the sheet: what was read is not all of it.
-  if (text.failed()) return SheetFailure{"unable to read file", sheet.name, text.error()};
-  return std::nullopt;
+  if (text.failed()) read.failure = SheetFailure{"unable to read file", name, text.error()};
 }
 
-void sheet_read_text(std::string_view text, SheetFormat format, Disc& disc, DiagnosticSink& sink) {
-  if (format == FORMAT_MKVXML) {
-    disc = Disc{};
-    mkvxml_read(text, disc, sink);
+/// Reads the bytes, all of the sheet, with the reader of the format.
+void read_text(std::string_view bytes, const Format& format, std::string_view encoding, const char* name,
+               SheetRead& read, DiagnosticSink& sink) {
+  if (format.text_reader != nullptr) {
+    read.disc = Disc{};
+    read.encoding = "UTF-8";  // the reader takes the encoding the text declares
+    format.text_reader(bytes, read.disc, sink);
+    if (read.disc.tracks.empty()) sink.report(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""});
     sink.flush();
     return;
   }
-  std::FILE* in = fmemopen(const_cast<char*>(text.empty() ? " " : text.data()),
-                           text.empty() ? 1 : text.size(), "rb");
-  if (text.empty()) std::fgetc(in);
-  SheetFile sheet{in, "-", format, {}};
-  sheet_read_lines(sheet, disc, sink);
-  std::fclose(in);
+  TextSource text(bytes, nullptr, encoding);
+  read_lines(text, format, name, read, sink);
+}
+
+}  // namespace
+
+SheetRead sheet_read(const SheetFile& sheet, DiagnosticSink& sink) {
+  SheetRead read;
+  read.encoding = sheet.encoding;
+  // A container is told by its first bytes even where -t names it.
+  const bool given = format_is_read(sheet.format) && !format_is(sheet.format, FormatKind::CONTAINER);
+  read.format = given ? sheet.format : format_from_name(sheet.name);
+  const bool standard = std::strcmp(sheet.name, "-") == 0;
+  std::unique_ptr<std::FILE, Closer> opened;
+  std::FILE* in = stdin;
+  if (!standard) {
+    opened.reset(std::fopen(sheet.name, "rb"));
+    if (opened == nullptr) {
+      read.failure = SheetFailure{"unable to open file for reading", sheet.name, errno};
+      return read;
+    }
+    in = opened.get();
+  }
+  const Format* format = format_row(read.format);
+  // A line format settled by -t or the name is read as it streams in.
+  if (format != nullptr && format->kind == FormatKind::SHEET) {
+    TextSource text({}, in, sheet.encoding);
+    read_lines(text, *format, sheet.name, read, sink);
+    return read;
+  }
+  // Any other is read whole, told by its first bytes where neither -t nor
+  // the name says.
+  std::string bytes;
+  if (!read_into(in, bytes, format == nullptr ? FORMAT_HEAD_BYTES : SIZE_MAX)) {
+    read.failure = SheetFailure{"unable to read file", sheet.name, errno};
+    return read;
+  }
+  if (format == nullptr) {
+    read.format = format_from_content(bytes);
+    format = format_row(read.format);
+    if (format == nullptr) {
+      read.failure = SheetFailure{"ambiguous file", sheet.name, 0};
+      return read;
+    }
+    if (format->file_reader != nullptr) {
+      // Its library reads the file by its name: one on standard input has none.
+      if (standard) {
+        read.failure = SheetFailure{std::string(format->noun) + " is read by its name, not from standard input", "-", 0};
+        return read;
+      }
+      read.encoding = "UTF-8";
+      read.failure = format->file_reader(sheet.name, read.disc, sink);
+      return read;
+    }
+    if (!read_into(in, bytes, SIZE_MAX)) {
+      read.failure = SheetFailure{"unable to read file", sheet.name, errno};
+      return read;
+    }
+  }
+  // An empty chapter file holds no chapters, and nothing to say of them.
+  if (!bytes.empty() || format->text_reader != nullptr) read_text(bytes, *format, sheet.encoding, sheet.name, read, sink);
+  if (!read.failure && !read.disc.files.empty()) read.disc.files.front().name = chapter_audio_name(sheet.name);
+  return read;
+}
+
+SheetRead sheet_read_bytes(std::string_view bytes, SheetFormat format, DiagnosticSink& sink, std::string_view encoding) {
+  SheetRead read;
+  read.format = format;
+  if (const Format* row = format_row(format); row != nullptr && (row->line_reader != nullptr || row->text_reader != nullptr)) {
+    read_text(bytes, *row, encoding, "-", read, sink);
+  }
+  return read;
 }
 
 }  // namespace sheet

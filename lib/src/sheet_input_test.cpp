@@ -17,14 +17,16 @@ class SheetInput : public testing::Test {
 
   /// Reads the sheet; gives its failure (empty when it was read) and keeps
   /// the diagnostics.
-  std::string read(SheetFile& sheet) {
+  std::string read(const SheetFile& sheet) {
     sink_.items.clear();
-    const std::string failure = test::failure_text(sheet_read(*disc_, sheet, sink_));
-    if (sheet.stream != nullptr && sheet.stream != stdin) std::fclose(sheet.stream);
-    return failure;
+    SheetRead read = sheet_read(sheet, sink_);
+    *disc_ = std::move(read.disc);
+    format_ = read.format;
+    return test::failure_text(read.failure);
   }
 
   DiagnosticList sink_;
+  SheetFormat format_ = FORMAT_UNKNOWN;
 
   test_support::TempDir dir_;
   std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
@@ -40,39 +42,39 @@ TEST_F(SheetInput, FormatFromSuffix) {
       {"a.wav", FORMAT_UNKNOWN}, {"a.cue.bak", FORMAT_UNKNOWN}, {"dir.d/a", FORMAT_UNKNOWN},
       {"-", FORMAT_UNKNOWN},   {".cue", FORMAT_CUE},       {"a.cu", FORMAT_UNKNOWN},
   };
-  for (const auto& c : cases) EXPECT_EQ(sheet_format_from_name(c.name), c.format) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(format_from_name(c.name), c.format) << c.name;
 }
 
 TEST_F(SheetInput, ReadsByGivenFormatOverSuffix) {
   const std::string path = file("a.cue", "TRACK AUDIO\nFILE \"x.wav\" 0:01:00\n");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_TOC, {}};
+  SheetFile sheet{path.c_str(), FORMAT_TOC, {}};
   EXPECT_EQ(read(sheet), "");
   EXPECT_EQ(sink_.text(), "");
   EXPECT_EQ(test::points(*disc_, 0), "1@x.wav:75");
-  EXPECT_EQ(sheet.format, FORMAT_TOC);
+  EXPECT_EQ(format_, FORMAT_TOC);
 }
 
 TEST_F(SheetInput, FatalFileProblems) {
-  SheetFile missing{nullptr, "/nonexistent/a.cue", FORMAT_UNKNOWN, {}};
+  SheetFile missing{"/nonexistent/a.cue", FORMAT_UNKNOWN, {}};
   EXPECT_EQ(read(missing), "error: unable to open file for reading: /nonexistent/a.cue: No such file or directory\n");
 
-  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN, {}};
+  SheetFile dash{"-", FORMAT_UNKNOWN, {}};
   EXPECT_EQ(read(dash), "error: ambiguous file: -\n");
 
   const std::string sheet = file("a.cue", "TITLE \"x\"\n");
-  SheetFile unknown{nullptr, sheet.c_str(), FORMAT_UNKNOWN, "no-such-code"};
+  SheetFile unknown{sheet.c_str(), FORMAT_UNKNOWN, "no-such-code"};
   EXPECT_EQ(read(unknown), "error: unknown encoding: no-such-code\n");
 
   // A directory opens but cannot be read.
   fs::create_directory(dir_.path("d.cue"));
   const std::string path = dir_.path("d.cue");
-  SheetFile directory{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile directory{path.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(read(directory), "error: unable to read file: " + path + ": Is a directory\n");
 }
 
 TEST_F(SheetInput, EmptyFile) {
   const std::string path = file("e.toc", "");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile sheet{path.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(read(sheet), "");
   EXPECT_EQ(sink_.text(), "");
   EXPECT_EQ(disc_->track_count(), 0);
@@ -83,7 +85,7 @@ TEST_F(SheetInput, LongLinesAreCutOnceAndEmptyLinesCount) {
   // 5000 bytes and a line feed: one line, cut after 4095 bytes, said once.
   const std::string path = file("long.cue", "\n" + std::string(4095, 'X') + std::string(905, 'Y') +
                                                 "\n" + "x\n");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile sheet{path.c_str(), FORMAT_UNKNOWN, {}};
   read(sheet);
   const std::string xs(4095, 'X');
   EXPECT_EQ(sink_.text(), "2: warning: line too long, cut: " + xs + "\n2: warning: unrecognized keyword: " + xs +
@@ -95,7 +97,7 @@ TEST_F(SheetInput, LongMultiByteTitleKeepsItsCharactersAndLaterLineNumbers) {
   while (title.size() < 9000) title += "\xe6\xad\x8c\xe5\xa3\xb0";  // two three-byte characters
   const std::string path = file("long.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n TITLE \"" + title +
                                                 "\"\n  INDEX 01 00:00:00\n  INDEX 02 1:2\n");
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile sheet{path.c_str(), FORMAT_UNKNOWN, {}};
   read(sheet);
   EXPECT_EQ(sink_.text(), "3: warning: line too long, cut: TITLE\n5: format error: INDEX\n");
   ASSERT_EQ(disc_->track_count(), 1);
@@ -108,7 +110,7 @@ TEST_F(SheetInput, LongMultiByteTitleKeepsItsCharactersAndLaterLineNumbers) {
 TEST_F(SheetInput, NulEndsTheTextTheReaderSees) {
   static const char text[] = "TRACK 01 AUDIO\0garbage\nTITLE \"A\0B\"\nTRACK\0\n";
   const std::string path = file("nul.cue", std::string(text, sizeof text - 1));
-  SheetFile sheet{nullptr, path.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile sheet{path.c_str(), FORMAT_UNKNOWN, {}};
   read(sheet);
   EXPECT_EQ(sink_.text(), "3: format error: TRACK\n");
   EXPECT_EQ(disc_->track_count(), 2);
@@ -159,7 +161,7 @@ TEST(SheetText, DiagnosticsCarryTheirLineSeverityAndKind) {
   std::string text = "MCN 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:61:00\nINDEX 02 1:2\nTITLE \"";
   text += std::string(5000, 'x') + "\"\n";
   for (int t = 2; t <= READ_TRACKS + 1; ++t) text += "TRACK " + std::to_string(t) + " AUDIO\n";
-  sheet_read_text(text, FORMAT_CUE, disc, sink);
+  disc = sheet_read_bytes(text, FORMAT_CUE, sink).disc;
   struct Want {
     int line;
     Severity severity;
@@ -188,6 +190,39 @@ TEST(SheetText, DiagnosticsCarryTheirLineSeverityAndKind) {
             "CATALOG: format error\n");
   EXPECT_EQ(diagnostic_line(Diagnostic{0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""}),
             "warning: no tracks\n");
+}
+
+}  // namespace
+}  // namespace sheet
+
+namespace sheet {
+namespace {
+
+/// The descriptors this process has open.
+std::size_t open_descriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A program that reads sheets through the library reads as many as it
+// likes: the input closes what it opens, whatever the format or outcome.
+TEST(SheetInputFiles, ThousandsOfSheetsInOneProcess) {
+  test_support::TempDir dir;
+  const std::string cue = dir.file("a.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  const std::string chapters = dir.file("c.txt", ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/75\nSTART=0\nEND=75\ntitle=x\n");
+  const std::string garbage = dir.file("g.bin", "no sheet at all\n");
+  const std::size_t before = open_descriptors();
+  for (int i = 0; i < 5000; ++i) {
+    DiagnosticList sink;
+    const std::string& path = i % 3 == 0 ? cue : i % 3 == 1 ? chapters : garbage;
+    const SheetRead read = sheet_read(SheetFile{path.c_str(), FORMAT_UNKNOWN, {}}, sink);
+    ASSERT_EQ(read.failure.has_value(), i % 3 == 2) << i;
+    if (!read.failure) {
+      ASSERT_EQ(read.disc.track_count(), 1) << i;
+    }
+  }
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace

@@ -16,11 +16,10 @@ namespace sheet {
 
 std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, const WriteOptions& options,
                                          std::string& text, Losses* losses) {
-  if (sheet.format != FORMAT_CUE && sheet.format != FORMAT_TOC) {
-    sheet.format = sheet_format_from_name(sheet.name);
-  }
-  if (sheet.format == FORMAT_UNKNOWN) return SheetFailure{"ambiguous file", sheet.name, 0};
-  text = sheet.format == FORMAT_CUE ? cue_text(disc, losses) : toc_text(disc, losses);
+  if (!format_is(sheet.format, FormatKind::SHEET)) sheet.format = format_from_name(sheet.name);
+  const Format* format = format_row(sheet.format);
+  if (format == nullptr || format->sheet_writer == nullptr) return SheetFailure{"ambiguous file", sheet.name, 0};
+  text = format->sheet_writer(disc, losses);
   if (options.bom && sheet.format == FORMAT_CUE) text.insert(0, "\xEF\xBB\xBF");
   return std::nullopt;
 }

@@ -28,13 +28,13 @@ class SheetOutput : public testing::Test {
 
 TEST_F(SheetOutput, FormatFromSuffixOrGiven) {
   const std::string upper = path("out.CUE");
-  SheetFile cue{nullptr, upper.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile cue{upper.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(cue), "");
   EXPECT_EQ(cue.format, FORMAT_CUE);
   EXPECT_EQ(content("out.CUE"), "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
 
   const std::string named_cue = path("toc.cue");
-  SheetFile toc{nullptr, named_cue.c_str(), FORMAT_TOC, {}};
+  SheetFile toc{named_cue.c_str(), FORMAT_TOC, {}};
   EXPECT_EQ(write(toc), "");
   EXPECT_EQ(content("toc.cue"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
 }
@@ -42,7 +42,7 @@ TEST_F(SheetOutput, FormatFromSuffixOrGiven) {
 TEST_F(SheetOutput, ExistingFileIsEmptiedFirst) {
   std::ofstream(path("old.toc")) << std::string(1000, 'x');
   const std::string name = path("old.toc");
-  SheetFile sheet{nullptr, name.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile sheet{name.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(sheet), "");
   EXPECT_EQ(content("old.toc"), "CD_DA\n\nTRACK AUDIO\nFILE \"a.wav\" 00:00:00 00:00:00\n");
 }
@@ -53,7 +53,7 @@ TEST_F(SheetOutput, ReplacesWholeKeepingModeAndLinks) {
   fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink(name, path("link.cue"));
   const std::string link = path("link.cue");
-  SheetFile through_link{nullptr, link.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile through_link{link.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(through_link), "");
   EXPECT_TRUE(fs::is_symlink(link));  // the file it names is replaced, not the link
   EXPECT_EQ(content("kept.cue"), "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
@@ -65,7 +65,7 @@ TEST_F(SheetOutput, ReplacesWholeKeepingModeAndLinks) {
 
 TEST_F(SheetOutput, BomBeforeACueSheetOnly) {
   const std::string cue = path("m.cue"), toc = path("m.toc");
-  SheetFile c{nullptr, cue.c_str(), FORMAT_UNKNOWN, {}}, t{nullptr, toc.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile c{cue.c_str(), FORMAT_UNKNOWN, {}}, t{toc.c_str(), FORMAT_UNKNOWN, {}};
   WriteOptions bom;
   bom.bom = true;
   EXPECT_EQ(test::failure_text(sheet_write(*disc_, c, bom)), "");
@@ -76,18 +76,18 @@ TEST_F(SheetOutput, BomBeforeACueSheetOnly) {
 
 TEST_F(SheetOutput, Failures) {
   const std::string bare = path("out");
-  SheetFile no_suffix{nullptr, bare.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile no_suffix{bare.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(no_suffix), "error: ambiguous file: " + bare + "\n");
   EXPECT_FALSE(fs::exists(bare));
 
-  SheetFile dash{nullptr, "-", FORMAT_UNKNOWN, {}};
+  SheetFile dash{"-", FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(dash), "error: ambiguous file: -\n");
 
   const std::string nowhere = path("no/such/dir/a.cue");
-  SheetFile missing_dir{nullptr, nowhere.c_str(), FORMAT_UNKNOWN, {}};
+  SheetFile missing_dir{nowhere.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(write(missing_dir), "error: unable to open file for writing: " + nowhere + ": No such file or directory\n");
 
-  SheetFile full{nullptr, "/dev/full", FORMAT_TOC, {}};
+  SheetFile full{"/dev/full", FORMAT_TOC, {}};
   EXPECT_EQ(write(full), "error: unable to write file: /dev/full: No space left on device\n");
 }
 

@@ -109,7 +109,7 @@ std::optional<SheetFailure> tag_read(const std::string& path, Disc& disc, Diagno
   if (status == -1) return SheetFailure{"its tags are read by sheettools-tags, which cannot be run", path, 0};
   if (status == 3) return SheetFailure{"no sheet in the file", path, 0};
   if (status != 0) return SheetFailure{"unable to read the file's tags", path, 0};
-  sheet_read_text(text, FORMAT_CUE, disc, sink);
+  disc = sheet_read_bytes(text, FORMAT_CUE, sink).disc;
   if (disc.files.size() == 1) disc.files.front().name = path.substr(path.rfind('/') + 1);
   return std::nullopt;
 }

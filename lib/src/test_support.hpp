@@ -37,7 +37,7 @@ inline ReadResult read_lines(SheetFormat format, const std::vector<std::string>&
 inline ReadResult read_text(SheetFormat format, std::string_view text) {
   ReadResult result;
   DiagnosticList sink;
-  sheet_read_text(text, format, *result.disc, sink);
+  *result.disc = sheet_read_bytes(text, format, sink).disc;
   result.messages = sink.text();
   return result;
 }

@@ -137,8 +137,8 @@ std::string text_guess_encoding(std::string_view sample) {
   return pairs > 0 && lone == 0 ? "GB18030" : "WINDOWS-1252";
 }
 
-TextSource::TextSource(std::FILE* in, std::string_view encoding)
-    : in_(in), raw_(new char[BLOCK]), text_(new char[TEXT_BLOCK]) {
+TextSource::TextSource(std::string_view head, std::FILE* rest, std::string_view encoding)
+    : head_(head), in_(rest), raw_(new char[BLOCK]), text_(new char[TEXT_BLOCK]) {
   fill();
   choose(encoding);
 }
@@ -198,9 +198,14 @@ void TextSource::fill() {
   raw_start_ = 0;
   raw_end_ = kept;
   while (!raw_at_end_ && raw_end_ < BLOCK) {
-    const std::size_t got = std::fread(raw_.get() + raw_end_, 1, BLOCK - raw_end_, in_);
+    std::size_t got = std::min(head_.size(), BLOCK - raw_end_);
+    std::memcpy(raw_.get() + raw_end_, head_.data(), got);
+    head_.remove_prefix(got);
+    if (got == 0 && in_ != nullptr) got = std::fread(raw_.get() + raw_end_, 1, BLOCK - raw_end_, in_);
     raw_end_ += got;
-    if (got == 0) {
+    if (got == 0 && in_ == nullptr) {
+      raw_at_end_ = true;
+    } else if (got == 0) {
       raw_at_end_ = true;
       failed_ = std::ferror(in_) != 0;
       if (failed_ && error_ == 0) error_ = errno;

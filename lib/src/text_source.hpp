@@ -18,8 +18,10 @@ namespace sheet {
 
 class TextSource {
  public:
-  /// `encoding` names the sheet's encoding; empty means detect it.
-  TextSource(std::FILE* in, std::string_view encoding);
+  /// The bytes of `head`, then those of `rest` (when it is not null) to
+  /// its end. `encoding` names the sheet's encoding; empty means detect
+  /// it. `head` must outlive the source; `rest` stays open, the caller's.
+  TextSource(std::string_view head, std::FILE* rest, std::string_view encoding);
   ~TextSource();
   TextSource(const TextSource&) = delete;
   TextSource& operator=(const TextSource&) = delete;
@@ -61,6 +63,7 @@ class TextSource {
   void replace_one();
   void choose(std::string_view named);
 
+  std::string_view head_;
   std::FILE* in_;
   std::unique_ptr<char[]> raw_;
   /// Text made from raw_ where it is not valid UTF-8 as it stands.

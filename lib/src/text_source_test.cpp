@@ -14,17 +14,33 @@ struct Read {
   bool usable = true;
 };
 
-Read read_all(const std::string& bytes, const char* encoding = "", std::size_t room = 1 << 16) {
-  std::FILE* in = fmemopen(const_cast<char*>(bytes.empty() ? " " : bytes.data()), bytes.empty() ? 1 : bytes.size(), "rb");
-  if (bytes.empty()) std::fgetc(in);
-  TextSource source(in, encoding);
+/// The source's whole text through rooms of `room` bytes.
+Read drain(TextSource& source, std::size_t room) {
   Read r;
   r.usable = source.usable();
   std::string buffer(room, '\0');
   while (const std::size_t got = source.read(buffer.data(), buffer.size())) r.text.append(buffer.data(), got);
   r.encoding = source.encoding();
   r.replaced = source.first_replacement();
+  return r;
+}
+
+/// Reads the bytes from memory alone, and again as a first part in memory
+/// and the rest from a stream (as a sheet whose head was looked at first):
+/// both ways give the same.
+Read read_all(const std::string& bytes, const char* encoding = "", std::size_t room = 1 << 16) {
+  TextSource whole(bytes, nullptr, encoding);
+  const Read r = drain(whole, room);
+  const std::size_t split = bytes.size() / 3;
+  const std::string rest = bytes.substr(split);
+  std::FILE* in = fmemopen(const_cast<char*>(rest.empty() ? " " : rest.data()), rest.empty() ? 1 : rest.size(), "rb");
+  if (rest.empty()) std::fgetc(in);
+  TextSource parts(std::string_view(bytes).substr(0, split), in, encoding);
+  const Read again = drain(parts, room);
   std::fclose(in);
+  EXPECT_EQ(again.text, r.text);
+  EXPECT_EQ(again.encoding, r.encoding);
+  EXPECT_EQ(again.replaced, r.replaced);
   return r;
 }
 

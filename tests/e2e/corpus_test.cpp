@@ -32,20 +32,14 @@ sheet::SheetFormat format_of(const fs::path& path) {
 
 /// Reads a sheet with the library, as the tools do.
 std::unique_ptr<sheet::Disc> read_sheet(const std::string& path, std::string* diagnostics = nullptr) {
-  auto disc = std::make_unique<sheet::Disc>();
-  sheet::SheetFile file{nullptr, path.c_str(), sheet::FORMAT_UNKNOWN, {}};
-  sheet::DiagnosticList sink;
-  EXPECT_FALSE(sheet::sheet_read(*disc, file, sink)) << path;
-  if (file.stream != nullptr) std::fclose(file.stream);
-  if (diagnostics != nullptr) *diagnostics = sink.text();
-  return disc;
+  auto r = test_support::read_sheet_file(path);
+  EXPECT_FALSE(r.read.failure) << path;
+  if (diagnostics != nullptr) *diagnostics = r.diagnostics;
+  return std::make_unique<sheet::Disc>(std::move(r.read.disc));
 }
 
 std::unique_ptr<sheet::Disc> read_text(const std::string& text, sheet::SheetFormat format) {
-  auto disc = std::make_unique<sheet::Disc>();
-  sheet::DiagnosticList sink;
-  sheet::sheet_read_text(text, format, *disc, sink);
-  return disc;
+  return std::make_unique<sheet::Disc>(test_support::disc_from_text(text, format));
 }
 
 TEST(Corpus, SplitmarksReadsEverySheet) {

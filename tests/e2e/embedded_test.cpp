@@ -107,16 +107,7 @@ TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
     // Vorbis comment is UTF-8 (metaflac takes nothing else), so the sheet
     // goes in converted from the encoding it was read in.
     std::string encoding;
-    {
-      sheet::Disc d;
-      sheet::SheetFile f{nullptr, nullptr, sheet::FORMAT_CUE, {}};
-      const std::string name = dir + "/sheet.cue";
-      f.name = name.c_str();
-      sheet::DiagnosticList sink;
-      sheet::sheet_read(d, f, sink);
-      if (f.stream != nullptr) std::fclose(f.stream);
-      encoding = f.encoding;
-    }
+    encoding = test_support::read_sheet_file(dir + "/sheet.cue", sheet::FORMAT_CUE).read.encoding;
     const auto utf8 = run({"/usr/bin/iconv", "-f", encoding, "-t", "UTF-8", "sheet.cue"}, e2e::in_dir(dir));
     ASSERT_EQ(utf8.status, 0) << path << " " << encoding;
     std::ofstream(dir + "/utf8.cue", std::ios::binary) << utf8.out;
@@ -124,13 +115,9 @@ TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
     ++tags;
     const auto got = run({SPLITMARKS, "-f", "a.flac"}, e2e::in_dir(dir));
     EXPECT_EQ(got.out, want.out) << path;
-    sheet::Disc inside;
-    sheet::SheetFile file{nullptr, nullptr, sheet::FORMAT_UNKNOWN, {}};
-    const std::string flac = dir + "/a.flac";
-    file.name = flac.c_str();
-    sheet::DiagnosticList sink;
-    ASSERT_FALSE(sheet::sheet_read(inside, file, sink)) << path;
-    if (file.stream != nullptr) std::fclose(file.stream);
+    auto flac = test_support::read_sheet_file(dir + "/a.flac");
+    ASSERT_FALSE(flac.read.failure) << path;
+    const sheet::Disc& inside = flac.read.disc;
     sheet::Disc expected = disc;
     expected.files.front().name = "a.flac";
     expected.tracks.back().length = inside.tracks.back().length;  // the file's length ends the last track

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "read_disc.hpp"
 #include "run.hpp"
 #include "wave.hpp"
 #include "sheet/sheet.hpp"
@@ -73,15 +74,7 @@ inline ShowToc show_toc(const std::string& sheet, const std::string& dir) {
   return s;
 }
 
-/// Reads a sheet with the library.
-inline sheet::Disc read_disc(const std::string& path) {
-  sheet::Disc disc;
-  sheet::SheetFile file{nullptr, path.c_str(), sheet::FORMAT_UNKNOWN, {}};
-  sheet::DiagnosticList sink;
-  sheet::sheet_read(disc, file, sink);
-  if (file.stream != nullptr) std::fclose(file.stream);
-  return disc;
-}
+using test_support::read_disc;
 
 /// Frames each file of the disc must hold: every piece, as long as the
 /// sheet says, and a minute after a piece without a length.

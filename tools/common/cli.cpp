@@ -1,5 +1,7 @@
 #include "cli.hpp"
 
+#include <vector>
+
 #include "option_table.hpp"
 #include "sheet/printable.hpp"
 
@@ -29,13 +31,15 @@ void fail(const sheet::SheetFailure& failure) {
   throw SheetExit{1};
 }
 
-void read_sheet(sheet::Disc& disc, sheet::SheetFile& sheet, bool verbose) {
+sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose) {
   sheet::StderrSink sink;
-  if (const auto failure = sheet::sheet_read(disc, sheet, sink)) fail(*failure);
-  if (verbose && sheet.encoding != "UTF-8") {
+  sheet::SheetRead read = sheet::sheet_read(sheet, sink);
+  if (read.failure) fail(*read.failure);
+  if (verbose && read.encoding != "UTF-8") {
     std::fprintf(stderr, "%s: encoding: %s\n", sheet::printable(sheet.name).c_str(),
-                 sheet::printable(sheet.encoding).c_str());
+                 sheet::printable(read.encoding).c_str());
   }
+  return read;
 }
 
 void usage_exit(int status) {
@@ -89,12 +93,46 @@ const char* OptionReader::argument() const { return optarg; }
 
 int OptionReader::operands() const { return optind; }
 
+namespace {
+
+/// The words of the formats that `take` takes, null-ended.
+std::vector<const char*> words_of(bool (*take)(const sheet::Format&)) {
+  std::vector<const char*> words;
+  for (const sheet::Format& f : sheet::formats()) {
+    if (take(f)) words.push_back(f.word);
+  }
+  words.push_back(nullptr);
+  return words;
+}
+
+}  // namespace
+
+const char* const* sheet_format_words() {
+  static const auto words = words_of([](const sheet::Format& f) { return f.kind == sheet::FormatKind::SHEET; });
+  return words.data();
+}
+
+const char* const* all_format_words() {
+  static const auto words = words_of([](const sheet::Format&) { return true; });
+  return words.data();
+}
+
+std::string format_words_text(sheet::FormatKind kind, const char* separator) {
+  std::string text;
+  for (const sheet::Format& f : sheet::formats()) {
+    if (f.kind != kind) continue;
+    if (!text.empty()) text += separator;
+    text += f.word;
+  }
+  return text;
+}
+
 sheet::SheetFormat format_from_word(const OptionTable& table, const char* word) {
-  // The words in the order of the formats' codes, from FORMAT_CUE on.
+  // Among the words the tool's -t takes.
   for (const OptionRow& row : table.options) {
     if (row.code != 't') continue;
     for (int n = 0; row.words[n] != nullptr; ++n) {
-      if (strcasecmp(word, row.words[n]) == 0) return static_cast<sheet::SheetFormat>(sheet::FORMAT_CUE + n);
+      if (strcasecmp(word, row.words[n]) == 0) return sheet::format_by_word(row.words[n])->id;
     }
   }
   option_choice(table, 't', word);  // names the word, and ends the run

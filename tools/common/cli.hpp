@@ -23,7 +23,7 @@ struct SheetExit {
 
 /// Reads the sheet with its diagnostics on stderr, or ends the run when it
 /// cannot be read. With `verbose`, an encoding other than UTF-8 is said.
-void read_sheet(sheet::Disc& disc, sheet::SheetFile& sheet, bool verbose);
+sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose);
 
 /// Flushes stdout (to keep its lines and stderr's in order); the reason
 /// of a first failure is kept for the error at the end of the run.
@@ -69,12 +69,14 @@ class OptionReader {
 
 struct OptionTable;
 
-/// The words of -t: the sheet formats, and (sheetflip) the chapter files,
-/// in the order of their SheetFormat codes from FORMAT_CUE on.
-inline constexpr const char* SHEET_FORMAT_WORDS[] = {"cue", "toc", nullptr};
-inline constexpr const char* ALL_FORMAT_WORDS[] = {"cue",     "toc",      "ffmetadata", "mkvxml", "ogm",
-                                                   "podcast", "audacity", "timestamps", "discid",
-                                                   "flac",    "tag",      nullptr};
+/// The -t words, from the format table, null-ended for an option row:
+/// the sheet formats' (every tool takes them), or every format's.
+const char* const* sheet_format_words();
+const char* const* all_format_words();
+
+/// The -t words of one kind of format, in table order, joined by
+/// `separator` ("ffmetadata|mkvxml|...").
+std::string format_words_text(sheet::FormatKind kind, const char* separator);
 
 /// The -t word in any case, among the words of the table's -t; any other
 /// word is the error that names it.

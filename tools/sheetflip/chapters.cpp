@@ -97,7 +97,7 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
     return "the recording ends at " + timeline_text(*end) + ", before track " + std::to_string(final.track) +
            " begins at " + timeline_text(final.start);
   }
-  if (!end && sheet::chapters_need_end(format)) {
+  if (!end && sheet::format_row(format)->needs_end) {
     return "the end of the last chapter is not known: " + quoted(disc.files[last].name) +
            " cannot be measured, and no --length gives it";
   }

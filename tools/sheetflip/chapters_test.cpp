@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cue_text.hpp"
+#include "read_disc.hpp"
 #include "sheet/sheet.hpp"
 
 namespace sheetflip {
 namespace {
 
-using test_support::disc_from_cue;
+using test_support::disc_from_text;
 
 /// The chapters as "START-END TITLE | ..." (no title for an untitled one),
 /// or the error.
@@ -44,7 +44,7 @@ const char* const BOOK =
     "TRACK 03 MODE1/2352\nINDEX 01 02:00:00\n";  // a data track has no chapter
 
 TEST(Chapters, PiecesTitlesAndTheEnd) {
-  const auto disc = disc_from_cue(BOOK);
+  const auto disc = disc_from_text(BOOK);
   struct Case {
     const char* what;
     ChapterSettings settings;
@@ -75,7 +75,7 @@ TEST(Chapters, PiecesTitlesAndTheEnd) {
 
 TEST(Chapters, SeveralFilesOnOneTimeline) {
   // Track 2's gap is at the end of the first file (as EAC writes it).
-  const auto disc = disc_from_cue(
+  const auto disc = disc_from_text(
       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 01:00:00\n"
       "FILE \"b.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:30:00\n");
   EXPECT_EQ(chapters(disc, {}, {4650, 4500}), "0-4500 | 4500-6900 | 6900-9150");
@@ -84,11 +84,11 @@ TEST(Chapters, SeveralFilesOnOneTimeline) {
             "error: the length of \"a.wav\" is not known (it cannot be measured), and the files after it begin where "
             "it ends");
   // Points out of order on the timeline.
-  const auto back = disc_from_cue("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n"
+  const auto back = disc_from_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n"
                          "TRACK 03 AUDIO\nINDEX 01 00:30:00\n");
   EXPECT_EQ(chapters(back, {}, {9000}), "error: track 3 begins at 0:00:30.00, before track 2 at 0:01:00.00");
   // Chapters of no length are left out; a track's is said.
-  const auto same = disc_from_cue("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 01:00:00\n"
+  const auto same = disc_from_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 01:00:00\n"
                          "INDEX 01 01:00:00\nTRACK 03 AUDIO\nINDEX 01 01:00:00\nTRACK 04 AUDIO\nINDEX 01 02:00:00\n");
   sheet::ChapterList list;
   sheet::Losses losses;
@@ -99,7 +99,7 @@ TEST(Chapters, SeveralFilesOnOneTimeline) {
   losses.clear();
   ASSERT_FALSE(chapters_build(same, {}, {9000}, sheet::FORMAT_OGM, list, &losses));
   EXPECT_EQ(list.chapters.back().track, 3);  // track 4 begins where the audio ends
-  EXPECT_EQ(chapters(disc_from_cue("FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), {}, {}),
+  EXPECT_EQ(chapters(disc_from_text("FILE \"a.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), {}, {}),
             "error: no audio track to make a chapter of");
 }
 

@@ -17,9 +17,8 @@ class Check : public testing::Test {
   /// The findings of a sheet, as lines without the name, for `purpose`.
   std::string findings(const std::string& text, Purpose purpose = Purpose::BURN,
                        sheet::SheetFormat format = sheet::FORMAT_CUE) const {
-    sheet::Disc disc;
     sheet::DiagnosticList sink;
-    sheet::sheet_read_text(text, format, disc, sink);
+    const sheet::Disc disc = sheet::sheet_read_bytes(text, format, sink).disc;
     CheckOptions options;
     options.purpose = purpose;
     options.directory = dir_.path();

@@ -3,13 +3,13 @@
 #include <discid/discid.h>
 #include <gtest/gtest.h>
 
-#include "cue_text.hpp"
+#include "read_disc.hpp"
 #include "sheet/sheet.hpp"
 
 namespace sheetflip {
 namespace {
 
-using test_support::disc_from_cue;
+using test_support::disc_from_text;
 
 /// The disc of MusicBrainz's worked example ("Disc ID Calculation"): six
 /// tracks at LBA 0, 15213, 32164, 46442, 63264 and 80339, the lead-out at
@@ -22,7 +22,7 @@ const char* const EXAMPLE =
 
 TEST(DiscIds, TheWorkedExample) {
   DiscToc toc;
-  ASSERT_FALSE(disc_toc(disc_from_cue(EXAMPLE), {95312}, toc));
+  ASSERT_FALSE(disc_toc(disc_from_text(EXAMPLE), {95312}, toc));
   EXPECT_EQ(toc.starts, (std::vector<std::int64_t>{0, 15213, 32164, 46442, 63264, 80339}));
   const std::string text = disc_ids_text(toc);
   EXPECT_EQ(text.substr(0, text.find('\n')), "49HHV7Eb8UKF3aQiNmu1GR8vKTY-");
@@ -41,7 +41,7 @@ TEST(DiscIds, TheWorkedExample) {
 
 TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   // The example as one file per track: the same disc.
-  const auto per_track = disc_from_cue(
+  const auto per_track = disc_from_text(
       "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"2.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
   DiscToc toc;
   ASSERT_FALSE(disc_toc(per_track, {15213, 80099}, toc));
@@ -49,7 +49,7 @@ TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   EXPECT_EQ(toc.end, 95312);
   // A data track after the audio, in its own file, is the second session:
   // MusicBrainz counts the audio alone, freedb the whole disc.
-  const auto enhanced = disc_from_cue(
+  const auto enhanced = disc_from_text(
       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 03:22:63\n"
       "FILE \"data.bin\" BINARY\nTRACK 03 MODE1/2352\nINDEX 01 00:00:00\n");
   ASSERT_FALSE(disc_toc(enhanced, {30000, 5000}, toc));
@@ -67,8 +67,8 @@ TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   // What makes no TOC says so.
   EXPECT_EQ(disc_toc(per_track, {std::nullopt, 80099}, toc),
             "the length of \"1.wav\" is not known (it cannot be measured)");
-  EXPECT_EQ(disc_toc(disc_from_cue(EXAMPLE), {80000}, toc), "the audio ends before the last track begins");
-  EXPECT_EQ(disc_toc(disc_from_cue("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 01:00:00\nTRACK 02 AUDIO\nINDEX 01 00:30:00\n"),
+  EXPECT_EQ(disc_toc(disc_from_text(EXAMPLE), {80000}, toc), "the audio ends before the last track begins");
+  EXPECT_EQ(disc_toc(disc_from_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 01:00:00\nTRACK 02 AUDIO\nINDEX 01 00:30:00\n"),
                      {9000}, toc),
             "track 2 does not begin after track 1");
 }

@@ -30,6 +30,17 @@ constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8, EMBED = 16;  /
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
 
+// The usage's words of each kind of format, from the format table.
+const std::string SHEET_WORDS = tool::format_words_text(sheet::FormatKind::SHEET, "|");
+const std::string CHAPTER_WORDS = tool::format_words_text(sheet::FormatKind::CHAPTERS, "|");
+const std::string PRODUCT_WORDS = tool::format_words_text(sheet::FormatKind::PRODUCT, "|");
+const std::string CONTAINER_WORDS = tool::format_words_text(sheet::FormatKind::CONTAINER, "|");
+const std::string CONVERT_FORM = "[-t " + SHEET_WORDS + "] -f <infile> [-t " + SHEET_WORDS + "] -f <outfile>";
+const std::string CHECK_FORM = "-c [-t " + SHEET_WORDS + "] -f <file>";
+const std::string CHAPTERS_FORM = "[-t <format>] -f <infile> -t " + CHAPTER_WORDS + " -f <outfile>";
+const std::string IDS_FORM = "[-t <format>] -f <infile> -t " + PRODUCT_WORDS + " -f <outfile>";
+const std::string EMBED_FORM = "[-t <format>] -f <infile> -t " + CONTAINER_WORDS + " -f <file.flac>";
+
 const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
@@ -52,17 +63,17 @@ const tool::OptionTable OPTIONS = {
         {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
         {JSON, "json", nullptr, "with -c, print findings as JSON Lines", nullptr, nullptr, CHECK},
         {'c', "check", nullptr, "check one sheet and write none", nullptr, nullptr, 0},
-        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::ALL_FORMAT_WORDS, "sheet format", 0},
+        {'t', nullptr, "format", "the format of the side whose -f comes next", tool::all_format_words(), "sheet format", 0},
         {'f', nullptr, "file", "the input, then the output; - is standard input or output", nullptr, nullptr, 0},
         // trackmove's option string, which has no part here: refused with
         // a word, and not offered.
         {'o', nullptr, "options", nullptr, nullptr, nullptr, 0},
     },
-    {{CONVERT, "[-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>"},
-     {CHECK, "-c [-t cue|toc] -f <file>"},
-     {CHAPTERS, "[-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f <outfile>"},
-     {IDS, "[-t <format>] -f <infile> -t discid -f <outfile>"},
-     {EMBED, "[-t <format>] -f <infile> -t flac|tag -f <file.flac>"}},
+    {{CONVERT, CONVERT_FORM.c_str()},
+     {CHECK, CHECK_FORM.c_str()},
+     {CHAPTERS, CHAPTERS_FORM.c_str()},
+     {IDS, IDS_FORM.c_str()},
+     {EMBED, EMBED_FORM.c_str()}},
 };
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
@@ -85,16 +96,17 @@ void say_slashed(const sheet::SheetFile& sheet, const std::vector<sheet::Renamed
   }
 }
 
-int check(sheet::SheetFile& input, const Check& how, bool verbose) {
-  sheet::Disc disc;
+int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   sheet::DiagnosticList sink;
-  if (const auto failure = sheet::sheet_read(disc, input, sink)) {
-    sheet::sheet_error(*failure);
+  const sheet::SheetRead read = sheet::sheet_read(input, sink);
+  if (read.failure) {
+    sheet::sheet_error(*read.failure);
     return 2;
   }
+  const sheet::Disc& disc = read.disc;
   sheetflip::CheckOptions options;
   options.purpose = how.purpose;
-  options.cue = input.format == sheet::FORMAT_CUE;
+  options.cue = read.format == sheet::FORMAT_CUE;
   const std::string name = input.name;
   options.directory = sheet::sheet_directory(name);
   if (verbose) {  // the check looks files up the same way
@@ -172,7 +184,7 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
     const std::string name = output.name;
     disc.files.front().name = name.substr(name.rfind('/') + 1);
   }
-  sheet::SheetFile cue{nullptr, output.name, sheet::FORMAT_CUE, {}};
+  sheet::SheetFile cue{output.name, sheet::FORMAT_CUE, {}};
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, cue, write, text, &losses)) tool::fail(*failure);
@@ -244,14 +256,13 @@ int run(int argc, char** argv) {
     tool::command_error(OPTIONS, std::string("unexpected argument '") + argv[options.operands()] + "'");
   }
   if (input.name == nullptr) tool::command_error(OPTIONS, "no input: -f names it");
-  if (sheet::format_is_chapters(input.format) && input.format >= sheet::FORMAT_PODCAST) {
-    tool::option_error(OPTIONS, 't', std::string(tool::ALL_FORMAT_WORDS[input.format - 1]) + " chapters are written, not read");
+  if (const sheet::Format* in = sheet::format_row(input.format); in != nullptr && in->not_read != nullptr) {
+    tool::option_error(OPTIONS, 't', in->not_read);
   }
-  if (input.format == sheet::FORMAT_DISCID) tool::option_error(OPTIONS, 't', "disc IDs are written, not read");
-  if (input.format == sheet::FORMAT_TAG) tool::option_error(OPTIONS, 't', "tag is written, not read (-t flac reads the tag)");
-  const bool to_chapters = sheet::format_is_chapters(output.format);
+  const bool to_chapters = sheet::format_is(output.format, sheet::FormatKind::CHAPTERS);
   if (chapter_option != 0 && !to_chapters) {
-    tool::option_error(OPTIONS, chapter_option, "only for a chapter file (-t ffmetadata, mkvxml, ogm, podcast, audacity, timestamps)");
+    tool::option_error(OPTIONS, chapter_option,
+                       "only for a chapter file (-t " + tool::format_words_text(sheet::FormatKind::CHAPTERS, ", ") + ")");
   }
   // A check reads one sheet and writes none.
   if (checking.on) {
@@ -264,19 +275,18 @@ int run(int argc, char** argv) {
   // replaces its file only when all of it is there, so both may be the
   // same file. A file-size limit is a failed write, not the end of the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  sheet::Disc disc;
-  tool::read_sheet(disc, input, verbose);
+  sheet::Disc disc = tool::read_sheet(input, verbose).disc;
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
   if (to_chapters) return write_chapters(disc, input, output, chapters, strict);
-  if (output.format == sheet::FORMAT_DISCID) return write_disc_ids(disc, input, output);
-  if (output.format == sheet::FORMAT_FLAC || output.format == sheet::FORMAT_TAG) {
+  if (sheet::format_is(output.format, sheet::FormatKind::PRODUCT)) return write_disc_ids(disc, input, output);
+  if (sheet::format_is(output.format, sheet::FormatKind::CONTAINER)) {
     return write_into_flac(disc, output, write, strict);
   }
   // A TOC file is read on this system: a Windows sheet's folders get '/'
   // where only that finds the file.
   const bool toc = output.format == sheet::FORMAT_TOC ||
-                   (output.format == sheet::FORMAT_UNKNOWN && sheet::sheet_format_from_name(output.name) == sheet::FORMAT_TOC);
+                   (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_TOC);
   if (toc) say_slashed(input, sheet::disc_slash_names(disc, sheet::sheet_directory(input.name)), verbose);
   std::string text;
   sheet::Losses losses;

@@ -40,7 +40,7 @@ const tool::OptionTable OPTIONS = {
         {FILE_OPTION, "file", "name", "print only the points in this file of the sheet (its name, or its base name)"},
         {ENDS, "ends", nullptr, "print each piece's start and end on one line (the last ends where its file does)"},
         {'e', "encoding", "encoding", "the sheet's text encoding (found if not given)"},
-        {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::SHEET_FORMAT_WORDS,
+        {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::sheet_format_words(),
          "sheet format", 0},
         {'f', nullptr, "file", "the sheet; - reads standard input", nullptr, nullptr, 0},
     },
@@ -208,8 +208,7 @@ int run(int argc, char** argv) {
   if (options.operands() < argc) tool::command_error(OPTIONS, std::string("unexpected argument '") + argv[options.operands()] + "'");
   if (sheet.name == nullptr) tool::command_error(OPTIONS, "no sheet: -f names it");
 
-  sheet::Disc disc;
-  tool::read_sheet(disc, sheet, verbose);
+  const sheet::Disc disc = tool::read_sheet(sheet, verbose).disc;
   breakpoints_print(marks, disc, sheet.name);
   return 0;
 }

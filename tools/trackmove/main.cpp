@@ -63,7 +63,7 @@ const tool::OptionTable OPTIONS = {
         {'v', nullptr, nullptr, "print each rename, and how the files were matched to the tracks"},
         {'o', nullptr, "options", "apply an option string (below)"},
         {'e', "encoding", "encoding", "the sheet's text encoding (found if not given)"},
-        {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::SHEET_FORMAT_WORDS,
+        {'t', nullptr, "format", "the sheet's format, where its name's suffix does not say", tool::sheet_format_words(),
          "sheet format", 0},
         {'f', nullptr, "file", "the sheet; - reads standard input", nullptr, nullptr, 0},
     },
@@ -115,8 +115,7 @@ int run(int argc, char** argv) {
   if (sheet.name == nullptr) tool::command_error(table, "no sheet: -f names it");
   if (old_names.empty()) tool::command_error(table, "no files to rename");
 
-  sheet::Disc disc;
-  tool::read_sheet(disc, sheet, settings.verbose != 0);
+  const sheet::Disc disc = tool::read_sheet(sheet, settings.verbose != 0).disc;
   // Which file is which track is settled before anything moves.
   const trackmove::Mapping mapping = trackmove::files_map(disc, old_names, settings.given_order);
   if (settings.verbose != 0) {

@@ -33,13 +33,6 @@ struct ChapterList {
   std::vector<Chapter> chapters;
 };
 
-/// Whether the format is a chapter format, written from a ChapterList.
-bool format_is_chapters(SheetFormat format);
-
-/// Whether a chapter file of the format must say where the last chapter
-/// ends (FFmpeg's metadata and Audacity's labels have no open end).
-bool chapters_need_end(SheetFormat format);
-
 /// The chapter file's text:
 ///  - FORMAT_FFMETADATA: ";FFMETADATA1", title= and artist=, then a
 ///    [CHAPTER] block each (TIMEBASE=1/75, START, END, title=), values
@@ -54,7 +47,8 @@ bool chapters_need_end(SheetFormat format);
 ///    seconds down.
 /// Text is written as valid UTF-8 without control characters; a line end
 /// or tab that a line format cannot hold becomes a blank, which is a loss.
-/// Takes a list whose last chapter has an end where chapters_need_end.
+/// Takes a list whose last chapter has an end where the format's row
+/// `needs_end` (FFmpeg's metadata and Audacity's labels have no open end).
 std::string chapters_text(const ChapterList& list, SheetFormat format, Losses* losses = nullptr);
 
 }  // namespace sheet

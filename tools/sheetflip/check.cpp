@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 
-#include "audio_length.hpp"
 #include "disc_ids.hpp"
+#include "file_length.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 
@@ -104,6 +104,8 @@ class Checker {
   void catalog();
   void discid();
   void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
+  /// The file's measured length (tool::file_length, once a file); none
+  /// where it is missing or cannot be measured.
   std::optional<frames> length_of(int file);
   std::string path_of(int file) const;
 
@@ -117,9 +119,7 @@ std::string Checker::path_of(int file) const { return sheet::sheet_file_path(opt
 
 std::optional<frames> Checker::length_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
-  struct stat st;
-  // A file that is not there is not measured (and loads no library).
-  if (added && ::stat(path_of(file).c_str(), &st) == 0 && S_ISREG(st.st_mode)) it->second = tool::audio_length(path_of(file));
+  if (added) it->second = tool::file_length(disc_, file, options_.directory).length();
   return it->second;
 }
 

@@ -1,14 +1,12 @@
 #include "disc_ids.hpp"
 
 #include <discid/discid.h>
-#include <sys/stat.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 
-#include "audio_length.hpp"
-#include "sheet/files.hpp"
+#include "file_length.hpp"
 #include "sheet/printable.hpp"
 
 namespace sheetflip {
@@ -45,29 +43,16 @@ int musicbrainz_last(const DiscToc& toc) {
 }  // namespace
 
 std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& disc, const std::string& directory) {
-  // The files that index points lie in (the others are not measured),
-  // each with the block size of the first track that begins in it.
+  // The files that index points lie in; the others are not measured.
   std::vector<bool> used(disc.files.size());
-  std::vector<int> block(disc.files.size(), 0);
   for (const auto& t : disc.tracks) {
     for (const auto& p : t.indexes) {
       if (p.file >= 0) used[p.file] = true;
     }
-    const int first = t.indexes.empty() ? -1 : t.indexes.front().file;
-    if (first >= 0 && block[first] == 0) block[first] = sheet::track_mode_words(t.mode).block;
   }
   std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
   for (std::size_t f = 0; f < disc.files.size(); ++f) {
-    if (!used[f]) continue;
-    if (block[f] == 0) block[f] = 2352;
-    const std::string path = sheet::sheet_file_path(directory, disc.files[f].name);
-    lengths[f] = tool::audio_length(path);
-    if (lengths[f] || sheet::audio_kind(disc.files[f]).coding == sheet::AudioCoding::ENCODED) continue;
-    // Raw data or audio: its size in the blocks of its first track's mode.
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size / block[f] <= INT32_MAX) {
-      lengths[f] = static_cast<sheet::frames>(st.st_size / block[f]);
-    }
+    if (used[f]) lengths[f] = tool::file_length(disc, static_cast<int>(f), directory).length();
   }
   return lengths;
 }

@@ -42,8 +42,7 @@ std::string disc_ids_text(const DiscToc& toc);
 std::string freedb_id(const DiscToc& toc);
 
 /// The length of each file an index point lies in, in frames, where it
-/// can be measured: audio by libsndfile, a raw file by its size in its
-/// first track's blocks; none for the rest.
+/// can be measured (tool::file_length); none for the rest.
 std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& disc, const std::string& directory);
 
 }  // namespace sheetflip

@@ -11,9 +11,9 @@
 #include "chapters.hpp"
 #include "disc_ids.hpp"
 #include "embed.hpp"
-#include "audio_length.hpp"
 #include "check.hpp"
 #include "cli.hpp"
+#include "file_length.hpp"
 #include "option_table.hpp"
 #include "sheet/audio_files.hpp"
 #include "sheet/chapters.hpp"
@@ -128,13 +128,11 @@ int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   return errors ? 1 : 0;
 }
 
-/// The measured length of each file that chapters take points from;
-/// none for the rest and for what cannot be measured.
+/// The measured length of each file that chapters take points from
+/// (tool::file_length); none for the rest and for what cannot be measured.
 std::vector<std::optional<sheet::frames>> chapter_file_lengths(const sheet::Disc& disc, const std::string& directory) {
   std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
-  for (int f : sheetflip::chapter_files(disc)) {
-    lengths[f] = tool::audio_length(sheet::sheet_file_path(directory, disc.files[f].name));
-  }
+  for (int f : sheetflip::chapter_files(disc)) lengths[f] = tool::file_length(disc, f, directory).length();
   return lengths;
 }
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "audio_length.hpp"
 #include "cli.hpp"
+#include "file_length.hpp"
 #include "option_table.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
@@ -161,7 +161,7 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     const std::string name = p.file >= 0 ? sheet::printable(disc.files[p.file].name) : "";
     const char* unknown = nullptr;  // why the end is not printed
     if (!end) {
-      end = p.file >= 0 ? tool::audio_length(sheet::sheet_file_path(directory, disc.files[p.file].name)) : std::nullopt;
+      end = p.file >= 0 ? tool::file_length(disc, p.file, directory).length() : std::nullopt;
       if (!end) unknown = "it cannot be measured";
       if (end && *end < p.position) unknown = "the file ends before its last piece begins";
     }

@@ -1,0 +1,95 @@
+#include "file_length.hpp"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+
+#include "sheet/files.hpp"
+
+namespace tool {
+
+namespace {
+
+/// libsndfile's SF_INFO, as its header gives it.
+struct SfInfo {
+  std::int64_t frames;
+  int samplerate;
+  int channels;
+  int format;
+  int sections;
+  int seekable;
+};
+
+constexpr int SFM_READ = 0x10;
+
+struct Sndfile {
+  void* (*open)(const char*, int, SfInfo*) = nullptr;
+  int (*close)(void*) = nullptr;
+};
+
+const Sndfile& sndfile() {
+  static const Sndfile library = [] {
+    Sndfile s;
+    if (void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL)) {
+      s.open = reinterpret_cast<void* (*)(const char*, int, SfInfo*)>(dlsym(handle, "sf_open"));
+      s.close = reinterpret_cast<int (*)(void*)>(dlsym(handle, "sf_close"));
+      if (s.open == nullptr || s.close == nullptr) s = Sndfile{};
+    }
+    return s;
+  }();
+  return library;
+}
+
+FileLength measured(sheet::frames frames) { return FileLength{FileLength::State::MEASURED, frames, {}}; }
+
+FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason)}; }
+
+/// The regular file at `path` as libsndfile measures it.
+FileLength sndfile_length(const std::string& path) {
+  const Sndfile& lib = sndfile();
+  if (lib.open == nullptr) return unreadable("libsndfile cannot be loaded");
+  SfInfo info{};
+  void* file = lib.open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return unreadable("libsndfile reads no audio in it");
+  lib.close(file);
+  // A length that is not known (a file encoded to a pipe says the largest
+  // count there is) or that no sheet time holds cannot be measured; the
+  // frames are counted without a product that could overflow.
+  if (info.samplerate <= 0 || info.frames < 0) return unreadable("its length is not known");
+  const std::int64_t seconds = info.frames / info.samplerate, rest = info.frames % info.samplerate;
+  if (seconds > (INT32_MAX - 75) / 75) return unreadable("it is longer than a sheet's time holds");
+  return measured(static_cast<sheet::frames>(seconds * 75 + rest * 75 / info.samplerate));
+}
+
+/// The bytes of a frame of the first track that begins in the file: its
+/// mode's block, or audio's where none does.
+int first_block(const sheet::Disc& disc, int file) {
+  for (const auto& t : disc.tracks) {
+    if (!t.indexes.empty() && t.indexes.front().file == file) return sheet::track_mode_words(t.mode).block;
+  }
+  return sheet::track_mode_words(sheet::AUDIO).block;
+}
+
+}  // namespace
+
+FileLength file_length(const sheet::Disc& disc, int file, const std::string& directory) {
+  const sheet::FileEntry& entry = disc.files[file];
+  const std::string path = sheet::sheet_file_path(directory, entry.name);
+  // A pipe or device would be read from, and could block the run.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file"};
+  if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
+  FileLength length = sndfile_length(path);
+  const sheet::AudioCoding coding = sheet::audio_kind(entry).coding;
+  if (length.state == FileLength::State::MEASURED ||
+      (coding != sheet::AudioCoding::RAW_LITTLE && coding != sheet::AudioCoding::RAW_BIG)) {
+    return length;
+  }
+  // Raw data or audio, as a disc writer reads it: its size in blocks.
+  const int block = first_block(disc, file);
+  if (st.st_size / block > INT32_MAX) return unreadable("it is longer than a sheet's time holds");
+  return measured(static_cast<sheet::frames>(st.st_size / block));
+}
+
+}  // namespace tool

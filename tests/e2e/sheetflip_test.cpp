@@ -271,6 +271,48 @@ TEST(Sheetflip, WindowsFoldersAreFoundWithSlashes) {
   EXPECT_NE(flip({"-c", "-f", gone}).out.find("file-missing: no file CD2\\02.wav beside the sheet"), std::string::npos);
 }
 
+// A sheet whose last track begins past the end of its audio: the check,
+// the disc IDs, the chapters and splitmarks --ends measure the file alike,
+// whether it is a WAVE file or raw samples (2352 bytes a frame), and all
+// say the track is past the end.
+TEST(Sheetflip, EveryToolFindsTheTrackPastTheEndOfItsFile) {
+  const struct {
+    const char* name;
+    const char* type;
+  } files[] = {{"disc.wav", "WAVE"}, {"disc.bin", "BINARY"}, {"disc.pcm", "MOTOROLA"}};
+  for (const auto& f : files) {
+    e2e::TempDir dir;
+    const std::string name = f.name;
+    if (name.ends_with(".wav")) {
+      test_support::write_wave(dir.path(name), 750 * 2352);  // 10 s
+    } else {
+      dir.file(name, "");
+      fs::resize_file(dir.path(name), 750 * 2352);
+    }
+    dir.file("s.cue", "FILE \"" + name + "\" " + f.type +
+                          "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:20:00\n");
+    e2e::Options here;
+    here.cwd = dir.path();
+    const auto check = flip({"-c", "-f", "s.cue"}, here);
+    EXPECT_EQ(check.status, 1) << name;
+    EXPECT_EQ(check.out, "s.cue:5: error: file-length: track 2: index 1 at 00:20:00 is past the end of " + name +
+                             " (00:10:00)\n");
+    const auto ids = flip({"-f", "s.cue", "-t", "discid", "-f", "-"}, here);
+    EXPECT_EQ(ids.status, 1) << name;
+    EXPECT_EQ(ids.out, "") << name;
+    EXPECT_EQ(ids.err, "error: the audio ends before the last track begins: s.cue\n") << name;
+    const auto chapters = flip({"-f", "s.cue", "-t", "ogm", "-f", "-"}, here);
+    EXPECT_EQ(chapters.status, 1) << name;
+    EXPECT_EQ(chapters.out, "") << name;
+    EXPECT_EQ(chapters.err, "error: the recording ends at 0:00:10.00, before track 2 begins at 0:00:20.00: s.cue\n")
+        << name;
+    const auto ends = run({SPLITMARKS, "--ends", "-f", "s.cue"}, here);
+    EXPECT_EQ(ends.status, 0) << name;
+    EXPECT_EQ(ends.out, "0:00.00 0:20.00\n0:20.00\n") << name;
+    EXPECT_EQ(ends.err, "warning: the end of \"" + name + "\" is not known: the file ends before its last piece begins\n");
+  }
+}
+
 }  // namespace
 
 namespace {

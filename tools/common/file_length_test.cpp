@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cue_text.hpp"
+#include "read_disc.hpp"
 #include "temp_dir.hpp"
 #include "wave.hpp"
 
@@ -13,7 +13,7 @@ namespace tool {
 namespace {
 
 using State = FileLength::State;
-using test_support::disc_from_cue;
+using test_support::disc_from_text;
 
 /// A file of `bytes` that takes no room on the disk.
 void write_sized(const std::string& path, std::uintmax_t bytes) {
@@ -63,7 +63,7 @@ TEST(FileLength, MeasuresEachKindOfFile) {
        "it is not a regular file"},
   };
   for (const auto& c : cases) {
-    const sheet::Disc disc = disc_from_cue(c.sheet);
+    const sheet::Disc disc = disc_from_text(c.sheet);
     ASSERT_LT(c.file, static_cast<int>(disc.files.size())) << c.sheet;
     const FileLength length = file_length(disc, c.file, dir.path());
     EXPECT_EQ(length.state, c.state) << c.sheet;
@@ -77,7 +77,7 @@ TEST(FileLength, FindsTheFileFromTheSheetsDirectory) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir.path("cd"));
   write_sized(dir.path("cd/disc.bin"), 750 * 2352);
-  const sheet::Disc disc = disc_from_cue("FILE \"cd/disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+  const sheet::Disc disc = disc_from_text("FILE \"cd/disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                          "FILE \"disc.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
   EXPECT_EQ(file_length(disc, 0, dir.path()).length(), 750);
   EXPECT_EQ(file_length(disc, 1, dir.path()).state, State::MISSING);

@@ -1,7 +1,5 @@
 #include "sheet/diagnostics.hpp"
 
-#include <cstdio>
-
 #include "sheet/printable.hpp"
 
 namespace sheet {
@@ -49,17 +47,6 @@ std::string diagnostic_line(const Diagnostic& d) {
 
 std::string diagnostic_line(const StoredDiagnostic& d) {
   return diagnostic_line(Diagnostic{d.line, d.severity, d.kind, d.text, d.keyword});
-}
-
-void StderrSink::report(const Diagnostic& d) {
-  diagnostic_format(d, pending_);
-  if (pending_.size() >= 1 << 16) flush();
-}
-
-void StderrSink::flush() {
-  if (pending_.empty()) return;
-  std::fwrite(pending_.data(), 1, pending_.size(), stderr);
-  pending_.clear();
 }
 
 std::string DiagnosticList::text() const {

@@ -22,7 +22,6 @@ std::string sheet_failure_line(const SheetFailure& failure) {
   return line + "\n";
 }
 
-void sheet_error(const SheetFailure& failure) { std::fputs(sheet_failure_line(failure).c_str(), stderr); }
 
 namespace {
 

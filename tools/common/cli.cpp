@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "option_table.hpp"
+#include "say.hpp"
 #include "sheet/printable.hpp"
 
 #include <strings.h>
@@ -27,12 +28,12 @@ void flush_stdout() {
 }
 
 void fail(const sheet::SheetFailure& failure) {
-  sheet::sheet_error(failure);
+  say_failure(failure);
   throw SheetExit{1};
 }
 
 sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose) {
-  sheet::StderrSink sink;
+  StderrSink sink;
   sheet::SheetRead read = sheet::sheet_read(sheet, sink);
   if (read.failure) fail(*read.failure);
   if (verbose && read.encoding != "UTF-8") {
@@ -73,7 +74,7 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
     const bool flushed = std::fflush(stdout) == 0;
     const int error = stdout_error != 0 ? stdout_error : errno;
     if (!flushed || std::ferror(stdout)) {
-      sheet::sheet_error(sheet::SheetFailure{"unable to write to standard output", "", error});
+      say_failure(sheet::SheetFailure{"unable to write to standard output", "", error});
       status = 1;
     }
   }

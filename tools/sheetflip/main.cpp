@@ -15,6 +15,7 @@
 #include "cli.hpp"
 #include "file_length.hpp"
 #include "option_table.hpp"
+#include "say.hpp"
 #include "sheet/audio_files.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
@@ -100,7 +101,7 @@ int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   sheet::DiagnosticList sink;
   const sheet::SheetRead read = sheet::sheet_read(input, sink);
   if (read.failure) {
-    sheet::sheet_error(*read.failure);
+    tool::say_failure(*read.failure);
     return 2;
   }
   const sheet::Disc& disc = read.disc;

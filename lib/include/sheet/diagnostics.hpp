@@ -66,18 +66,6 @@ class DiagnosticSink {
   virtual void flush() {}
 };
 
-/// Prints the diagnostics on stderr, in order, a block at a time: a sheet
-/// of a million bad lines costs a few writes, not a million.
-class StderrSink : public DiagnosticSink {
- public:
-  ~StderrSink() override { flush(); }
-  void report(const Diagnostic& d) override;
-  void flush() override;
-
- private:
-  std::string pending_;  ///< at most a block; keeps its room
-};
-
 /// Keeps the diagnostics, in order.
 class DiagnosticList : public DiagnosticSink {
  public:

@@ -36,9 +36,6 @@ struct SheetRead {
   std::optional<SheetFailure> failure;
 };
 
-/// Writes the failure's line on stderr.
-void sheet_error(const SheetFailure& failure);
-
 /// Settles the format (-t, else the name's suffix, else the first bytes),
 /// opens the sheet ("-" is stdin), reads it with the reader of its format
 /// and closes what it opened; the problems of its lines go to `sink`.

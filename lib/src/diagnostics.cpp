@@ -13,9 +13,12 @@ std::string_view diagnostic_kind_name(DiagnosticKind kind) {
     case DiagnosticKind::NO_TRACKS: return "no-tracks";
     case DiagnosticKind::LINE_LENGTH: return "line-length";
     case DiagnosticKind::ENCODING: return "encoding";
+    case DiagnosticKind::DISC: return "disc";
   }
   return "syntax";
 }
+
+std::string_view severity_name(Severity severity) { return severity == Severity::ERROR ? "error" : "warning"; }
 
 void diagnostic_format(const Diagnostic& d, std::string& out) {
   // The texts may hold any byte of the sheet: shown, never obeyed.

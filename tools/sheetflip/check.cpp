@@ -19,6 +19,7 @@ namespace {
 using sheet::Disc;
 using sheet::frames;
 using sheet::IndexPoint;
+using sheet::Severity;
 using sheet::Track;
 
 /// The disc standard's shortest track: 4 seconds.
@@ -77,7 +78,7 @@ class Checker {
 
  private:
   void add(int line, Severity s, const char* rule, std::string message) {
-    findings_.push_back(Finding{line, s, rule, std::move(message)});
+    findings_.push_back(Finding{{line, s, sheet::DiagnosticKind::DISC, std::move(message), {}}, rule});
   }
   bool burn() const { return options_.purpose == Purpose::BURN; }
 
@@ -325,8 +326,8 @@ std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic
     const std::string rule(own_rule ? sheet::diagnostic_kind_name(d.kind) : "syntax");
     // More than a reader keeps is an error, whatever the reader called it.
     const bool warning = d.severity == sheet::Severity::WARNING && d.kind != DiagnosticKind::TRACK_COUNT;
-    findings.push_back(Finding{d.line, warning ? Severity::WARNING : Severity::ERROR, rule,
-                               d.keyword.empty() ? d.text : d.text + ": " + d.keyword});
+    Finding& f = findings.emplace_back(Finding{d, rule});
+    f.severity = warning ? Severity::WARNING : Severity::ERROR;
   }
   return findings;
 }
@@ -335,16 +336,17 @@ std::vector<Finding> check_disc(const Disc& disc, const CheckOptions& options) {
   return Checker(disc, options).run();
 }
 
+std::string finding_message(const Finding& f) { return f.keyword.empty() ? f.text : f.text + ": " + f.keyword; }
+
 std::string finding_line(const std::string& name, const Finding& f) {
-  return sheet::printable(name) + ":" + std::to_string(f.line) + ": " +
-         (f.severity == Severity::ERROR ? "error" : "warning") + ": " + f.rule + ": " + sheet::printable(f.message) +
-         "\n";
+  return sheet::printable(name) + ":" + std::to_string(f.line) + ": " + std::string(sheet::severity_name(f.severity)) +
+         ": " + f.rule + ": " + sheet::printable(finding_message(f)) + "\n";
 }
 
 std::string finding_json(const std::string& name, const Finding& f) {
   return "{\"file\":" + sheet::json_string(name) + ",\"line\":" + std::to_string(f.line) + ",\"severity\":\"" +
-         (f.severity == Severity::ERROR ? "error" : "warning") + "\",\"rule\":\"" + f.rule +
-         "\",\"message\":" + sheet::json_string(f.message) + "}\n";
+         std::string(sheet::severity_name(f.severity)) + "\",\"rule\":\"" + f.rule +
+         "\",\"message\":" + sheet::json_string(finding_message(f)) + "}\n";
 }
 
 }  // namespace sheetflip

@@ -11,14 +11,15 @@
 
 namespace sheetflip {
 
-enum class Severity { WARNING, ERROR };
-
-struct Finding {
-  int line = 0;  ///< 0 for the whole sheet
-  Severity severity = Severity::ERROR;
+/// One finding: a diagnostic of the sheet (its line, severity, kind and
+/// words) under the rule that names it: track-count, index-order, ... A
+/// rule's own finding is of kind DISC, with its words in `text` alone.
+struct Finding : sheet::StoredDiagnostic {
   std::string rule;
-  std::string message;
 };
+
+/// The words -c prints: the text, and ": KEYWORD" where there is one.
+std::string finding_message(const Finding& f);
 
 /// What the sheet is for: a disc to burn, or a player, which takes more.
 enum class Purpose { BURN, PLAY };
@@ -32,7 +33,9 @@ struct CheckOptions {
 };
 
 /// The reader's diagnostics as findings, under the rule that names each
-/// (unknown-keyword, time-range, track-count), else under syntax.
+/// (unknown-keyword, time-range, track-count), else under syntax; each
+/// keeps its line, kind and words, and its severity but where the rule
+/// makes it an error.
 std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic>& diagnostics);
 
 /// Every rule over the disc.

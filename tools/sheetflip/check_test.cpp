@@ -117,10 +117,12 @@ TEST_F(Check, PlaceholderIsrcsAndCodesAPlayerDoesNotNeed) {
 }
 
 TEST(CheckOutput, LinesAndJson) {
-  const Finding f{7, Severity::WARNING, "file-type", "the \"x\"\tfile"};
+  using sheet::DiagnosticKind;
+  using sheet::Severity;
+  const Finding f{{7, Severity::WARNING, DiagnosticKind::DISC, "the \"x\"\tfile", ""}, "file-type"};
   // What came from the sheet is shown, never obeyed by a terminal.
   EXPECT_EQ(finding_line("a b.cue", f), "a b.cue:7: warning: file-type: the \"x\"\\011file\n");
-  const Finding hostile{1, Severity::ERROR, "isrc", "ISRC \"\x1b]0;PWNED\x07\xc2\x9b\""};
+  const Finding hostile{{1, Severity::ERROR, DiagnosticKind::DISC, "ISRC \"\x1b]0;PWNED\x07\xc2\x9b\"", ""}, "isrc"};
   EXPECT_EQ(finding_line("\x1b[2J.cue", hostile), "\\033[2J.cue:1: error: isrc: ISRC \"\\033]0;PWNED\\007\\x9b\"\n");
   EXPECT_EQ(finding_json("a\\b.cue", f),
             "{\"file\":\"a\\\\b.cue\",\"line\":7,\"severity\":\"warning\",\"rule\":\"file-type\","
@@ -132,6 +134,45 @@ TEST(CheckOutput, LinesAndJson) {
 
 namespace sheetflip {
 namespace {
+
+TEST(CheckDiagnostics, AFindingIsTheReadersDiagnosticUnderARule) {
+  using sheet::DiagnosticKind;
+  using sheet::Severity;
+  sheet::Disc disc;
+  sheet::DiagnosticList sink;
+  sheet::sheet_read_text("MCN 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nPREGAP x\nINDEX 01 00:61:00\n",
+                         sheet::FORMAT_CUE, disc, sink);
+  const struct {
+    int line;
+    Severity severity;
+    DiagnosticKind kind;
+    const char* rule;
+  } want[] = {
+      {1, Severity::WARNING, DiagnosticKind::UNKNOWN_KEYWORD, "unknown-keyword"},
+      {4, Severity::ERROR, DiagnosticKind::SYNTAX, "syntax"},
+      {5, Severity::ERROR, DiagnosticKind::TIME_RANGE, "time-range"},
+  };
+  ASSERT_EQ(sink.items.size(), std::size(want)) << sink.text();
+  const auto findings = check_diagnostics(sink.items);
+  ASSERT_EQ(findings.size(), std::size(want));
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    // The finding is the reader's diagnostic, of the one severity type.
+    const sheet::StoredDiagnostic& d = sink.items[i];
+    const sheet::StoredDiagnostic& f = findings[i];
+    EXPECT_EQ(f.line, want[i].line) << i;
+    EXPECT_EQ(f.severity, want[i].severity) << i;
+    EXPECT_EQ(f.kind, want[i].kind) << i;
+    EXPECT_EQ(findings[i].rule, want[i].rule) << i;
+    EXPECT_EQ(f.line, d.line) << i;
+    EXPECT_EQ(f.severity, d.severity) << i;
+    EXPECT_EQ(f.kind, d.kind) << i;
+    EXPECT_EQ(f.text, d.text) << i;
+    EXPECT_EQ(f.keyword, d.keyword) << i;
+  }
+  // The worst first, for the readers and the check alike: -W raises a
+  // warning to an error.
+  EXPECT_LT(Severity::ERROR, Severity::WARNING);
+}
 
 TEST(CheckDiagnostics, TheRuleComesFromTheKindNotTheWords) {
   using sheet::DiagnosticKind;
@@ -168,6 +209,61 @@ TEST_F(Check, DiscIdOfAnotherDisc) {
   // Without audio to measure, nothing is said.
   EXPECT_EQ(findings("REM DISCID 0201680A\nFILE \"b.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", Purpose::PLAY),
             "s:2: error: file-missing: no file b.wav beside the sheet\n");
+}
+
+}  // namespace
+}  // namespace sheetflip
+
+namespace sheetflip {
+namespace {
+
+TEST(CheckOutput, AReaderDiagnosticPrintsInBothFormsAsBefore) {
+  using sheet::DiagnosticKind;
+  using sheet::Severity;
+  // Each diagnostic: the reader's line on stderr, then -c's line and JSON.
+  const struct {
+    sheet::StoredDiagnostic said;
+    const char* reader;
+    const char* check;
+    const char* json;
+  } cases[] = {
+      {{4, Severity::ERROR, DiagnosticKind::TIME_RANGE, "time out of range", "INDEX"},
+       "4: time out of range: INDEX\n",
+       "s.cue:4: error: time-range: time out of range: INDEX\n",
+       "{\"file\":\"s.cue\",\"line\":4,\"severity\":\"error\",\"rule\":\"time-range\",\"message\":\"time out of range: "
+       "INDEX\"}\n"},
+      {{1, Severity::WARNING, DiagnosticKind::UNKNOWN_KEYWORD, "unrecognized keyword", "MCN"},
+       "1: warning: unrecognized keyword: MCN\n",
+       "s.cue:1: warning: unknown-keyword: unrecognized keyword: MCN\n",
+       "{\"file\":\"s.cue\",\"line\":1,\"severity\":\"warning\",\"rule\":\"unknown-keyword\",\"message\":"
+       "\"unrecognized keyword: MCN\"}\n"},
+      {{0, Severity::ERROR, DiagnosticKind::SYNTAX, "format error", "CATALOG"},
+       "CATALOG: format error\n",
+       "s.cue:0: error: syntax: format error: CATALOG\n",
+       "{\"file\":\"s.cue\",\"line\":0,\"severity\":\"error\",\"rule\":\"syntax\",\"message\":\"format error: CATALOG\"}\n"},
+      {{0, Severity::WARNING, DiagnosticKind::SYNTAX, "a point of the block is not a whole frame", ""},
+       "warning: a point of the block is not a whole frame\n",
+       "s.cue:0: warning: syntax: a point of the block is not a whole frame\n",
+       "{\"file\":\"s.cue\",\"line\":0,\"severity\":\"warning\",\"rule\":\"syntax\",\"message\":\"a point of the block "
+       "is not a whole frame\"}\n"},
+      {{7, Severity::WARNING, DiagnosticKind::ENCODING, "invalid text replaced", "TI\x1bTLE\"\xff"},
+       "7: warning: invalid text replaced: TI\\033TLE\"\\xff\n",
+       "s.cue:7: warning: syntax: invalid text replaced: TI\\033TLE\"\\xff\n",
+       "{\"file\":\"s.cue\",\"line\":7,\"severity\":\"warning\",\"rule\":\"syntax\",\"message\":\"invalid text "
+       "replaced: TI\\u001bTLE\\\"\\\\xff\"}\n"},
+      {{9, Severity::WARNING, DiagnosticKind::TRACK_COUNT, "too many tracks", "TRACK"},
+       "9: warning: too many tracks: TRACK\n",
+       "s.cue:9: error: track-count: too many tracks: TRACK\n",
+       "{\"file\":\"s.cue\",\"line\":9,\"severity\":\"error\",\"rule\":\"track-count\",\"message\":\"too many tracks: "
+       "TRACK\"}\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sheet::diagnostic_line(c.said), c.reader);
+    const auto findings = check_diagnostics({c.said});
+    ASSERT_EQ(findings.size(), 1u) << c.reader;
+    EXPECT_EQ(finding_line("s.cue", findings[0]), c.check);
+    EXPECT_EQ(finding_json("s.cue", findings[0]), c.json);
+  }
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
                    [](const sheetflip::Finding& a, const sheetflip::Finding& b) { return a.line < b.line; });
   bool errors = false;
   for (auto& f : findings) {
-    if (how.werror) f.severity = sheetflip::Severity::ERROR;
-    errors = errors || f.severity == sheetflip::Severity::ERROR;
+    if (how.werror) f.severity = sheet::Severity::ERROR;
+    errors = errors || f.severity == sheet::Severity::ERROR;
     const std::string line = how.json ? sheetflip::finding_json(name, f) : sheetflip::finding_line(name, f);
     std::fputs(line.c_str(), stdout);
   }

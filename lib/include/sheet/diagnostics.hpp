@@ -1,7 +1,8 @@
-// What the readers say about a sheet's lines, as data: where (the line),
-// how bad (error or warning), what about (a stable kind) and the words. One
-// formatter prints them; the tool owns the sink and decides where the lines
-// go; tests and `sheetflip -c` look at the data itself.
+// What the readers and the tools say about a sheet, as data: where (the
+// line), how bad (error or warning), what about (a stable kind) and the
+// words. The formatters give lines as strings; the tool owns the sink and
+// decides where the lines go; tests and `sheetflip -c` look at the data
+// itself, which a check's finding is (with the rule that found it).
 #pragma once
 
 #include <string>
@@ -10,7 +11,11 @@
 
 namespace sheet {
 
+/// How bad a diagnostic is, the worst first.
 enum class Severity { ERROR, WARNING };
+
+/// "error" or "warning".
+std::string_view severity_name(Severity severity);
 
 /// What a diagnostic is about, for a program that sorts them: stable,
 /// whatever the words of the message.
@@ -22,12 +27,15 @@ enum class DiagnosticKind {
   NO_TRACKS,        ///< a sheet of lines but no track
   LINE_LENGTH,      ///< a line longer than a reader takes, cut
   ENCODING,         ///< text that was no text in its encoding, replaced
+  /// about what the lines describe (the disc, its files and tracks), found
+  /// by a check or a tool over all of it rather than by a reader
+  DISC,
 };
 
-/// The kind's id: "syntax", "unknown-keyword", "time-range", ...
+/// The kind's id: "syntax", "unknown-keyword", "time-range", ..., "disc".
 std::string_view diagnostic_kind_name(DiagnosticKind kind);
 
-/// One problem of one line, its texts held as `Text`.
+/// One problem of one line or of the whole sheet, its texts held as `Text`.
 template <typename Text>
 struct BasicDiagnostic {
   /// 1 for the first line; 0 for the whole sheet.

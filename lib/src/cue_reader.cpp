@@ -117,7 +117,7 @@ void CueReader::on_rem(LineCutter& cut) {
   const auto value = cut.value(false, &quoted);
   auto& rem = in_track() ? track().rem : disc_.rem;
   if (rem.size() >= MAX_REMS) return error("too many REM lines");
-  rem.push_back(RemEntry{std::string(*key), std::string(value.value_or("")), quoted});
+  rem.push_back(RemEntry{std::string(*key), std::string(value.value_or("")), quoted, number_});
 }
 
 void CueReader::on_catalog(LineCutter& cut) {
@@ -130,7 +130,8 @@ void CueReader::on_catalog(LineCutter& cut) {
     disc_.catalog.emplace();  // CATALOG ""
     disc_.catalog_line = number_;
   }
-  if (cut.word()) say(Severity::ERROR, DiagnosticKind::SYNTAX, "format error", keyword_, 0);
+  // Said by its keyword alone; the check gives the line.
+  if (cut.word()) say(Severity::ERROR, DiagnosticKind::SYNTAX, "format error", keyword_, number_, false);
 }
 
 void CueReader::on_cdtextfile(LineCutter& cut) {

@@ -191,11 +191,15 @@ TEST(CueReader, RemLinesAreKeptAndSomeAreCdText) {
   EXPECT_EQ(r.disc->rem[0].value, "1971");
   EXPECT_EQ(r.disc->rem[2].key, "COMMENT");
   EXPECT_EQ(r.disc->rem[2].value, "ExactAudioCopy v1.6");
+  EXPECT_EQ(r.disc->rem[0].line, 2);
+  EXPECT_EQ(r.disc->rem[1].line, 3);
+  EXPECT_EQ(r.disc->rem[2].line, 4);
   EXPECT_EQ(r.disc->cdtextfile, "album.cdt");
   const Track& t = r.disc->tracks[0];
   ASSERT_EQ(t.rem.size(), 1u);
   EXPECT_EQ(t.rem[0].key, "REPLAYGAIN_TRACK_GAIN");
   EXPECT_EQ(t.rem[0].value, "-7.89 dB");
+  EXPECT_EQ(t.rem[0].line, 8);
   EXPECT_EQ(*cdtext_get("COMPOSER", &*t.cdtext), "Someone");
 }
 
@@ -235,6 +239,37 @@ TEST(CueReader, AQuotedIsrcLosesItsQuotes) {
   ASSERT_TRUE(r.disc->tracks[0].isrc);
   EXPECT_EQ(*r.disc->tracks[0].isrc, "USSM12345678");
   EXPECT_EQ(r.disc->tracks[0].isrc_line, 2);
+}
+
+}  // namespace
+}  // namespace sheet
+
+namespace sheet {
+namespace {
+
+// Words after a catalog are said by the keyword alone, as they always
+// were; the diagnostic still holds the line, for the check.
+TEST(CueReader, ACatalogsTrailingWordsKeepTheirLine) {
+  const struct {
+    const char* sheet;
+    int line;
+    const char* said;  ///< with the keyword as written
+  } cases[] = {
+      {"CATALOG 1234567890123 456\n", 1, "CATALOG: format error\n"},
+      {"REM GENRE Pop\n\ncatalog \"0652637280326\" x\n", 3, "catalog: format error\n"},
+  };
+  for (const auto& c : cases) {
+    DiagnosticList sink;
+    Disc disc;
+    sheet_read_text(c.sheet, FORMAT_CUE, disc, sink);
+    ASSERT_EQ(sink.items.size(), 2u) << sink.text();  // and no tracks
+    const StoredDiagnostic& d = sink.items[0];
+    EXPECT_EQ(d.line, c.line) << c.sheet;
+    EXPECT_FALSE(d.line_shown) << c.sheet;
+    EXPECT_EQ(d.kind, DiagnosticKind::SYNTAX) << c.sheet;
+    EXPECT_EQ(diagnostic_line(d), c.said) << c.sheet;
+    EXPECT_EQ(disc.catalog_line, c.line) << c.sheet;
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::string_view severity_name(Severity severity) { return severity == Severity:
 void diagnostic_format(const Diagnostic& d, std::string& out) {
   // The texts may hold any byte of the sheet: shown, never obeyed.
   const std::string_view severity = d.severity == Severity::WARNING ? "warning: " : "";
-  if (d.line != 0) {
+  if (d.line != 0 && d.line_shown) {
     out += std::to_string(d.line);
     out += ": ";
     out += severity;
@@ -49,7 +49,7 @@ std::string diagnostic_line(const Diagnostic& d) {
 }
 
 std::string diagnostic_line(const StoredDiagnostic& d) {
-  return diagnostic_line(Diagnostic{d.line, d.severity, d.kind, d.text, d.keyword});
+  return diagnostic_line(Diagnostic{d.line, d.severity, d.kind, d.text, d.keyword, d.line_shown});
 }
 
 std::string DiagnosticList::text() const {

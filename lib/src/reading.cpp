@@ -2,9 +2,9 @@
 
 namespace sheet {
 
-void ReaderBase::say(Severity severity, DiagnosticKind kind, const char* text, std::string_view keyword,
-                     int line) const {
-  sink_.report(Diagnostic{line, severity, kind, text, keyword});
+void ReaderBase::say(Severity severity, DiagnosticKind kind, const char* text, std::string_view keyword, int line,
+                     bool line_shown) const {
+  sink_.report(Diagnostic{line, severity, kind, text, keyword, line_shown});
 }
 
 bool ReaderBase::open_track() {

@@ -56,8 +56,10 @@ class ReaderBase {
   void warning(const char* text, DiagnosticKind kind = DiagnosticKind::SYNTAX) const {
     say(Severity::WARNING, kind, text, keyword_, number_);
   }
-  /// A diagnostic about any line and keyword.
-  void say(Severity severity, DiagnosticKind kind, const char* text, std::string_view keyword, int line) const;
+  /// A diagnostic about any line and keyword; `line_shown` as the
+  /// diagnostic's.
+  void say(Severity severity, DiagnosticKind kind, const char* text, std::string_view keyword, int line,
+           bool line_shown = true) const;
 
   bool in_track() const { return !disc_.tracks.empty(); }
   Track& track() { return disc_.tracks.back(); }

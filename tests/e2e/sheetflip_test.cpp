@@ -156,6 +156,27 @@ TEST(Sheetflip, WarningsDoNotStopTheConversion) {
   EXPECT_EQ(r.status, 0);
 }
 
+// A catalog line with more after the number: the conversion says it by
+// its keyword, as it always has; the check says its line.
+TEST(Sheetflip, TheCheckGivesACatalogLineItsNumber) {
+  e2e::TempDir dir;
+  const std::string sheet =
+      dir.file("c.cue", "CATALOG 1234567890123 456\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  test_support::write_wave(dir.path("a.wav"), 4500 * 2352);
+  const auto converted = flip({"-f", sheet, "-t", "cue", "-f", "-"});
+  EXPECT_EQ(converted.err, "CATALOG: format error\n");
+  EXPECT_EQ(converted.status, 0);
+  e2e::Options here;
+  here.cwd = dir.path();
+  const auto checked = flip({"-c", "-f", "c.cue"}, here);
+  EXPECT_EQ(checked.out, "c.cue:1: error: syntax: format error: CATALOG\n");
+  EXPECT_EQ(checked.status, 1);
+  const auto json = flip({"-c", "--json", "-f", "c.cue"}, here);
+  EXPECT_EQ(json.out,
+            "{\"file\":\"c.cue\",\"line\":1,\"severity\":\"error\",\"rule\":\"syntax\",\"message\":\"format "
+            "error: CATALOG\"}\n");
+}
+
 TEST(Sheetflip, InputMayBeTheOutput) {
   e2e::TempDir dir;
   const std::string sheet = dir.file("a.cue", e2e::slurp(examples + "/album.cue"));

@@ -293,7 +293,7 @@ void Checker::discid() {
   if (disc_toc(disc_, disc_file_lengths(disc_, options_.directory), toc)) return;
   const std::string id = freedb_id(toc);
   if (strcasecmp(rem->value.c_str(), id.c_str()) != 0) {
-    add(0, Severity::WARNING, "discid",
+    add(rem->line, Severity::WARNING, "discid",
         "REM DISCID " + rem->value + " is not the freedb ID of the sheet and its audio (" + id +
             "): the sheet does not describe this audio, or the audio was cut");
   }

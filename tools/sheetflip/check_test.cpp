@@ -204,7 +204,7 @@ TEST_F(Check, DiscIdOfAnotherDisc) {
   const std::string sheet = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
   EXPECT_EQ(findings("REM DISCID 02016801\n" + sheet), "");
   EXPECT_EQ(findings("REM DISCID 0201680A\n" + sheet, Purpose::PLAY),
-            "s:0: warning: discid: REM DISCID 0201680A is not the freedb ID of the sheet and its audio (02016801): the "
+            "s:1: warning: discid: REM DISCID 0201680A is not the freedb ID of the sheet and its audio (02016801): the "
             "sheet does not describe this audio, or the audio was cut\n");
   // Without audio to measure, nothing is said.
   EXPECT_EQ(findings("REM DISCID 0201680A\nFILE \"b.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", Purpose::PLAY),
@@ -241,6 +241,11 @@ TEST(CheckOutput, AReaderDiagnosticPrintsInBothFormsAsBefore) {
        "CATALOG: format error\n",
        "s.cue:0: error: syntax: format error: CATALOG\n",
        "{\"file\":\"s.cue\",\"line\":0,\"severity\":\"error\",\"rule\":\"syntax\",\"message\":\"format error: CATALOG\"}\n"},
+      // A line the reader does not show is -c's all the same.
+      {{2, Severity::ERROR, DiagnosticKind::SYNTAX, "format error", "CATALOG", false},
+       "CATALOG: format error\n",
+       "s.cue:2: error: syntax: format error: CATALOG\n",
+       "{\"file\":\"s.cue\",\"line\":2,\"severity\":\"error\",\"rule\":\"syntax\",\"message\":\"format error: CATALOG\"}\n"},
       {{0, Severity::WARNING, DiagnosticKind::SYNTAX, "a point of the block is not a whole frame", ""},
        "warning: a point of the block is not a whole frame\n",
        "s.cue:0: warning: syntax: a point of the block is not a whole frame\n",
@@ -264,6 +269,32 @@ TEST(CheckOutput, AReaderDiagnosticPrintsInBothFormsAsBefore) {
     EXPECT_EQ(finding_line("s.cue", findings[0]), c.check);
     EXPECT_EQ(finding_json("s.cue", findings[0]), c.json);
   }
+}
+
+}  // namespace
+}  // namespace sheetflip
+
+namespace sheetflip {
+namespace {
+
+TEST_F(Check, AValueLineIsTheFindingsLine) {
+  const std::string tracks = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  const struct {
+    std::string sheet;
+    Purpose purpose;
+    const char* finding;
+  } cases[] = {
+      // The reader says it by the keyword alone; the check gives its line.
+      {"CATALOG 1234567890123 456\n" + tracks, Purpose::BURN, "s:1: error: syntax: format error: CATALOG\n"},
+      {"REM GENRE Pop\nCATALOG 0652637280326 x y\n" + tracks, Purpose::BURN,
+       "s:2: error: syntax: format error: CATALOG\n"},
+      {"REM COMMENT x\nREM DISCID 0201680A\n" + tracks, Purpose::PLAY,
+       "s:2: warning: discid: REM DISCID 0201680A is not the freedb ID of the sheet and its audio (02016801): the "
+       "sheet does not describe this audio, or the audio was cut\n"},
+      // About the whole sheet, without a line, as before.
+      {"REM GENRE Pop\n", Purpose::BURN, "s:0: error: track-count: the sheet has no tracks\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findings(c.sheet, c.purpose), c.finding) << c.sheet;
 }
 
 }  // namespace

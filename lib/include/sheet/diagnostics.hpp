@@ -46,6 +46,10 @@ struct BasicDiagnostic {
   Text text;
   /// The keyword it is about, or empty.
   Text keyword;
+  /// Whether the reader's line shows `line`; when not, it names the
+  /// keyword alone ("CATALOG: format error"), as about the whole sheet,
+  /// and `line` is kept for what looks at the data.
+  bool line_shown = true;
 };
 
 /// A diagnostic as it is reported: its texts are valid while report()
@@ -56,8 +60,8 @@ using Diagnostic = BasicDiagnostic<std::string_view>;
 using StoredDiagnostic = BasicDiagnostic<std::string>;
 
 /// Appends the line a diagnostic prints, with its line feed, to `out`:
-/// "LINE: TEXT: KEYWORD", or "KEYWORD: TEXT" without a line, or just "TEXT"
-/// about the whole sheet; a warning's TEXT begins with "warning: ". The
+/// "LINE: TEXT: KEYWORD", or "KEYWORD: TEXT" without a line (or one not
+/// shown), or just "TEXT" about the whole sheet; a warning's TEXT begins with "warning: ". The
 /// texts are shown as printable() gives them.
 void diagnostic_format(const Diagnostic& d, std::string& out);
 
@@ -78,7 +82,8 @@ class DiagnosticSink {
 class DiagnosticList : public DiagnosticSink {
  public:
   void report(const Diagnostic& d) override {
-    items.push_back(StoredDiagnostic{d.line, d.severity, d.kind, std::string(d.text), std::string(d.keyword)});
+    items.push_back(
+        StoredDiagnostic{d.line, d.severity, d.kind, std::string(d.text), std::string(d.keyword), d.line_shown});
   }
   /// All of them as they would print.
   std::string text() const;

@@ -123,6 +123,8 @@ struct RemEntry {
   std::string value;
   /// The value stood in double quotes, which are no part of it.
   bool quoted = false;
+  /// The line it comes from; 0 where the sheet had no lines.
+  int line = 0;
 };
 
 /// A part of a TOC track's data as its line gives it: data from a file,

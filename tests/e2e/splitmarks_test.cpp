@@ -217,6 +217,22 @@ TEST(Splitmarks, FullStandardOutputIsAnError) {
 
 namespace {
 
+// The names in a warning are shown, never obeyed by a terminal.
+TEST(Splitmarks, WarningsShowTheFilesNames) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("h.cue", "FILE \"a\x1b[2J.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                              "TRACK 02 AUDIO\nINDEX 01 01:00:00\nFILE \"b\t\xc2\x9b.wav\" WAVE\n"
+                                              "TRACK 03 AUDIO\nINDEX 01 00:30:00\n");
+  const auto r = run({SPLITMARKS, "--ends", "-f", sheet});
+  EXPECT_EQ(r.out, "0:00.00 1:00.00\n1:00.00\n0:30.00\n");
+  EXPECT_EQ(r.err,
+            "warning: these points lie in 2 files, each counted from its own start: \"a\\033[2J.wav\", "
+            "\"b\\011\\x9b.wav\"; --file NAME prints one file's\n"
+            "warning: the end of \"a\\033[2J.wav\" is not known: it cannot be measured\n"
+            "warning: the end of \"b\\011\\x9b.wav\" is not known: it cannot be measured\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(Splitmarks, PointsThatGoBackAreSaidOnceAndPrinted) {
   // A podcast sheet whose times start again: shnsplit would fail on it.
   e2e::TempDir dir;

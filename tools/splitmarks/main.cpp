@@ -15,8 +15,8 @@
 #include "cli.hpp"
 #include "file_length.hpp"
 #include "option_table.hpp"
+#include "say.hpp"
 #include "sheet/files.hpp"
-#include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet/split_points.hpp"
 
@@ -122,9 +122,9 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     }
     if (files.size() > 1) {
       std::string names;
-      for (int f : files) names += (names.empty() ? "\"" : ", \"") + sheet::printable(disc.files[f].name) + "\"";
-      std::fprintf(stderr, "warning: these points lie in %zu files, each counted from its own start: %s; --file NAME "
-                   "prints one file's\n", files.size(), names.c_str());
+      for (int f : files) names += (names.empty() ? "\"" : ", \"") + disc.files[f].name + "\"";
+      tool::warn("these points lie in " + std::to_string(files.size()) + " files, each counted from its own start: " +
+                 names + "; --file NAME prints one file's");
     }
   }
   // With --ends, a piece ends where the next in its file begins: each
@@ -146,7 +146,7 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     if (p.position == 0 && !marks.ends) continue;
     if (!told && last != nullptr && last->file == p.file && p.position < last->position) {
       tool::flush_stdout();
-      std::fprintf(stderr, "warning: track %d begins before track %d\n", p.track + 1, last->track + 1);
+      tool::warn("track " + std::to_string(p.track + 1) + " begins before track " + std::to_string(last->track + 1));
       told = true;
     }
     last = &p;
@@ -158,7 +158,7 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     // file ends.
     std::optional<sheet::frames> end;
     if (next[k] >= 0) end = points[next[k]].position;
-    const std::string name = p.file >= 0 ? sheet::printable(disc.files[p.file].name) : "";
+    const std::string name = p.file >= 0 ? disc.files[p.file].name : "";
     const char* unknown = nullptr;  // why the end is not printed
     if (!end) {
       end = p.file >= 0 ? tool::file_length(disc, p.file, directory).length() : std::nullopt;
@@ -168,7 +168,7 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     if (unknown != nullptr) {
       breakpoint_print(marks, p.position);
       tool::flush_stdout();
-      std::fprintf(stderr, "warning: the end of \"%s\" is not known: %s\n", name.c_str(), unknown);
+      tool::warn("the end of \"" + name + "\" is not known: " + unknown);
       continue;
     }
     breakpoint_print(marks, p.position, ' ');

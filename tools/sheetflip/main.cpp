@@ -137,13 +137,17 @@ std::vector<std::optional<sheet::frames>> chapter_file_lengths(const sheet::Disc
   return lengths;
 }
 
-/// Says each loss once on stderr, as an error with -s; gives whether the
-/// run goes on to write.
+/// Says each loss once on stderr: a warning, or with -s the failure of
+/// the conversion ("error: TEXT"); gives whether the run goes on to write.
 bool say_losses(const sheet::Losses& losses, bool strict) {
   std::set<std::string> said;  // each loss once, however many times it was found
   for (const auto& loss : losses) {
     if (!said.insert(loss).second) continue;
-    std::fprintf(stderr, "%s: %s\n", strict ? "error" : "warning", sheet::printable(loss).c_str());
+    if (strict) {
+      tool::say_failure(sheet::SheetFailure{sheet::printable(loss), "", 0});
+    } else {
+      tool::warn(loss);
+    }
   }
   return !(strict && !losses.empty());
 }

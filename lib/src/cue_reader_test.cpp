@@ -260,8 +260,7 @@ TEST(CueReader, ACatalogsTrailingWordsKeepTheirLine) {
   };
   for (const auto& c : cases) {
     DiagnosticList sink;
-    Disc disc;
-    sheet_read_text(c.sheet, FORMAT_CUE, disc, sink);
+    const Disc disc = sheet_read_bytes(c.sheet, FORMAT_CUE, sink).disc;
     ASSERT_EQ(sink.items.size(), 2u) << sink.text();  // and no tracks
     const StoredDiagnostic& d = sink.items[0];
     EXPECT_EQ(d.line, c.line) << c.sheet;

@@ -138,10 +138,9 @@ namespace {
 TEST(CheckDiagnostics, AFindingIsTheReadersDiagnosticUnderARule) {
   using sheet::DiagnosticKind;
   using sheet::Severity;
-  sheet::Disc disc;
   sheet::DiagnosticList sink;
-  sheet::sheet_read_text("MCN 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nPREGAP x\nINDEX 01 00:61:00\n",
-                         sheet::FORMAT_CUE, disc, sink);
+  sheet::sheet_read_bytes("MCN 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nPREGAP x\nINDEX 01 00:61:00\n",
+                          sheet::FORMAT_CUE, sink);
   const struct {
     int line;
     Severity severity;

@@ -59,13 +59,12 @@ struct WriteOptions {
 std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, const WriteOptions& options,
                                          std::string& text, Losses* losses);
 
-/// Puts the text where the sheet names: "-" is stdout; a file is written
-/// whole to a temporary file beside it, which then replaces it, so that
-/// the old file (which may have been the input) is intact on any failure.
-/// An existing file keeps its permission bits, and its owner and group
-/// where the process may set them; links are followed, a dangling one to
-/// the file it names. A device, pipe or socket, and a name of one of our
-/// descriptors or of stdout's file, is written where it stands.
+/// Puts the text where the sheet names: "-" is stdout; any other name is
+/// put in place by replace_file (replace_file.hpp): a file whole or not at
+/// all, keeping its mode, owner and group, links followed, and a device,
+/// pipe or socket or a name of one of our descriptors written where it
+/// stands. A directory where no temporary file can be made is "unable to
+/// write file".
 std::optional<SheetFailure> sheet_put(const SheetFile& sheet, std::string_view text);
 
 /// sheet_render, then sheet_put.

@@ -1,0 +1,51 @@
+// Putting a file in place whole or not at all: the new bytes go to a
+// temporary file beside the target, which replaces it only once all of
+// them are written and synced, so that the old file (which may have been
+// the input) is intact on any failure.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "sheet/sheet.hpp"
+
+namespace sheet {
+
+/// The text of the failure to make the temporary file in a directory that
+/// exists (one the process may not write in, a full disk); a caller may
+/// report it in its own words.
+inline constexpr std::string_view REPLACE_NO_TEMPORARY = "unable to make a temporary file";
+
+/// Writes the new contents to `fd`, from its start; never closes it. `fd`
+/// is the temporary file, open for reading and writing and empty, whose
+/// path is `temporary`; or, where the name is written where it stands, a
+/// descriptor open for writing alone, and `temporary` is null. Returns
+/// why it could not write all of it; replace_file returns that as it is.
+using FileWriter = std::function<std::optional<SheetFailure>(int fd, const char* temporary)>;
+
+/// Puts what `write` writes at `name`. A link is followed, a dangling one
+/// to the file it names. A regular file, or no file, is replaced: the
+/// temporary ".NAME.sheettools-XXXXXX" is made beside it with O_EXCL (a new
+/// name is taken while one exists, and nothing the call did not make is
+/// ever removed), written, synced, given the mode of the file it replaces
+/// (else 0666 less the umask) and its owner and group where the process
+/// may set them, then renamed over it. A device, pipe or socket, and a name
+/// of one of the process's descriptors ("/dev/stdout", "/dev/fd/N",
+/// "/proc/self/fd/N") or of the file standard output goes to, is written
+/// where it stands (after stdout is flushed). Returns, with `name` and the
+/// errno: "unable to open file for writing" when the name leads nowhere
+/// (too many links, a missing directory, a device or directory that does
+/// not open for writing), REPLACE_NO_TEMPORARY, or "unable to write file"
+/// when writing, syncing or renaming fails; or what `write` returned. On
+/// any failure the target is as it was and no temporary is left.
+std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write);
+
+/// replace_file with `bytes` as the new contents.
+std::optional<SheetFailure> replace_file(const char* name, std::string_view bytes);
+
+/// All of `bytes` to the descriptor, through short writes and EINTR;
+/// false with errno set when a write fails.
+bool write_all(int fd, std::string_view bytes);
+
+}  // namespace sheet

@@ -1,0 +1,152 @@
+#include "sheet/replace_file.hpp"
+
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace sheet {
+
+namespace {
+
+/// The descriptor a name stands for when it names one of ours
+/// ("/dev/stdout", "/dev/fd/N", "/proc/self/fd/N"), else -1.
+int descriptor_named(std::string_view name) {
+  if (name == "/dev/stdin") return 0;
+  if (name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 6) return -1;
+    int fd = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return -1;
+      fd = fd * 10 + (c - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
+/// The file a path names once every link is followed, the last of which
+/// may name no file yet (a dangling link names the file to create);
+/// empty after too many links.
+std::string link_target(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) return at;
+    link.resize(static_cast<std::size_t>(n));
+    if (!link.empty() && link[0] != '/') {
+      std::string dir = at;
+      link = std::string(::dirname(dir.data())) + "/" + link;
+    }
+    at = link;
+  }
+  return {};
+}
+
+/// The template of the temporary beside `target`: hidden, saying whose it
+/// is, within the 255 bytes a name may have however long the target's is.
+std::string temporary_template(const std::string& target) {
+  std::string dir = target, base = target;
+  dir = ::dirname(dir.data());
+  base = ::basename(base.data());
+  constexpr std::string_view suffix = ".sheettools-XXXXXX";
+  constexpr std::size_t longest = 255 - 1 - suffix.size();
+  if (base.size() > longest) base.resize(longest);
+  return dir + "/." + base + std::string(suffix);
+}
+
+}  // namespace
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write) {
+  auto failure = [name](std::string_view text, int error) { return SheetFailure{std::string(text), name, error}; };
+  // A name of one of our descriptors, or of the file standard output goes
+  // to, is written through that descriptor, where it stands: replacing the
+  // file would lose what the shell's >> kept of it.
+  int fd = descriptor_named(name);
+  struct stat st, out;
+  const bool exists = ::stat(name, &st) == 0;
+  if (fd < 0 && exists && ::fstat(1, &out) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) fd = 1;
+  if (fd >= 0) {
+    std::fflush(stdout);
+    return write(fd, nullptr);
+  }
+  // A device, a pipe or a socket is written to; only a file is replaced.
+  if (exists && !S_ISREG(st.st_mode)) {
+    fd = ::open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return failure("unable to open file for writing", errno);
+    auto written = write(fd, nullptr);
+    if (::close(fd) != 0 && !written) return failure("unable to write file", errno);
+    return written;
+  }
+  const std::string target = link_target(name);
+  if (target.empty()) return failure("unable to open file for writing", ELOOP);
+  std::string temp = temporary_template(target);
+  // mkostemp opens with O_EXCL and takes a new name while one exists.
+  fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return failure("unable to open file for writing", errno);
+    return failure(REPLACE_NO_TEMPORARY, errno);
+  }
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  // The owner and group stay where the process may set them (a file of
+  // another user, replaced by root); otherwise the new file is ours.
+  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  if (auto written = write(fd, temp.c_str())) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return written;
+  }
+  // Each step keeps the reason of its failure; the mode is set after the
+  // owner, whose change may clear it.
+  int error = 0;
+  auto step = [&](bool done) {
+    if (!done && error == 0) error = errno;
+    return done;
+  };
+  const bool synced = step(::fsync(fd) == 0) && step(::fchmod(fd, mode) == 0);
+  const bool closed = step(::close(fd) == 0);
+  if (!synced || !closed || !step(::rename(temp.c_str(), target.c_str()) == 0)) {
+    ::unlink(temp.c_str());
+    return failure("unable to write file", error);
+  }
+  return std::nullopt;
+}
+
+std::optional<SheetFailure> replace_file(const char* name, std::string_view bytes) {
+  return replace_file(name, [name, bytes](int fd, const char*) -> std::optional<SheetFailure> {
+    if (!write_all(fd, bytes)) return SheetFailure{"unable to write file", name, errno};
+    return std::nullopt;
+  });
+}
+
+}  // namespace sheet

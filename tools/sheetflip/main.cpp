@@ -10,7 +10,6 @@
 
 #include "chapters.hpp"
 #include "disc_ids.hpp"
-#include "embed.hpp"
 #include "check.hpp"
 #include "cli.hpp"
 #include "file_length.hpp"
@@ -19,6 +18,7 @@
 #include "sheet/audio_files.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
+#include "sheet/flac_output.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
@@ -200,15 +200,13 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
     std::fclose(f);
   }
   const std::string_view first(head, got);
-  std::optional<std::string> error;
-  if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first) && sheet::tag_sniff(first)) {
-    error = sheet::tag_write(output.name, text);
-  } else if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first)) {
-    error = "not a FLAC, WavPack, APE or Ogg file";
-  } else {
-    error = sheetflip::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC);
+  if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first)) {
+    std::optional<std::string> error = "not a FLAC, WavPack, APE or Ogg file";
+    if (sheet::tag_sniff(first)) error = sheet::tag_write(output.name, text);
+    if (error) tool::fail(sheet::SheetFailure{*error, output.name, 0});
+  } else if (const auto failure = sheet::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC)) {
+    tool::fail(*failure);
   }
-  if (error) tool::fail(sheet::SheetFailure{*error, output.name, 0});
   return 0;
 }
 

@@ -8,17 +8,18 @@
 #include <string>
 
 #include "sheet/disc.hpp"
+#include "sheet/sheet.hpp"
 
-namespace sheetflip {
+namespace sheet {
 
 /// Puts the disc into the FLAC file at `path`: with `block`, a CUESHEET
 /// block (catalog, ISRC, pre-emphasis, data tracks, each index point in
 /// samples, the lead-out at the file's end), which replaces any there was;
 /// and the CUESHEET tag holding `cue_text`, which replaces any there was.
-/// Returns why nothing was written: not a FLAC file, a sheet of another
-/// file or of several, a point past the file's end, a layout that a CD
-/// block cannot hold (as libFLAC says), or a failed write.
-std::optional<std::string> flac_embed(const sheet::Disc& disc, const std::string& path, const std::string& cue_text,
-                                      bool block);
+/// Returns why nothing was written, with `name` and the reason in its
+/// text: not a FLAC file, a sheet of another file or of several, a point
+/// past the file's end, a layout that a CD block cannot hold (as libFLAC
+/// says), or a failed write.
+std::optional<SheetFailure> flac_embed(const Disc& disc, const char* name, const std::string& cue_text, bool block);
 
-}  // namespace sheetflip
+}  // namespace sheet

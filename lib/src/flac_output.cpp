@@ -1,4 +1,4 @@
-#include "embed.hpp"
+#include "sheet/flac_output.hpp"
 
 #include <FLAC/metadata.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 
 #include "sheet/printable.hpp"
 
-namespace sheetflip {
+namespace sheet {
 
 namespace {
 
@@ -29,7 +29,7 @@ struct BlockDelete {
 using Block = std::unique_ptr<FLAC__StreamMetadata, BlockDelete>;
 
 /// A CUESHEET block of the disc for a stream of `total` samples at `rate`.
-std::optional<std::string> cuesheet_block(const sheet::Disc& disc, unsigned rate, FLAC__uint64 total, Block& out) {
+std::optional<std::string> cuesheet_block(const Disc& disc, unsigned rate, FLAC__uint64 total, Block& out) {
   Block block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_CUESHEET));
   if (!block) return "out of memory";
   auto& cs = block->data.cue_sheet;
@@ -37,26 +37,26 @@ std::optional<std::string> cuesheet_block(const sheet::Disc& disc, unsigned rate
   cs.is_cd = cd;
   cs.lead_in = cd ? 2 * 44100 : 0;
   if (disc.catalog) std::snprintf(cs.media_catalog_number, sizeof cs.media_catalog_number, "%s", disc.catalog->c_str());
-  const auto samples = [rate](sheet::frames f) { return static_cast<FLAC__uint64>(f) * rate / 75; };
+  const auto samples = [rate](frames f) { return static_cast<FLAC__uint64>(f) * rate / 75; };
   if (!FLAC__metadata_object_cuesheet_resize_tracks(block.get(), disc.track_count() + 1)) return "out of memory";
   for (int i = 0; i < disc.track_count(); ++i) {
-    const sheet::Track& t = disc.tracks[i];
+    const Track& t = disc.tracks[i];
     if (t.indexes.empty()) return "track " + std::to_string(i + 1) + " has no index point";
     auto& ft = cs.tracks[i];
     ft.number = static_cast<FLAC__byte>(t.number > 0 && t.number < 100 ? t.number : i + 1);
-    ft.type = t.mode == sheet::AUDIO ? 0 : 1;
-    ft.pre_emphasis = (t.flags & sheet::FLAG_PRE_EMPHASIS) != 0;
+    ft.type = t.mode == AUDIO ? 0 : 1;
+    ft.pre_emphasis = (t.flags & FLAG_PRE_EMPHASIS) != 0;
     if (t.isrc) std::snprintf(ft.isrc, sizeof ft.isrc, "%s", t.isrc->c_str());
     ft.offset = samples(t.indexes.front().position);
     if (!FLAC__metadata_object_cuesheet_track_resize_indices(block.get(), i, static_cast<unsigned>(t.indexes.size()))) {
       return "out of memory";
     }
     for (std::size_t k = 0; k < t.indexes.size(); ++k) {
-      const sheet::IndexPoint& p = t.indexes[k];
+      const IndexPoint& p = t.indexes[k];
       if (samples(p.position) >= total) {
         return "track " + std::to_string(i + 1) + ": index " + std::to_string(p.number) + " at " +
-               sheet::time_text(p.position) + " is past the end of the file (" +
-               sheet::time_text(static_cast<sheet::frames>(total * 75 / rate)) + ")";
+               time_text(p.position) + " is past the end of the file (" +
+               time_text(static_cast<frames>(total * 75 / rate)) + ")";
       }
       cs.tracks[i].indices[k].number = static_cast<FLAC__byte>(p.number);
       cs.tracks[i].indices[k].offset = samples(p.position) - ft.offset;
@@ -154,12 +154,10 @@ std::optional<std::string> write_blocks(const std::string& path, Block cuesheet,
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> flac_embed(const sheet::Disc& disc, const std::string& name, const std::string& cue_text,
-                                      bool block) {
+/// Why the disc could not be put into the FLAC file at `name`.
+std::optional<std::string> embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
   // A link is followed: the file it names is the one replaced.
-  char* real = ::realpath(name.c_str(), nullptr);
+  char* real = ::realpath(name, nullptr);
   if (real == nullptr) return std::string("no such FLAC file: ") + std::strerror(errno);
   const std::string path = real;
   std::free(real);
@@ -198,4 +196,11 @@ std::optional<std::string> flac_embed(const sheet::Disc& disc, const std::string
   return error;
 }
 
-}  // namespace sheetflip
+}  // namespace
+
+std::optional<SheetFailure> flac_embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
+  if (auto error = embed(disc, name, cue_text, block)) return SheetFailure{*error, name, 0};
+  return std::nullopt;
+}
+
+}  // namespace sheet

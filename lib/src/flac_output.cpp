@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "sheet/printable.hpp"
+#include "sheet/replace_file.hpp"
 
 namespace sheet {
 
@@ -73,53 +74,74 @@ std::optional<std::string> cuesheet_block(const Disc& disc, unsigned rate, FLAC_
   return std::nullopt;
 }
 
-/// Copies `from` to the new file `to`, byte for byte, with its mode, and
-/// its owner and group where the process may set them.
-std::optional<std::string> copy_file(const std::string& from, const std::string& to, const struct stat& st) {
-  const mode_t mode = st.st_mode;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return std::string("unable to open file for reading: ") + std::strerror(errno);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
-  if (out < 0) {
-    const int e = errno;
-    ::close(in);
-    return std::string("unable to open file for writing: ") + std::strerror(e);
+/// A descriptor as libFLAC's I/O handle, keeping whether a read found
+/// its end and the errno of the first failure.
+struct Stream {
+  int fd;
+  bool end = false;
+  int error = 0;
+};
+
+std::size_t stream_read(void* data, std::size_t size, std::size_t count, FLAC__IOHandle handle) {
+  auto& s = *static_cast<Stream*>(handle);
+  if (size == 0) return 0;
+  const std::size_t want = size * count;
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(s.fd, static_cast<char*>(data) + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && s.error == 0) s.error = errno;
+    if (n == 0) s.end = true;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  if (::fchown(out, st.st_uid, st.st_gid) != 0) {
-    // Not ours to give away: the new file stays the process's.
+  return got / size;
+}
+
+std::size_t stream_write(const void* data, std::size_t size, std::size_t count, FLAC__IOHandle handle) {
+  auto& s = *static_cast<Stream*>(handle);
+  if (!write_all(s.fd, std::string_view(static_cast<const char*>(data), size * count))) {
+    if (s.error == 0) s.error = errno;
+    return 0;
   }
-  std::string failure;
+  return count;
+}
+
+int stream_seek(FLAC__IOHandle handle, FLAC__int64 offset, int whence) {
+  auto& s = *static_cast<Stream*>(handle);
+  if (::lseek(s.fd, static_cast<off_t>(offset), whence) < 0) return -1;
+  s.end = false;
+  return 0;
+}
+
+FLAC__int64 stream_tell(FLAC__IOHandle handle) { return ::lseek(static_cast<Stream*>(handle)->fd, 0, SEEK_CUR); }
+
+int stream_eof(FLAC__IOHandle handle) { return static_cast<Stream*>(handle)->end ? 1 : 0; }
+
+constexpr FLAC__IOCallbacks STREAM = {stream_read, stream_write, stream_seek, stream_tell, stream_eof, nullptr};
+
+/// Copies the rest of `in` to `out`, in pieces.
+std::optional<std::string> copy_bytes(int in, int out) {
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure = std::string("unable to read file: ") + std::strerror(errno);
-      break;
+    if (n < 0) return std::string("unable to read file: ") + std::strerror(errno);
+    if (n == 0) return std::nullopt;
+    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      return std::string("unable to write file: ") + std::strerror(errno);
     }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buffer + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) {
-        failure = std::string("unable to write file: ") + std::strerror(errno);
-        break;
-      }
-      done += w;
-    }
-    if (!failure.empty()) break;
   }
-  ::close(in);
-  if (::close(out) != 0 && failure.empty()) failure = std::string("unable to write file: ") + std::strerror(errno);
-  if (!failure.empty()) return failure;
-  return std::nullopt;
 }
 
-/// Puts the blocks into the chain of the FLAC file at `path` and writes
-/// it there.
-std::optional<std::string> write_blocks(const std::string& path, Block cuesheet, const std::string& cue_text) {
+/// Writes the FLAC file read from `in` to the empty `out` with the blocks
+/// put into its chain: its metadata then every audio byte as it was. The
+/// metadata is rewritten in place in a copy where its padding allows, as
+/// libFLAC would in the file itself, else the whole file is written anew.
+std::optional<std::string> write_blocks(int in, int out, Block cuesheet, const std::string& cue_text) {
+  Stream source{in}, target{out};
   std::unique_ptr<FLAC__Metadata_Chain, ChainDelete> chain(FLAC__metadata_chain_new());
-  if (!chain || !FLAC__metadata_chain_read(chain.get(), path.c_str())) {
+  if (!chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), &source, STREAM)) {
     return std::string("unable to read FLAC metadata: ") +
            FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain.get())];
   }
@@ -147,7 +169,17 @@ std::optional<std::string> write_blocks(const std::string& path, Block cuesheet,
   if (new_tags && !FLAC__metadata_iterator_insert_block_after(it.get(), new_tags.release())) return "out of memory";
   if (cuesheet && !FLAC__metadata_iterator_insert_block_after(it.get(), cuesheet.release())) return "out of memory";
   FLAC__metadata_chain_sort_padding(chain.get());
-  if (!FLAC__metadata_chain_write(chain.get(), true, true)) {
+  bool written = false;
+  if (FLAC__metadata_chain_check_if_tempfile_needed(chain.get(), true)) {
+    written = FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, &source, STREAM, &target, STREAM);
+  } else {
+    if (::lseek(in, 0, SEEK_SET) < 0) return std::string("unable to read file: ") + std::strerror(errno);
+    if (auto error = copy_bytes(in, out)) return error;
+    written = FLAC__metadata_chain_write_with_callbacks(chain.get(), true, &target, STREAM);
+  }
+  if (source.error != 0) return std::string("unable to read file: ") + std::strerror(source.error);
+  if (target.error != 0) return std::string("unable to write file: ") + std::strerror(target.error);
+  if (!written) {
     return std::string("unable to write file: ") +
            FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain.get())];
   }
@@ -180,20 +212,24 @@ std::optional<std::string> embed(const Disc& disc, const char* name, const std::
     if (auto error = cuesheet_block(disc, rate, total, cuesheet)) return error;
   }
   // The new file is made whole beside the old one, then takes its place.
-  const std::string temp = path + ".sheetflip-" + std::to_string(::getpid());
-  if (auto error = copy_file(path, temp, st)) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  auto error = write_blocks(temp, std::move(cuesheet), cue_text);
-  if (!error) {
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) error = std::string("unable to write file: ") + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-  }
-  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = std::string("unable to write file: ") + std::strerror(errno);
-  if (error) ::unlink(temp.c_str());
-  return error;
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return std::string("unable to open file for reading: ") + std::strerror(errno);
+  std::optional<std::string> error;
+  const auto failure = replace_file(
+      path.c_str(),
+      [&](int out, const char*) -> std::optional<SheetFailure> {
+        error = write_blocks(in, out, std::move(cuesheet), cue_text);
+        if (error) return SheetFailure{*error, name, 0};
+        return std::nullopt;
+      },
+      ReplaceMode::FILE_ONLY);
+  ::close(in);
+  if (error || !failure) return error;
+  // The temporary that could not be made is the file that could not be
+  // opened for writing.
+  const std::string_view text = failure->text == REPLACE_NO_TEMPORARY ? "unable to open file for writing" : failure->text;
+  if (failure->error == 0) return std::string(text);
+  return std::string(text) + ": " + std::strerror(failure->error);
 }
 
 }  // namespace

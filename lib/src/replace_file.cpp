@@ -78,15 +78,17 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write) {
+std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write, ReplaceMode replacing) {
   auto failure = [name](std::string_view text, int error) { return SheetFailure{std::string(text), name, error}; };
   // A name of one of our descriptors, or of the file standard output goes
   // to, is written through that descriptor, where it stands: replacing the
   // file would lose what the shell's >> kept of it.
-  int fd = descriptor_named(name);
+  const bool through = replacing == ReplaceMode::WRITE_THROUGH;
+  int fd = through ? descriptor_named(name) : -1;
   struct stat st, out;
   const bool exists = ::stat(name, &st) == 0;
-  if (fd < 0 && exists && ::fstat(1, &out) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) fd = 1;
+  if (exists && !S_ISREG(st.st_mode) && !through) return failure("not a regular file", 0);
+  if (fd < 0 && through && exists && ::fstat(1, &out) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino) fd = 1;
   if (fd >= 0) {
     std::fflush(stdout);
     return write(fd, nullptr);

@@ -1,5 +1,6 @@
 #include "sheet/replace_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -241,6 +242,45 @@ TEST(ReplaceFile, ADescriptorsNameIsWrittenThrough) {
   const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
   ::close(pipe_fds[0]);
   EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+}
+
+// A writer that needs a file of its own refuses anything else, and
+// replaces the file standard output goes to rather than adding to it.
+TEST(ReplaceFile, FileOnlyReplacesFilesAlone) {
+  test_support::TempDir dir;
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const std::string pipe_name = "/dev/fd/" + std::to_string(pipe_fds[1]);
+  for (const std::string& name : {std::string("/dev/null"), pipe_name, dir.path()}) {
+    bool written = false;
+    const auto failure = replace_file(
+        name.c_str(),
+        [&](int, const char*) -> std::optional<SheetFailure> {
+          written = true;
+          return std::nullopt;
+        },
+        ReplaceMode::FILE_ONLY);
+    EXPECT_EQ(test::failure_text(failure), "error: not a regular file: " + name + "\n");
+    EXPECT_FALSE(written) << name;
+  }
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
+  const std::string name = dir.file("out.flac", "old");
+  const std::string said = in_child([&] {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0 || ::dup2(fd, 1) != 1) return std::string("no stdout");
+    const auto failure = replace_file(
+        name.c_str(),
+        [](int fd, const char* temporary) -> std::optional<SheetFailure> {
+          if (temporary == nullptr || !write_all(fd, "new")) return SheetFailure{"not the temporary", "", errno};
+          return std::nullopt;
+        },
+        ReplaceMode::FILE_ONLY);
+    return test::failure_text(failure);
+  });
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(slurp(name), "new");
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.flac"});
 }
 
 TEST(ReplaceFile, TheOwnerAndGroupAreKept) {

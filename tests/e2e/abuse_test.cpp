@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "peers.hpp"
 #include "run.hpp"
 
 namespace {
@@ -142,6 +143,39 @@ TEST(Abuse, MemoryDoesNotGrowWithTheInput) {
       // A little room for the allocator's own bookkeeping, none for the input.
       EXPECT_LT(e2e::peak_rss_kb(command, options), small + 2048) << sheet.what << ": " << command[0];
     }
+  }
+}
+
+// A sheet put into a FLAC file streams the audio from the old file to the
+// new one: 64 MiB of it take no more memory than none, whether the
+// metadata is rewritten in a copy (it fits the padding) or the whole file
+// is written anew.
+TEST(Abuse, PuttingASheetIntoALargeFlacFileTakesNoMoreMemory) {
+#ifdef SHEETTOOLS_ASAN
+  GTEST_SKIP() << "peak sizes under AddressSanitizer measure its quarantine and shadow memory";
+#endif
+  if (!e2e::have_program("metaflac")) {
+    GTEST_SKIP() << "metaflac is not installed (Debian's flac)";
+  }
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("s.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  for (const bool padded : {false, true}) {
+    // Metadata alone, then as much again with 64 MiB after it, which no
+    // one decodes.
+    long peak[2] = {0, 0};
+    for (const std::size_t audio : {std::size_t{0}, std::size_t{64} << 20}) {
+      const std::string flac = dir.path("a.flac");
+      e2e::make_flac(flac, 4500);
+      if (padded) {
+        ASSERT_EQ(run({"/usr/bin/env", "metaflac", "--add-padding=65536", flac}).status, 0);
+      }
+      fs::resize_file(flac, fs::file_size(flac) + audio);
+      const std::uintmax_t size = fs::file_size(flac);
+      peak[audio != 0] = e2e::peak_rss_kb({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", flac});
+      EXPECT_GE(fs::file_size(flac), size) << "the audio is kept";
+    }
+    ASSERT_GT(peak[0], 0);
+    EXPECT_LT(peak[1], peak[0] + 2048) << (padded ? "rewritten in a copy" : "written anew");
   }
 }
 

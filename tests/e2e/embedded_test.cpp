@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <regex>
+#include <set>
 
 #include "disc_dump.hpp"
 #include "peers.hpp"
@@ -389,6 +390,73 @@ TEST(Embedded, WavpackAndOggTags) {
   // A file of neither kind.
   EXPECT_EQ(run({SHEETFLIP, "-f", sheet, "-t", "tag", "-f", sheet}).err,
             "error: not a FLAC, WavPack, APE or Ogg file: " + sheet + "\n");
+}
+
+// A file named as a temporary might be is someone's: each writer makes a
+// new name of its own and leaves that file as it was. The names are those
+// the writers once took (the target's name and the process ID, which the
+// shell's $$ is once it execs the program), and one like the hidden names
+// they take now.
+TEST(Embedded, FilesNamedLikeATemporaryAreLeftAlone) {
+  REQUIRE_METAFLAC();
+  if (!e2e::have_program("wavpack") || !e2e::have_program("ffmpeg")) {
+    GTEST_SKIP() << "wavpack or ffmpeg is not installed (Debian's wavpack, ffmpeg)";
+  }
+  e2e::TempDir dir;
+  dir.file("s.cue", "FILE \"x.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n");
+  test_support::write_wave(dir.path("a.wav"), 3 * 75 * 2352);
+  ASSERT_EQ(run({"/usr/bin/env", "flac", "-s", "-o", dir.path("a.flac"), dir.path("a.wav")}).status, 0);
+  ASSERT_EQ(run({"/usr/bin/env", "wavpack", "-q", "-y", dir.path("a.wav"), "-o", dir.path("a.wv")}).status, 0);
+  ASSERT_EQ(run({"/usr/bin/env", "ffmpeg", "-v", "error", "-i", dir.path("a.wav"), "-c:a", "libvorbis", dir.path("a.ogg")}).status, 0);
+  // sheetflip runs the helper through this script, which the helper's
+  // process ID, and so its old temporary's name, is then the script's.
+  const std::string helper = dir.file("helper.sh", std::string("#!/bin/sh\n[ \"$1\" = set ] && echo precious > \"$2.sheettools-$$\"\n"
+                                                               "exec ") + TAGS_HELPER + " \"$@\"\n");
+  fs::permissions(helper, fs::perms::owner_all);
+  struct Case {
+    std::string what;
+    std::string target;
+    std::string old_name;     // the old temporary's, before the process ID
+    bool shell_makes_it;      // else the helper script does
+    std::vector<std::string> command;
+  };
+  const Case cases[] = {
+      {"a sheet", "b.cue", "b.cue.sheetflip-", true, {SHEETFLIP, "-f", "s.cue", "-t", "cue", "-f", "b.cue"}},
+      {"-t flac", "a.flac", "a.flac.sheetflip-", true, {SHEETFLIP, "-f", "s.cue", "-t", "flac", "-f", "a.flac"}},
+      {"-t tag into FLAC", "a.flac", "a.flac.sheetflip-", true, {SHEETFLIP, "-f", "s.cue", "-t", "tag", "-f", "a.flac"}},
+  };
+  e2e::Options options = e2e::in_dir(dir.path());
+  options.env["SHEETTOOLS_TAGS"] = helper;
+  for (const Case& c : cases) {
+    const std::string lookalike = "." + c.target + ".sheettools-XXXXXX";
+    dir.file(lookalike, "precious\n");
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", (c.shell_makes_it ? "echo precious > \"" + c.old_name + "$$\"; " : std::string()) + "exec \"$@\"",
+        "sh"};
+    argv.insert(argv.end(), c.command.begin(), c.command.end());
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(dir.path())) before.insert(e.path().filename().string());
+    const auto r = run(argv, options);
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(run({SPLITMARKS, "-f", c.target}, e2e::in_dir(dir.path())).out, "0:01.00\n") << c.what;
+    // What was there still is; what is new is the target and the one old
+    // temporary's name, precious still; no temporary is left.
+    int old_names = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (before.erase(name) == 1 && name != lookalike) continue;
+      if (name == c.target) continue;
+      EXPECT_EQ(e2e::slurp(e.path().string()), "precious\n") << c.what << ": " << name;
+      if (name.rfind(c.old_name, 0) == 0) {
+        ++old_names;
+        fs::remove(e.path());
+      }
+    }
+    EXPECT_EQ(old_names, 1) << c.what;
+    EXPECT_EQ(before, std::set<std::string>{}) << c.what;
+    fs::remove(dir.path(lookalike));
+  }
 }
 
 }  // namespace

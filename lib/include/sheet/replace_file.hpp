@@ -17,6 +17,17 @@ namespace sheet {
 /// report it in its own words.
 inline constexpr std::string_view REPLACE_NO_TEMPORARY = "unable to make a temporary file";
 
+/// Whether replace_file writes where a name stands.
+enum class ReplaceMode {
+  /// A device, pipe or socket, and a name of one of the process's
+  /// descriptors or of the file standard output goes to, is written where
+  /// it stands.
+  WRITE_THROUGH,
+  /// Only a file is replaced, even one standard output goes to; any other
+  /// kind is refused as "not a regular file".
+  FILE_ONLY,
+};
+
 /// Writes the new contents to `fd`, from its start; never closes it. `fd`
 /// is the temporary file, open for reading and writing and empty, whose
 /// path is `temporary`; or, where the name is written where it stands, a
@@ -24,22 +35,25 @@ inline constexpr std::string_view REPLACE_NO_TEMPORARY = "unable to make a tempo
 /// why it could not write all of it; replace_file returns that as it is.
 using FileWriter = std::function<std::optional<SheetFailure>(int fd, const char* temporary)>;
 
-/// Puts what `write` writes at `name`. A link is followed, a dangling one
-/// to the file it names. A regular file, or no file, is replaced: the
-/// temporary ".NAME.sheettools-XXXXXX" is made beside it with O_EXCL (a new
-/// name is taken while one exists, and nothing the call did not make is
-/// ever removed), written, synced, given the mode of the file it replaces
-/// (else 0666 less the umask) and its owner and group where the process
-/// may set them, then renamed over it. A device, pipe or socket, and a name
-/// of one of the process's descriptors ("/dev/stdout", "/dev/fd/N",
-/// "/proc/self/fd/N") or of the file standard output goes to, is written
-/// where it stands (after stdout is flushed). Returns, with `name` and the
-/// errno: "unable to open file for writing" when the name leads nowhere
-/// (too many links, a missing directory, a device or directory that does
-/// not open for writing), REPLACE_NO_TEMPORARY, or "unable to write file"
-/// when writing, syncing or renaming fails; or what `write` returned. On
-/// any failure the target is as it was and no temporary is left.
-std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write);
+/// Puts what `write` writes at `name`, as `mode` says. A link is
+/// followed, a dangling one to the file it names. A regular file, or no
+/// file, is replaced: the temporary ".NAME.sheettools-XXXXXX" is made
+/// beside it with O_EXCL (a new name is taken while one exists, and
+/// nothing the call did not make is ever removed), written, synced, given
+/// the mode of the file it replaces (else 0666 less the umask) and its
+/// owner and group where the process may set them, then renamed over it.
+/// With WRITE_THROUGH, a device, pipe or socket, and a name of one of the
+/// process's descriptors ("/dev/stdout", "/dev/fd/N", "/proc/self/fd/N")
+/// or of the file standard output goes to, is written where it stands
+/// (after stdout is flushed). Returns, with `name` and the errno: "unable
+/// to open file for writing" when the name leads nowhere (too many links,
+/// a missing directory, a device or directory that does not open for
+/// writing), "not a regular file" (FILE_ONLY), REPLACE_NO_TEMPORARY, or
+/// "unable to write file" when syncing or renaming fails; or what `write`
+/// returned. On any failure the target is as it was and no temporary is
+/// left.
+std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write,
+                                         ReplaceMode mode = ReplaceMode::WRITE_THROUGH);
 
 /// replace_file with `bytes` as the new contents.
 std::optional<SheetFailure> replace_file(const char* name, std::string_view bytes);

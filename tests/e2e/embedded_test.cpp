@@ -424,6 +424,9 @@ TEST(Embedded, FilesNamedLikeATemporaryAreLeftAlone) {
       {"a sheet", "b.cue", "b.cue.sheetflip-", true, {SHEETFLIP, "-f", "s.cue", "-t", "cue", "-f", "b.cue"}},
       {"-t flac", "a.flac", "a.flac.sheetflip-", true, {SHEETFLIP, "-f", "s.cue", "-t", "flac", "-f", "a.flac"}},
       {"-t tag into FLAC", "a.flac", "a.flac.sheetflip-", true, {SHEETFLIP, "-f", "s.cue", "-t", "tag", "-f", "a.flac"}},
+      {"the helper", "a.wv", "a.wv.sheettools-", true, {"/bin/sh", "-c", std::string("exec ") + TAGS_HELPER + " set a.wv < s.cue"}},
+      {"-t tag into WavPack", "a.wv", "a.wv.sheettools-", false, {SHEETFLIP, "-f", "s.cue", "-t", "tag", "-f", "a.wv"}},
+      {"-t tag into Ogg", "a.ogg", "a.ogg.sheettools-", false, {SHEETFLIP, "-f", "s.cue", "-t", "tag", "-f", "a.ogg"}},
   };
   e2e::Options options = e2e::in_dir(dir.path());
   options.env["SHEETTOOLS_TAGS"] = helper;

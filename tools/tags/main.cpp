@@ -7,16 +7,20 @@
 //   sheettools-tags set FILE   sets it to standard input, in a copy of the
 //                              file that replaces it once saved; status 2
 //                              when it cannot be
+#include <fcntl.h>
 #include <fileref.h>
 #include <tpropertymap.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
+
+#include "sheet/replace_file.hpp"
 
 namespace {
 
@@ -36,6 +40,17 @@ int get(const char* path) {
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
+/// Copies the rest of `in` to `out`; false with errno set when it cannot.
+bool copy_bytes(int in, int out) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    if (!sheet::write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
+  }
+}
+
 int set(const char* name) {
   namespace fs = std::filesystem;
   const std::string value((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
@@ -45,22 +60,25 @@ int set(const char* name) {
     std::fprintf(stderr, "sheettools-tags: %s: %s\n", name, ec.message().c_str());
     return 2;
   }
-  // The new file is made whole beside the old one, then takes its place.
-  const fs::path temp = path.string() + ".sheettools-" + std::to_string(::getpid());
-  fs::copy_file(path, temp, fs::copy_options::none, ec);
-  bool saved = false;
-  if (!ec) {
-    TagLib::FileRef file(temp.c_str(), false);
-    if (!file.isNull() && file.file() != nullptr && file.file()->isValid()) {
-      TagLib::PropertyMap properties = file.file()->properties();
-      properties.replace(KEY, TagLib::StringList(TagLib::String(value, TagLib::String::UTF8)));
-      file.file()->setProperties(properties);
-      saved = file.save();
-    }
-  }
-  if (saved) fs::rename(temp, path, ec);
-  if (!saved || ec) {
-    fs::remove(temp);
+  // The new file is made whole beside the old one, then takes its place:
+  // a copy of it, whose tag TagLib then sets.
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto failure = sheet::replace_file(
+      path.c_str(),
+      [&](int out, const char* temporary) -> std::optional<sheet::SheetFailure> {
+        const sheet::SheetFailure unsaved{"unable to write the tag", name, 0};
+        if (in < 0 || !copy_bytes(in, out)) return unsaved;
+        TagLib::FileRef file(temporary, false);
+        if (file.isNull() || file.file() == nullptr || !file.file()->isValid()) return unsaved;
+        TagLib::PropertyMap properties = file.file()->properties();
+        properties.replace(KEY, TagLib::StringList(TagLib::String(value, TagLib::String::UTF8)));
+        file.file()->setProperties(properties);
+        if (!file.save()) return unsaved;
+        return std::nullopt;
+      },
+      sheet::ReplaceMode::FILE_ONLY);
+  if (in >= 0) ::close(in);
+  if (failure) {
     std::fprintf(stderr, "sheettools-tags: unable to write the tag: %s\n", name);
     return 2;
   }

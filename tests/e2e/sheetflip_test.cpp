@@ -373,4 +373,20 @@ TEST(Sheetflip, LongRecordingsKeepEveryTrack) {
   EXPECT_NE(names.out.find("/c130.wav -> " + dir.path() + "/130.wav\n"), std::string::npos);
 }
 
+TEST(Sheetflip, DiscIdsOfADiscLongerThanACdAreAnError) {
+  // A 3 GiB raw file (sparse) is some 304 minutes of audio: libdiscid
+  // gives it no MusicBrainz ID, and no line is written.
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("disc.cue", "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  fs::resize_file(dir.file("disc.bin", ""), std::uintmax_t{3} << 30);
+  const auto ids = flip({"-f", sheet, "-t", "discid", "-f", "-"});
+  EXPECT_EQ(ids.status, 1);
+  EXPECT_EQ(ids.out, "");
+  EXPECT_EQ(ids.err, "error: no MusicBrainz disc ID: libdiscid refuses the TOC (Disc too long): " + sheet + "\n");
+  // A file of the sheet is not overwritten.
+  const std::string out = dir.file("ids.txt", "old\n");
+  EXPECT_EQ(flip({"-f", sheet, "-t", "discid", "-f", out}).status, 1);
+  EXPECT_EQ(e2e::slurp(out), "old\n");
+}
+
 }  // namespace

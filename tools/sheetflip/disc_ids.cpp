@@ -2,7 +2,9 @@
 
 #include <discid/discid.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -23,14 +25,26 @@ struct DiscIdFree {
   void operator()(DiscId* d) const { discid_free(d); }
 };
 
-/// A libdiscid object of tracks first..last of the TOC (1-based) and the
-/// lead-out `end`, or null where libdiscid refuses them.
-std::unique_ptr<DiscId, DiscIdFree> put(const DiscToc& toc, int last, std::int64_t end) {
+/// A sector offset as libdiscid takes it: past what an int holds it is
+/// INT_MAX, which libdiscid refuses as too long as it does the rest.
+int offset_of(std::int64_t frames) { return static_cast<int>(std::min<std::int64_t>(frames + LEAD_IN, INT_MAX)); }
+
+/// A libdiscid object of tracks 1..last of the TOC and the lead-out
+/// `end`; where libdiscid refuses them, `error` says why and it is null.
+std::unique_ptr<DiscId, DiscIdFree> put(const DiscToc& toc, int last, std::int64_t end, std::string& error) {
   std::unique_ptr<DiscId, DiscIdFree> d(discid_new());
+  if (!d) {
+    error = "libdiscid cannot be started";
+    return nullptr;
+  }
   std::vector<int> offsets(100, 0);
-  offsets[0] = static_cast<int>(end + LEAD_IN);
-  for (int i = 0; i < last && i < 99; ++i) offsets[i + 1] = static_cast<int>(toc.starts[i] + LEAD_IN);
-  if (!discid_put(d.get(), 1, last, offsets.data())) return nullptr;
+  offsets[0] = offset_of(end);
+  for (int i = 0; i < last && i < 99; ++i) offsets[i + 1] = offset_of(toc.starts[i]);
+  if (!discid_put(d.get(), 1, last, offsets.data())) {
+    const char* why = discid_get_error_msg(d.get());
+    error = "no MusicBrainz disc ID: libdiscid refuses the TOC" + (why && *why ? " (" + std::string(why) + ")" : "");
+    return nullptr;
+  }
   return d;
 }
 
@@ -117,10 +131,13 @@ std::string freedb_id(const DiscToc& toc) {
   return id;
 }
 
-std::string disc_ids_text(const DiscToc& toc) {
+std::optional<std::string> disc_ids_text(const DiscToc& toc, std::string& text) {
+  text.clear();
   const int mb_last = musicbrainz_last(toc);
-  const auto mb = put(toc, mb_last, mb_last < static_cast<int>(toc.starts.size()) ? toc.audio_end : toc.end);
-  std::string text = std::string(mb ? discid_get_id(mb.get()) : "") + "\n";
+  std::string error;
+  const auto mb = put(toc, mb_last, mb_last < static_cast<int>(toc.starts.size()) ? toc.audio_end : toc.end, error);
+  if (!mb) return error;
+  text = std::string(discid_get_id(mb.get())) + "\n";
   text += freedb_id(toc) + "\n";
   // AccurateRip: the audio tracks' starts, the first taken as 1 where it
   // is 0 for the second sum, and the disc's lead-out after them.
@@ -138,8 +155,8 @@ std::string disc_ids_text(const DiscToc& toc) {
   char ar[48];
   std::snprintf(ar, sizeof ar, "%03d-%08" PRIx32 "-%08" PRIx32 "-%s", n, id1, id2, freedb_id(toc).c_str());
   text += std::string(ar) + "\n";
-  text += std::string(mb ? discid_get_submission_url(mb.get()) : "") + "\n";
-  return text;
+  text += std::string(discid_get_submission_url(mb.get())) + "\n";
+  return std::nullopt;
 }
 
 }  // namespace sheetflip

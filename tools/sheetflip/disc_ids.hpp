@@ -35,8 +35,10 @@ std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<s
 
 /// The IDs of the TOC, one a line: the MusicBrainz disc ID, the freedb ID,
 /// the AccurateRip IDs ("NNN-XXXXXXXX-XXXXXXXX-XXXXXXXX") and the
-/// MusicBrainz lookup URL. MusicBrainz counts the audio session alone.
-std::string disc_ids_text(const DiscToc& toc);
+/// MusicBrainz lookup URL, into `text`. MusicBrainz counts the audio
+/// session alone. Returns why there are none where libdiscid refuses the
+/// TOC (a disc longer than a CD holds), and `text` is then empty.
+std::optional<std::string> disc_ids_text(const DiscToc& toc, std::string& text);
 
 /// The freedb ID as 8 lower-case hex digits.
 std::string freedb_id(const DiscToc& toc);

@@ -3,6 +3,8 @@
 #include <discid/discid.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "read_disc.hpp"
 #include "sheet/sheet.hpp"
 
@@ -24,7 +26,8 @@ TEST(DiscIds, TheWorkedExample) {
   DiscToc toc;
   ASSERT_FALSE(disc_toc(disc_from_text(EXAMPLE), {95312}, toc));
   EXPECT_EQ(toc.starts, (std::vector<std::int64_t>{0, 15213, 32164, 46442, 63264, 80339}));
-  const std::string text = disc_ids_text(toc);
+  std::string text;
+  ASSERT_FALSE(disc_ids_text(toc, text));
   EXPECT_EQ(text.substr(0, text.find('\n')), "49HHV7Eb8UKF3aQiNmu1GR8vKTY-");
   // The freedb ID is libdiscid's own; the AccurateRip IDs sum the starts,
   // and the starts times their track numbers, with the lead-out.
@@ -59,7 +62,8 @@ TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   DiscId* d = discid_new();
   int offsets[100] = {30150, 150, 15363};
   ASSERT_TRUE(discid_put(d, 1, 2, offsets));
-  const std::string text = disc_ids_text(toc);
+  std::string text;
+  ASSERT_FALSE(disc_ids_text(toc, text));
   EXPECT_EQ(text.substr(0, text.find('\n')), discid_get_id(d));
   discid_free(d);
   EXPECT_EQ(text.substr(29, 8), freedb_id(toc));
@@ -71,6 +75,40 @@ TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   EXPECT_EQ(disc_toc(disc_from_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 01:00:00\nTRACK 02 AUDIO\nINDEX 01 00:30:00\n"),
                      {9000}, toc),
             "track 2 does not begin after track 1");
+}
+
+TEST(DiscIds, ATocLibdiscidRefusesIsAnError) {
+  // A CD holds 90 minutes with its lead-in (405,000 frames): a disc one
+  // frame longer, or longer than an int counts, has no MusicBrainz ID,
+  // and no line is given, not even the freedb one.
+  const std::string one = "FILE \"a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  const std::string two = one + "FILE \"b.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+  const struct {
+    const std::string& sheet;
+    std::vector<std::optional<sheet::frames>> lengths;
+    bool refused;
+  } cases[] = {
+      {one, {404850}, false},
+      {one, {404851}, true},
+      {one, {1369569}, true},  // a 3 GiB raw file
+      {two, {200000, 204850}, false},
+      {two, {INT32_MAX, INT32_MAX}, true},
+  };
+  for (const auto& c : cases) {
+    DiscToc toc;
+    ASSERT_FALSE(disc_toc(disc_from_text(c.sheet), c.lengths, toc));
+    std::string text = "stale";
+    const auto error = disc_ids_text(toc, text);
+    if (c.refused) {
+      EXPECT_EQ(error, "no MusicBrainz disc ID: libdiscid refuses the TOC (Disc too long)") << toc.end;
+      EXPECT_EQ(text, "") << toc.end;
+    } else {
+      EXPECT_EQ(error, std::nullopt) << toc.end;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+      EXPECT_EQ(text.find("\n\n"), std::string::npos) << text;
+      EXPECT_NE(text.front(), '\n') << text;
+    }
+  }
 }
 
 }  // namespace

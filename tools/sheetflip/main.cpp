@@ -172,7 +172,9 @@ int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const
   sheetflip::DiscToc toc;
   const auto lengths = sheetflip::disc_file_lengths(disc, sheet::sheet_directory(input.name));
   if (const auto error = sheetflip::disc_toc(disc, lengths, toc)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
-  if (const auto failure = sheet::sheet_put(output, sheetflip::disc_ids_text(toc))) tool::fail(*failure);
+  std::string text;
+  if (const auto error = sheetflip::disc_ids_text(toc, text)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
+  if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
   return 0;
 }
 

@@ -20,11 +20,13 @@ std::string_view without_bom(std::string_view text) {
   return text;
 }
 
-/// A chapter as read: its start in CD frames, its title, its line.
+/// A chapter as read: its start in CD frames, its title, its line, and
+/// its end where the file gives one.
 struct ReadChapter {
   frames start = 0;
   std::optional<std::string> title;
   int line = 0;
+  std::optional<frames> end;
 };
 
 /// Seconds times `num` / `den` as CD frames to the nearest; none past what
@@ -36,7 +38,9 @@ std::optional<frames> frames_from(long double units, long double num, long doubl
 }
 
 /// Makes the chapters the disc's tracks, in order of their starts, in one
-/// file named "audio" until the caller names it.
+/// file named "audio" until the caller names it. The last chapter's end,
+/// where it comes after its start, is the last track's length: the end of
+/// the recording.
 void chapters_to_disc(std::vector<ReadChapter>& chapters, Disc& disc, DiagnosticSink& sink) {
   std::stable_sort(chapters.begin(), chapters.end(),
                    [](const ReadChapter& a, const ReadChapter& b) { return a.start < b.start; });
@@ -54,6 +58,15 @@ void chapters_to_disc(std::vector<ReadChapter>& chapters, Disc& disc, Diagnostic
     if (c.title) {
       t.cdtext = cdtext_create();
       cdtext_set("TITLE", *c.title, &*t.cdtext);
+    }
+  }
+  const ReadChapter& last = chapters.back();
+  if (disc.track_count() == static_cast<int>(chapters.size()) && last.end) {
+    if (*last.end < last.start) {
+      sink.report(Diagnostic{last.line, Severity::WARNING, DiagnosticKind::TIME_RANGE,
+                             "the chapter ends before it begins: its end is not read", "END"});
+    } else {
+      disc.tracks.back().length = *last.end - last.start;
     }
   }
 }
@@ -111,7 +124,12 @@ class FfmetadataReader : public SheetReader {
         say(sink_, c.line, Severity::ERROR, "time out of range", "START", DiagnosticKind::TIME_RANGE);
         continue;
       }
-      chapters.push_back(ReadChapter{*start, c.title, c.line});
+      ReadChapter read{*start, c.title, c.line, std::nullopt};
+      if (c.end) {
+        read.end = frames_from(static_cast<long double>(*c.end), c.num, c.den);
+        if (!read.end) say(sink_, c.end_line, Severity::ERROR, "time out of range", "END", DiagnosticKind::TIME_RANGE);
+      }
+      chapters.push_back(std::move(read));
     }
     chapters_to_disc(chapters, disc_, sink_);
   }
@@ -119,10 +137,11 @@ class FfmetadataReader : public SheetReader {
  private:
   enum Section { GLOBAL, CHAPTER, OTHER };
   struct Pending {
-    std::optional<long long> start;
+    std::optional<long long> start, end;
     long long num = 1, den = 1000000000;  // FFmpeg's time base where none is given
     std::optional<std::string> title;
     int line = 0;
+    int end_line = 0;
   };
 
   /// Adds the line's text to the key or value being read; a line end after
@@ -177,12 +196,15 @@ class FfmetadataReader : public SheetReader {
         c.num = num;
         c.den = den;
       }
-    } else if (key_ == "START") {
+    } else if (key_ == "START" || key_ == "END") {
       const auto n = digits_value(v);
       if (!n) {
-        say(sink_, number, Severity::ERROR, "format error", "START");
-      } else {
+        say(sink_, number, Severity::ERROR, "format error", key_);
+      } else if (key_ == "START") {
         c.start = *n;
+      } else {
+        c.end = *n;
+        c.end_line = number;
       }
     } else if (key_ == "title") {
       c.title = v;
@@ -267,7 +289,7 @@ class OgmReader : public SheetReader {
       last_id_.clear();
       return;
     }
-    chapters_.push_back(ReadChapter{*start, std::nullopt, number});
+    chapters_.push_back(ReadChapter{*start, std::nullopt, number, std::nullopt});
     last_id_ = std::string(id);
   }
 
@@ -360,7 +382,7 @@ void mkvxml_read(std::string_view bytes, Disc& disc, DiagnosticSink& sink) {
           "ChapterTimeStart", seconds ? DiagnosticKind::TIME_RANGE : DiagnosticKind::SYNTAX);
       continue;
     }
-    ReadChapter c{*frames, std::nullopt, line};
+    ReadChapter c{*frames, std::nullopt, line, std::nullopt};
     if (const pugi::xml_node display = atom.child("ChapterDisplay")) c.title = display.child_value("ChapterString");
     chapters.push_back(std::move(c));
   }

@@ -59,6 +59,41 @@ TEST(ChapterReaders, FfmetadataWithItsEscapesTimeBasesAndSections) {
             "22: chapter without START: [CHAPTER]\n");
 }
 
+TEST(ChapterReaders, FfmetadataKeepsTheLastChaptersEnd) {
+  // The last chapter's END is the last track's length, in the chapter's
+  // own time base; the others' ENDs are where the next chapters begin.
+  const std::string head = ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/75\nSTART=0\nEND=2250\n";
+  const struct {
+    const char* last;
+    frames length;
+    const char* messages;
+  } cases[] = {
+      {"[CHAPTER]\nTIMEBASE=1/75\nSTART=2250\nEND=7500\n", 5250, ""},
+      {"[CHAPTER]\nTIMEBASE=1/1000\nSTART=30000\nEND=100000\n", 5250, ""},
+      {"[CHAPTER]\nSTART=30000000000\nEND=100000000000\n", 5250, ""},  // FFmpeg's nanoseconds
+      {"[CHAPTER]\nEND=100000000000\nSTART=30000000000\n", 5250, ""},    // in either order
+      {"[CHAPTER]\nTIMEBASE=1/75\nSTART=2250\n", 0, ""},
+      {"[CHAPTER]\nTIMEBASE=1/75\nSTART=2250\nEND=2250\n", 0, ""},
+      {"[CHAPTER]\nTIMEBASE=1/75\nSTART=2250\nEND=1000\n",
+       0, "6: warning: the chapter ends before it begins: its end is not read: END\n"},
+      {"[CHAPTER]\nTIMEBASE=1/75\nSTART=2250\nEND=x\n", 0, "9: format error: END\n"},
+      {"[CHAPTER]\nTIMEBASE=1/1\nSTART=30\nEND=99999999999\n", 0, "9: time out of range: END\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_text(FORMAT_FFMETADATA, head + c.last);
+    ASSERT_EQ(r.disc->tracks.size(), 2u) << c.last;
+    EXPECT_EQ(r.disc->tracks[0].length, 0) << c.last;
+    EXPECT_EQ(r.disc->tracks[1].length, c.length) << c.last;
+    EXPECT_EQ(r.messages, c.messages) << c.last;
+  }
+  // Chapters out of order: the END of the one that begins last counts.
+  const auto r = test::read_text(FORMAT_FFMETADATA, ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/75\nSTART=2250\nEND=7500\n"
+                                                    "[CHAPTER]\nTIMEBASE=1/75\nSTART=0\nEND=2250\n");
+  ASSERT_EQ(r.disc->tracks.size(), 2u);
+  EXPECT_EQ(r.disc->tracks[1].length, 5250);
+  EXPECT_EQ(r.disc->tracks[0].length, 0);
+}
+
 TEST(ChapterReaders, OgmChapters) {
   const auto r = test::read_text(FORMAT_OGM,
                                  "CHAPTER01=00:00:00.000\nCHAPTER01NAME=One\r\n"

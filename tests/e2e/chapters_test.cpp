@@ -355,4 +355,29 @@ TEST(Chapters, AnAudiobookKeepsAll130Chapters) {
   EXPECT_EQ(std::count(stamps.out.begin(), stamps.out.end(), '\n'), 130);
 }
 
+// A chapter file made with --length reads back with its end: each
+// chapter format written from it gives the same chapters again.
+TEST(Chapters, AChapterFileKeepsItsEnd) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("a.cue", "TITLE \"Book\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\n"
+                                              "INDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:30:00\n");
+  auto flip = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), SHEETFLIP);
+    return run(args);
+  };
+  const std::string chapters = dir.path("book.ffmeta");
+  ASSERT_EQ(flip({"-f", sheet, "--length", "100", "-t", "ffmetadata", "-f", chapters}).status, 0);
+  for (const char* to : {"ffmetadata", "audacity", "mkvxml"}) {
+    const auto direct = flip({"-f", sheet, "--length", "100", "-t", to, "-f", "-"});
+    const auto again = flip({"-f", chapters, "-t", to, "-f", "-"});
+    EXPECT_EQ(again.err, "") << to;
+    EXPECT_EQ(again.status, 0) << to;
+    EXPECT_EQ(again.out, direct.out) << to;
+  }
+  EXPECT_EQ(flip({"-f", chapters, "-t", "ffmetadata", "-f", "-"}).out, e2e::slurp(chapters));
+  // --length still gives the end where it is asked for.
+  EXPECT_EQ(flip({"-f", chapters, "--length", "60", "-t", "audacity", "-f", "-"}).out,
+            "0.000000\t30.000000\tOne\n30.000000\t60.000000\tTwo\n");
+}
+
 }  // namespace

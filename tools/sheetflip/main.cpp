@@ -157,7 +157,14 @@ int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const
                    const sheetflip::ChapterSettings& settings, bool strict) {
   sheet::ChapterList list;
   sheet::Losses losses;
-  const auto lengths = chapter_file_lengths(disc, sheet::sheet_directory(input.name));
+  auto lengths = chapter_file_lengths(disc, sheet::sheet_directory(input.name));
+  // A chapter file's last END (its last track's length) ends its audio
+  // where that cannot be measured and no --length does.
+  const sheet::IndexPoint* last = disc.tracks.empty() ? nullptr : sheet::track_first_index(disc, disc.track_count() - 1);
+  if (sheet::format_is_chapters(input.format) && !settings.length && last != nullptr && last->file >= 0 &&
+      !lengths[last->file] && disc.tracks.back().length != 0) {
+    lengths[last->file] = last->position + disc.tracks.back().length;
+  }
   if (const auto error = sheetflip::chapters_build(disc, settings, lengths, output.format, list, &losses)) {
     tool::fail(sheet::SheetFailure{*error, input.name, 0});
   }

@@ -126,10 +126,12 @@ std::optional<std::int64_t> length_parse(const std::string& word) {
   const std::size_t dot = word.find('.');
   const std::string clock = word.substr(0, dot);
   const std::string fraction = dot == std::string::npos ? "" : word.substr(dot + 1);
-  auto digits = [](const std::string& s) {
-    return !s.empty() && s.size() <= 7 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  // One to `most` decimal digits: seven for a field of the clock (the
+  // seconds' bound below), nine for the fraction (nanoseconds).
+  auto digits = [](const std::string& s, std::size_t most) {
+    return !s.empty() && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  if (dot != std::string::npos && (fraction.size() > 9 || !digits(fraction))) return std::nullopt;
+  if (dot != std::string::npos && !digits(fraction, 9)) return std::nullopt;
   std::vector<std::string> parts;
   for (std::size_t from = 0;;) {
     const std::size_t colon = clock.find(':', from);
@@ -140,7 +142,7 @@ std::optional<std::int64_t> length_parse(const std::string& word) {
   if (parts.size() > 3) return std::nullopt;
   std::int64_t seconds = 0;
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    if (!digits(parts[k])) return std::nullopt;
+    if (!digits(parts[k], 7)) return std::nullopt;
     const std::int64_t v = std::stoll(parts[k]);
     // Minutes and seconds after a field are below 60, and two digits.
     if (k > 0 && (v >= 60 || parts[k].size() != 2)) return std::nullopt;

@@ -43,8 +43,8 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
 std::vector<int> chapter_files(const sheet::Disc& disc);
 
 /// A --length word as ffmpeg takes a duration: seconds ("3725.48") or
-/// [H:]MM:SS with a fraction ("1:02:05.48"), to the nearest frame; none
-/// for anything else.
+/// [H:]MM:SS ("1:02:05.48"), either with a fraction of up to nine digits,
+/// to the nearest frame; none for anything else.
 std::optional<std::int64_t> length_parse(const std::string& word);
 
 }  // namespace sheetflip

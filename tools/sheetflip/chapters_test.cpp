@@ -104,15 +104,29 @@ TEST(Chapters, SeveralFilesOnOneTimeline) {
 }
 
 TEST(Chapters, LengthWords) {
-  EXPECT_EQ(length_parse("60"), 4500);
-  EXPECT_EQ(length_parse("3725.48"), 279411);  // 279411 frames is 3725.48 s exactly
-  EXPECT_EQ(length_parse("0.0066"), 0);
-  EXPECT_EQ(length_parse("0.0067"), 1);  // half a frame and more goes up
-  EXPECT_EQ(length_parse("1:02:05.48"), 279411);
-  EXPECT_EQ(length_parse("62:05.48"), 279411);
-  EXPECT_EQ(length_parse("7:00:00"), 7 * 3600 * 75);
+  const struct {
+    const char* word;
+    std::int64_t frames;
+  } good[] = {
+      {"60", 4500},
+      {"3725.48", 279411},  // 279411 frames is 3725.48 s exactly
+      {"0.0066", 0},
+      {"0.0067", 1},  // half a frame and more goes up
+      {"1:02:05.48", 279411},
+      {"62:05.48", 279411},
+      {"7:00:00", 7 * 3600 * 75},
+      {"9999999", 9999999LL * 75},
+      // A fraction of up to nine digits, each of them counted.
+      {"61.1234567", 4584},
+      {"61.12345678", 4584},
+      {"61.123456789", 4584},
+      {"0.00666666", 0},
+      {"0.006666667", 1},
+      {"1:00.000000000", 4500},
+  };
+  for (const auto& c : good) EXPECT_EQ(length_parse(c.word), c.frames) << c.word;
   for (const char* bad : {"", "-1", "1.", ".5", "1e3", "12:70:00", "1:2:03", "1:02:03:04", "::", "99999999",
-                          "1.1234567890", "x"}) {
+                          "1.1234567890", "0.0066666667", "61.12345678x", "x"}) {
     EXPECT_EQ(length_parse(bad), std::nullopt) << bad;
   }
 }

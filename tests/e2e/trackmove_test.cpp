@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -127,6 +129,22 @@ TEST_F(Trackmove, AClashingBatchIsRefusedBeforeAnyRename) {
   EXPECT_EQ(chain.status, 1);
   EXPECT_EQ(chain.err, "error: unable to rename \"b.wav\" to \"01.wav\": File exists\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"a.wav=data of a.wav", "b.wav=data of b.wav", "01.wav=data of 01.wav"}));
+}
+
+TEST_F(Trackmove, AnotherLinkOfTheFileIsATakenName) {
+  // After `ln a.wav 01.wav` the new name is taken, in the preview as in
+  // the run.
+  make({"a.wav"});
+  ASSERT_EQ(link((work_.path() + "/a.wav").c_str(), (work_.path() + "/01.wav").c_str()), 0);
+  const std::string taken = "error: unable to rename \"a.wav\" to \"01.wav\": File exists (another link to the same file)\n";
+  for (const auto& [options, err] : {std::pair{"template=%n%.%F,test", "files taken in the order given\n" + taken},
+                                     std::pair{"template=%n%.%F", taken}}) {
+    const auto r = trackmove({"-o", options, "-f", one_, "a.wav"});
+    EXPECT_EQ(r.status, 1) << options;
+    EXPECT_EQ(r.out, "") << options;
+    EXPECT_EQ(r.err, err) << options;
+    EXPECT_EQ(entries(), (std::set<std::string>{"a.wav=data of a.wav", "01.wav=data of a.wav"})) << options;
+  }
 }
 
 TEST_F(Trackmove, MissingFilesRefuseTheBatch) {

@@ -1,5 +1,6 @@
 #include "renames.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "cli.hpp"
 #include "sheet/printable.hpp"
@@ -61,9 +63,44 @@ std::string directory_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+/// The last part of a path.
+std::string base_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+/// How many of the two names the directory lists exactly (a case-blind
+/// file system lists one spelling of a name, the one it keeps); none when
+/// it cannot be read.
+std::optional<int> listed(const std::string& dir, const std::string& a, const std::string& b) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  int found = 0;
+  while (const dirent* e = readdir(d)) found += (a == e->d_name) + (b == e->d_name);
+  closedir(d);
+  return found;
+}
+
+/// Whether `to`, an entry of the same file as the regular file `from`
+/// (`st`), is `from`'s own entry spelt another way ("./a" for "a", a
+/// case-only change on a case-blind file system) rather than another
+/// link to the file. Where that cannot be told, it is another.
+bool same_entry(const std::string& from, const struct stat& st, const std::string& to) {
+  if (st.st_nlink == 1) return true;  // the file has no other entry
+  struct stat from_dir, to_dir;
+  if (stat(directory_of(from).c_str(), &from_dir) != 0 || stat(directory_of(to).c_str(), &to_dir) != 0 ||
+      from_dir.st_dev != to_dir.st_dev || from_dir.st_ino != to_dir.st_ino) {
+    return false;
+  }
+  const std::string a = base_of(from), b = base_of(to);
+  if (a == b) return true;
+  // Two entries of the two names are two links; where just one of the
+  // spellings is listed, it is the file system's own for both.
+  return listed(directory_of(from), a, b) == 1;
+}
+
 }  // namespace
 
-bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names) {
+bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names,
+                   std::vector<bool>* itself) {
+  if (itself != nullptr) itself->assign(old_names.size(), false);
   bool fine = true;
   std::map<std::string, std::size_t> taken;
   /// The track of each old file so far, by device and inode.
@@ -94,8 +131,16 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
     if (!added) refuse("track " + std::to_string(at->second + 1) + " gets that name too");
     const std::string dir = directory_of(to);
     if (lstat(to.c_str(), &new_st) == 0) {
-      // The old file itself under another spelling is no clash.
-      if (!old_there || old_st.st_ino != new_st.st_ino || old_st.st_dev != new_st.st_dev) refuse(std::strerror(EEXIST));
+      // The old file's own entry under another spelling is no clash, and
+      // is renamed as itself; another link to the file is a name taken.
+      const bool same_file = old_there && old_st.st_ino == new_st.st_ino && old_st.st_dev == new_st.st_dev;
+      if (!same_file) {
+        refuse(std::strerror(EEXIST));
+      } else if (!same_entry(from, old_st, to)) {
+        refuse(std::string(std::strerror(EEXIST)) + " (another link to the same file)");
+      } else if (itself != nullptr) {
+        (*itself)[i] = true;
+      }
     } else if (stat(dir.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) {
       refuse("no directory " + dir);
     } else if (access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -111,7 +156,11 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
                    const std::vector<NewName>& new_names, int (*rename)(const char*, const char*)) {
   // The whole batch is checked before anything moves; test mode stops
   // there, with what the run would say and do.
-  if (!renames_check(old_names, new_names)) return false;
+  std::vector<bool> itself;
+  if (!renames_check(old_names, new_names, &itself)) return false;
+  // A name that is the old file's own entry respelt is no name to keep
+  // free: a plain rename takes it.
+  auto move = [&](std::size_t i, const char* a, const char* b) { return itself[i] ? std::rename(a, b) : rename(a, b); };
   if (settings.test_mode == 1) {
     for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) report_line(old_names[i], new_names[i].path);
     return true;
@@ -122,7 +171,7 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
     const std::string& to = new_names[i].path;
     if (settings.verbose == 1) report_line(from, to);
     if (from == to) continue;
-    if (rename(from.c_str(), to.c_str()) == 0) {
+    if (move(i, from.c_str(), to.c_str()) == 0) {
       done.push_back(i);
       continue;
     }
@@ -132,7 +181,7 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
     std::size_t undone = 0;
     for (auto k = done.rbegin(); k != done.rend(); ++k) {
       const std::string& back = new_names[*k].path;
-      if (rename(back.c_str(), old_names[*k].c_str()) == 0) {
+      if (move(*k, back.c_str(), old_names[*k].c_str()) == 0) {
         ++undone;
       } else {
         tool::flush_stdout();

@@ -21,15 +21,20 @@ int rename_noreplace_fallback(const char* from, const char* to);
 /// Checks the whole batch: each old file is there and is a regular file,
 /// no file is given twice (by any path), each new name is one a file
 /// system takes and says something of its track, no two tracks get one
-/// name, no new name is taken already
-/// (by another file than the old one), and its directory exists, may be
-/// written into and is on the old file's file system. Each problem is one
-/// line on stderr; false if there is any.
-bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names);
+/// name, no new name is taken already (by another entry than the old
+/// file's own: another hard link to the old file is one), and its
+/// directory exists, may be written into and is on the old file's file
+/// system. Each problem is one line on stderr; false if there is any.
+/// `itself`, where given, gets for each pair whether the new name is the
+/// old file's own entry spelt another way ("./a" for "a", a case-only
+/// change on a case-blind file system), which a plain rename takes.
+bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names,
+                   std::vector<bool>* itself = nullptr);
 
 /// Checks the batch; when it is fine, in test mode reports each rename and
 /// makes none, else reports (verbose) and makes each rename in order with
-/// `rename`; when one fails all the same, it is said, the ones done are
+/// `rename` (a plain rename where the new name is the old file's own
+/// entry); when one fails all the same, it is said, the ones done are
 /// undone in reverse order, and that is said too. False if the check or a
 /// rename failed.
 bool renames_apply(const RenameSettings& settings, const std::vector<std::string>& old_names,

@@ -165,6 +165,67 @@ TEST_F(Renames, TestModeChecksAsTheRunDoesAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(path("x")));
 }
 
+TEST_F(Renames, AnotherLinkIsATakenNameAndTheFileItselfIsNot) {
+  const std::string d = dir_.path();
+  fs::create_directory(path("sub"));
+  const struct {
+    const char* what;
+    std::vector<const char*> links;  // hard links of a.wav made first
+    std::string from, to;
+    const char* why;  // the refusal, or "" for a rename done
+    std::vector<const char*> after;  // the names of the file afterwards
+  } cases[] = {
+      {"a hard link in the directory", {"b.wav"}, d + "/a.wav", d + "/b.wav", "File exists (another link to the same file)",
+       {"a.wav", "b.wav"}},
+      {"a hard link in another", {"sub/a.wav"}, d + "/a.wav", d + "/sub/a.wav",
+       "File exists (another link to the same file)", {"a.wav", "sub/a.wav"}},
+      {"a hard link by another path", {"b.wav"}, d + "/./a.wav", d + "/sub/../b.wav",
+       "File exists (another link to the same file)", {"a.wav", "b.wav"}},
+      {"the file's own entry", {}, d + "/./a.wav", d + "/a.wav", "", {"a.wav"}},
+      {"its own entry, with a link elsewhere", {"sub/b.wav"}, d + "/a.wav", d + "/sub/../a.wav", "",
+       {"a.wav", "sub/b.wav"}},
+  };
+  for (const auto& c : cases) {
+    make("a.wav");
+    for (const char* link : c.links) ASSERT_EQ(::link(path("a.wav").c_str(), path(link).c_str()), 0) << c.what;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(renames_apply(RenameSettings{}, {c.from}, named({c.to})), *c.why == '\0') << c.what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, *c.why == '\0' ? "" : "error: unable to rename \"" + c.from + "\" to \"" + c.to + "\": " + c.why + "\n")
+        << c.what;
+    std::vector<const char*> names;
+    for (const char* name : {"a.wav", "b.wav", "sub/a.wav", "sub/b.wav"}) {
+      if (fs::exists(path(name))) names.push_back(name);
+    }
+    EXPECT_EQ(names.size(), c.after.size()) << c.what;
+    for (std::size_t k = 0; k < names.size() && k < c.after.size(); ++k) EXPECT_STREQ(names[k], c.after[k]) << c.what;
+    EXPECT_EQ(content("a.wav"), "a.wav") << c.what;
+    for (const char* name : {"a.wav", "b.wav", "sub/a.wav", "sub/b.wav"}) fs::remove(path(name));
+  }
+}
+
+/// A rename that fails on its second call.
+int failing_second(const char* from, const char* to) {
+  static int calls = 0;
+  if (++calls == 2) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return rename_noreplace(from, to);
+}
+
+TEST_F(Renames, TheFileItselfIsRenamedAndUndoneAsItself) {
+  for (const char* name : {"1.wav", "2.wav", "3.wav"}) make(name);
+  const std::vector<std::string> olds = {dir_.path() + "/./1.wav", path("2.wav"), path("3.wav")};
+  const auto news = named({path("1.wav"), path("Two.wav"), path("Three.wav")});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renames_apply(RenameSettings{}, olds, news, failing_second));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: unable to rename \"" + olds[2] + "\" to \"" + news[2].path +
+                                                        "\": No space left on device\nerror: 2 renames before it undone\n");
+  for (const char* name : {"1.wav", "2.wav", "3.wav"}) EXPECT_EQ(content(name), name);
+  EXPECT_FALSE(fs::exists(path("Two.wav")));
+}
+
 TEST_F(Renames, ANameWithNothingFromTheSheetIsRefused) {
   make("1.wav");
   std::vector<NewName> news = named({path("-.wav")});

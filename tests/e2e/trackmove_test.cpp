@@ -214,6 +214,26 @@ TEST_F(Trackmove, HostileTitlesAreMadeSafe) {
   EXPECT_TRUE(fs::exists(work_.path() + "/Aux_.wav"));
 }
 
+TEST_F(Trackmove, NoControlCharacterOfTheOldNameReachesTheNewOne) {
+  make({"a b\tc.d e"});
+  const struct {
+    const char* options;
+    const char* renamed;
+  } cases[] = {
+      {"template=%n-%f%.%F", "01-a b c.d e"},
+      {"underscore,template=%n-%f%.%F", "01-a_b_c.d_e"},
+      {"safe=windows,template=%n-%f%.%F", "01-a b_c.d e"},
+  };
+  for (const auto& c : cases) {
+    const auto r = trackmove({"-v", "-o", c.options, "-f", one_, "a b\tc.d e"});
+    EXPECT_EQ(r.status, 0) << c.options << r.err;
+    // The report shows the old name's tab as an escape.
+    EXPECT_EQ(r.out, std::string("a b\\011c.d e -> ") + c.renamed + "\n") << c.options;
+    EXPECT_EQ(entries(), (std::set<std::string>{std::string(c.renamed) + "=data of a b\tc.d e"})) << c.options;
+    fs::rename(work_.path() + "/" + c.renamed, work_.path() + "/a b\tc.d e");
+  }
+}
+
 TEST_F(Trackmove, SyntaxErrors) {
   make({"01.wav"});
   const struct {

@@ -39,31 +39,10 @@ bool reserved_on_windows(std::string_view component) {
   return false;
 }
 
-/// Each control character of a value from the sheet (C0, DEL, and C1 in
-/// UTF-8) as `instead`: a line end or an escape has no place in a file
-/// name, whatever the file system takes.
-std::string without_controls(std::string_view text, char instead) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += instead;
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      out += instead;
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 /// What windows does not take in a name, from the sheet: < > : " \ | ? *
 /// and control characters become '_'.
 void windows_characters(std::string& text) {
-  text = without_controls(text, '_');
+  text = tool::without_controls(text, '_');
   for (char& c : text) {
     if (std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos) c = '_';
   }
@@ -73,9 +52,14 @@ void windows_characters(std::string& text) {
 /// `refused` when no safe form exists.
 std::string safe_join(const RenameSettings& settings, std::vector<Piece>& pieces, std::string& refused) {
   const bool windows = settings.safe == SAFE_WINDOWS;
-  if (windows) {
-    for (auto& p : pieces) {
-      if (p.kind == Piece::SHEET) windows_characters(p.text);
+  // No control character enters a name, whatever its piece came from (the
+  // old name, the template, a replace rule): '_' on windows, else a blank
+  // (a value and the old name's pieces had theirs before the filters).
+  for (auto& p : pieces) {
+    if (windows && p.kind == Piece::SHEET) {
+      windows_characters(p.text);
+    } else {
+      p.text = tool::without_controls(p.text, windows ? '_' : ' ');
     }
   }
   // The name is cut into components at the template's own slashes.
@@ -164,6 +148,9 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
   // The new name lands beside the old file; %f and %F see its name alone.
   const std::string dir = slash == std::string::npos ? "" : old_name.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? old_name : old_name.substr(slash + 1);
+  // The old name's pieces are filtered as a value is, and have their
+  // control characters blanks before the filters as it does.
+  const std::string old_text = settings.safe == SAFE_WINDOWS ? base : tool::without_controls(base, ' ');
   std::vector<Piece> pieces;
   auto literal = [&](const std::string& text) {
     if (!pieces.empty() && pieces.back().kind == Piece::LITERAL) {
@@ -181,7 +168,7 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
     asks = true;
     if (v == nullptr) return;
     answered = answered || !v->empty();
-    std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : without_controls(*v, ' '));
+    std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : tool::without_controls(*v, ' '));
     std::replace(text.begin(), text.end(), '/', '_');
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
   };
@@ -192,13 +179,13 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
       case tool::TemplatePiece::SHEET: value(p.present ? &p.text : nullptr); break;
       case tool::TemplatePiece::OLD_SUFFIX: {
         std::string suffix;
-        name_append_suffix(settings, suffix, base);
+        name_append_suffix(settings, suffix, old_text);
         old_piece(std::move(suffix));
         break;
       }
       case tool::TemplatePiece::OLD_PREFIX: {
         std::string prefix;
-        name_append_prefix(settings, prefix, base);
+        name_append_prefix(settings, prefix, old_text);
         old_piece(std::move(prefix));
         break;
       }

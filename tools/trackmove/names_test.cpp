@@ -202,3 +202,48 @@ TEST(NameTemplate, NoControlCharacterFromTheSheetEntersAName) {
 
 }  // namespace
 }  // namespace trackmove
+
+namespace trackmove {
+namespace {
+
+TEST(NameTemplate, NoControlCharacterFromAnywhereEntersAName) {
+  // The old name's pieces (%f, %F) are treated as a value is: a blank for
+  // each control character before the filters, '_' after them on windows;
+  // the template's own text and a replace rule's get the same.
+  const struct {
+    const char* templ;
+    std::string old_name;
+    SafeMode safe;
+    bool underscore;
+    std::vector<std::string> rules;
+    const char* expected;
+  } cases[] = {
+      {"%f%.%F", "a b\tc.d e", SAFE_POSIX, false, {}, "a b c.d e"},
+      {"%f%.%F", "a b\tc.d e", SAFE_POSIX, true, {}, "a_b_c.d_e"},
+      {"%f%.%F", "a b\tc.d e", SAFE_WINDOWS, false, {}, "a b_c.d e"},
+      {"%f%.%F", "a b\tc.d e", SAFE_WINDOWS, true, {}, "a_b_c.d_e"},
+      {"%n %f", std::string("x\n\x1b[1m\x7f\xc2\x85y\0z", 12), SAFE_POSIX, false, {}, "01 x  [1m  y z"},
+      {"%F", "song.w\x01v", SAFE_POSIX, false, {}, "w v"},
+      {"%F", "song.w\x01v", SAFE_WINDOWS, false, {}, "w_v"},
+      {"%n\t%F\r", "01.wav", SAFE_POSIX, false, {}, "01 wav "},
+      {"%n\t%F\r", "01.wav", SAFE_WINDOWS, false, {}, "01_wav_"},
+      {"%f%.%F", "01.wav", SAFE_POSIX, false, {"a/\x07"}, "01.w v"},
+      {"%f%.%F", "01.wav", SAFE_WINDOWS, false, {"a/\x07"}, "01.w_v"},
+      {"%f%.%F", "a\xc3\xa9 b.wav", SAFE_POSIX, true, {}, "a\xc3\xa9_b.wav"},  // no control: as it was
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<sheet::Disc>();
+    disc->tracks.resize(1);
+    RenameSettings s;
+    s.name_template = c.templ;
+    s.safe = c.safe;
+    s.underscore = c.underscore ? 1 : 0;
+    s.replace_rules = c.rules;
+    const NewName name = name_build(s, *disc, 0, "dir/" + c.old_name);
+    EXPECT_EQ(name.path, std::string("dir/") + c.expected) << c.templ << " " << c.old_name;
+    EXPECT_EQ(name.refused, "") << c.templ;
+  }
+}
+
+}  // namespace
+}  // namespace trackmove

@@ -151,8 +151,9 @@ TEST(Chapters, TheJudgesReadBackStartsEndsAndTitles) {
            "TRACK 02 AUDIO\nTITLE \"Björk's Chapter\"\nINDEX 00 10:00:01\nINDEX 01 10:02:37\n"
            "TRACK 03 AUDIO\nTITLE \"Past an hour\"\nINDEX 01 61:00:74\n");
   test_support::write_wave(dir.path("book.wav"), 90 * 4500 * 2352);
-  const std::vector<Read> want = {{0, 45001, "Opening = \\ ; # & <x> 'q'"},
-                                  {45001, 274574, "Björk's Chapter"},
+  // Each chapter begins at its track's INDEX 01 by default.
+  const std::vector<Read> want = {{0, 45187, "Opening = \\ ; # & <x> 'q'"},
+                                  {45187, 274574, "Björk's Chapter"},
                                   {274574, 405000, "Past an hour"}};
   const auto got = judged(dir.path(), "book.cue");
   EXPECT_EQ(got.at("ffmpeg"), want);
@@ -160,7 +161,7 @@ TEST(Chapters, TheJudgesReadBackStartsEndsAndTitles) {
   // The XML's ends are Matroska's own, read back as mkvextract gives them.
   const auto xml = run({"/usr/bin/env", "mkvextract", dir.path("mkvxml.mka"), "chapters", "-"});
   EXPECT_NE(xml.out.find("<ChapterTimeEnd>01:30:00.000000000</ChapterTimeEnd>"), std::string::npos) << xml.out;
-  EXPECT_NE(xml.out.find("<ChapterTimeEnd>00:10:00.013333333</ChapterTimeEnd>"), std::string::npos) << xml.out;
+  EXPECT_NE(xml.out.find("<ChapterTimeEnd>00:10:02.493333333</ChapterTimeEnd>"), std::string::npos) << xml.out;
   // The file's own title and artist.
   const auto format = run({"/usr/bin/env", "ffprobe", "-v", "error", "-show_format", "-of", "default=nw=1", dir.path("ff.mka")});
   EXPECT_NE(format.out.find("TAG:title=The #1 Book\n"), std::string::npos) << format.out;
@@ -171,7 +172,12 @@ TEST(Chapters, TheJudgesReadBackStartsEndsAndTitles) {
                         dir.path("chapters.txt"), "-map_metadata", "1", "-c:a", "aac", "-f", "mp4", dir.path("book.m4b")});
   ASSERT_EQ(m4b.status, 0) << m4b.err;
   EXPECT_EQ(ffprobe_chapters(dir.path("book.m4b")), want);
-  // Gap modes and the title template reach the judges too.
+  // Gap modes and the title template reach the judges too: -g prepend
+  // begins a chapter at its track's INDEX 00.
+  const auto prepended = judged(dir.path(), "book.cue", {"-g", "prepend"});
+  EXPECT_EQ(prepended.at("ffmpeg"), (std::vector<Read>{{0, 45001, want[0].title},
+                                                        {45001, 274574, want[1].title},
+                                                        {274574, 405000, want[2].title}}));
   const auto appended = judged(dir.path(), "book.cue", {"-g", "append", "--title", "%n - %a - %t"});
   EXPECT_EQ(appended.at("ffmpeg"), (std::vector<Read>{{0, 45187, "01 - A = B; C - Opening = \\ ; # & <x> 'q'"},
                                                        {45187, 274574, "02 - A = B; C - Björk's Chapter"},
@@ -231,19 +237,28 @@ TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
 
 namespace {
 
-/// The chapters a sheet should give: one a track with a point, at 0 and
-/// then at splitmarks' points, titled with the track's TITLE. splitmarks
-/// prints the first track's point where it is not 0; the first chapter
-/// begins at 0 all the same.
+/// The chapters a sheet should give by default: one a track with a
+/// point, at 0 and then at the points of splitmarks -g append (each
+/// track's INDEX 01), titled with the track's TITLE; audio before track
+/// 1's INDEX 01 from the start of its file, a hidden track, is an
+/// untitled chapter before it. splitmarks prints the first track's point
+/// where it is not 0; the first chapter begins at 0 all the same.
 std::vector<Read> expected(const sheet::Disc& disc, const std::string& marks) {
   std::vector<Read> want;
   std::istringstream lines(marks);
   for (int i = 0; i < disc.track_count(); ++i) {
-    if (const auto* first = sheet::track_first_index(disc, i)) {
-      long long skipped = 0;
-      if (first->position != 0) lines >> skipped;
-      break;
+    const auto& points = disc.tracks[i].indexes;
+    if (points.empty()) continue;
+    const auto* start = sheet::track_start(disc, i);
+    const bool hidden = i == 0 && points.front().number == 0 && points.front().position == 0 && start->number == 1 &&
+                        start->position > 0 && start->file == points.front().file;
+    long long skipped = 0;
+    if (hidden) {
+      want.push_back(Read{0, -1, ""});
+    } else if (start->position != 0) {
+      lines >> skipped;
     }
+    break;
   }
   for (int i = 0; i < disc.track_count(); ++i) {
     if (disc.tracks[i].indexes.empty()) continue;
@@ -286,7 +301,7 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
       ++refused;
       continue;
     }
-    const auto marks = run({SPLITMARKS, "-F", "samples", "-f", sheet}, e2e::in_dir(dir));
+    const auto marks = run({SPLITMARKS, "-g", "append", "-F", "samples", "-f", sheet}, e2e::in_dir(dir));
     const auto got = judged(dir, sheet, length);
     // Each chapter ends where the next begins; one that holds nothing is
     // left out.

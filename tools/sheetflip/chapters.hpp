@@ -13,7 +13,10 @@
 namespace sheetflip {
 
 struct ChapterSettings {
-  sheet::GapMode gaps = sheet::GapMode::PREPEND;
+  /// Where a gap goes: by default to the chapter before, so that each
+  /// chapter begins at its track's INDEX 01, as players and muxers begin a
+  /// track (splitmarks' default keeps the gap with its track).
+  sheet::GapMode gaps = sheet::GapMode::APPEND;
   /// A hidden track before track 1 is a chapter of its own (APPEND, SPLIT).
   bool hidden_apart = true;
   std::string title_template = "%t";

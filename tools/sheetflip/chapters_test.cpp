@@ -51,8 +51,9 @@ TEST(Chapters, PiecesTitlesAndTheEnd) {
     std::vector<std::optional<sheet::frames>> lengths;
     const char* chapters;
   } cases[] = {
-      {"prepend, measured", {}, {9000}, "0-4500 One | 4500-9000 Two"},
-      {"open end", {}, {std::nullopt}, "0-4500 One | 4500- Two"},
+      {"by default each at INDEX 01, the gaps appended", {}, {9000}, "0-150 | 150-4575 One | 4575-9000 Two"},
+      {"prepend, measured", with(PREPEND), {9000}, "0-4500 One | 4500-9000 Two"},
+      {"open end", {}, {std::nullopt}, "0-150 | 150-4575 One | 4575- Two"},
       {"--length where unmeasured", with(PREPEND, true, "%t", 9375), {std::nullopt}, "0-4500 One | 4500-9375 Two"},
       {"the measured length first", with(PREPEND, true, "%t", 9375), {9000}, "0-4500 One | 4500-9000 Two"},
       {"append: the hidden track apart", with(sheet::GapMode::APPEND), {9000},
@@ -62,7 +63,7 @@ TEST(Chapters, PiecesTitlesAndTheEnd) {
       {"split", with(sheet::GapMode::SPLIT), {9000}, "0-150 | 150-4500 One | 4500-4575 | 4575-9000 Two"},
       {"a title template", with(PREPEND, true, "%n. %a - %t (%T)"), {9000},
        "0-4500 01. Reader - One (Book) | 4500-9000 02. Guest - Two (Book)"},
-      {"too short", {}, {4000}, "error: the recording ends at 0:00:53.25, before track 2 begins at 0:01:00.00"},
+      {"too short", {}, {4000}, "error: the recording ends at 0:00:53.25, before track 2 begins at 0:01:01.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(chapters(disc, c.settings, c.lengths), c.chapters) << c.what;
   EXPECT_EQ(chapters(disc, {}, {std::nullopt}, sheet::FORMAT_FFMETADATA),
@@ -78,7 +79,8 @@ TEST(Chapters, SeveralFilesOnOneTimeline) {
   const auto disc = disc_from_text(
       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 01:00:00\n"
       "FILE \"b.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:30:00\n");
-  EXPECT_EQ(chapters(disc, {}, {4650, 4500}), "0-4500 | 4500-6900 | 6900-9150");
+  EXPECT_EQ(chapters(disc, {}, {4650, 4500}), "0-4650 | 4650-6900 | 6900-9150");
+  EXPECT_EQ(chapters(disc, with(PREPEND), {4650, 4500}), "0-4500 | 4500-6900 | 6900-9150");
   EXPECT_EQ(chapters(disc, with(sheet::GapMode::APPEND), {4650, std::nullopt}), "0-4650 | 4650-6900 | 6900-");
   EXPECT_EQ(chapters(disc, {}, {std::nullopt, 4500}),
             "error: the length of \"a.wav\" is not known (it cannot be measured), and the files after it begin where "

@@ -52,7 +52,7 @@ const tool::OptionTable OPTIONS = {
         {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT},
         {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr,
          CONVERT | CHECK | CHAPTERS | IDS | EMBED},
-        {'g', "gaps", "mode", "chapters: where a track's gap (INDEX 00) goes, as splitmarks -g has it", GAP_WORDS,
+        {'g', "gaps", "mode", "chapters: where a track's gap (INDEX 00) goes, as splitmarks -g has it (default append)", GAP_WORDS,
          "gap mode", CHAPTERS},
         {NO_HTOA, "no-htoa", nullptr, "chapters: with -g append or split, leave audio before track 1 with track 1",
          nullptr, nullptr, CHAPTERS},

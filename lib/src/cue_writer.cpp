@@ -213,8 +213,13 @@ void CueWriter::track_block(int i) {
     out_.put("\n");
   }
   if (track.postgap > 0) timed("POSTGAP ", track.postgap);
-  if (in_no_file) lose(number, "silence that lies in no file is not written");
-  if (track.silence > 0) lose(number, "silence inside the track is not written");
+  // Points in no file lie in the track's silence (a track of silence
+  // alone): one loss, said once.
+  if (in_no_file) {
+    lose(number, "silence that lies in no file is not written");
+  } else if (track.silence > 0) {
+    lose(number, "silence inside the track is not written");
+  }
   pieces_losses(track, number);
   if (track.mode == MODE_UNKNOWN) lose(number, "a data track of unknown mode is written as MODE1/2352");
   if (track.mode == MODE2_FORM_MIX) lose(number, "MODE2_FORM_MIX is written as MODE2/2336, which reads back as MODE2");

@@ -209,6 +209,20 @@ TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
       {{"TRACK AUDIO", "FILE \"a.wav\" 0", "FILE \"b.wav\" 0", "START", "FILE \"c.wav\" 0"},
        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE \"c.wav\" WAVE\nINDEX 01 00:00:00\n",
        {"track 1: the data of b.wav from 00:00:00 is not written"}},
+      // A track of silence alone: one loss, said once, with its pregap or
+      // without.
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:00", "TRACK AUDIO", "SILENCE 0:05:00", "TRACK AUDIO",
+        "FILE \"a.wav\" 0:10:00 0:10:00"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\n\nTRACK 03 AUDIO\nINDEX 01 00:10:00\n",
+       {"track 2: silence that lies in no file is not written"}},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:00", "TRACK AUDIO", "SILENCE 0:05:00", "START 0:02:00"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\nPREGAP 00:02:00\n",
+       {"track 2: silence that lies in no file is not written"}},
+      // Silence between a track's files, with no point in it.
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "SILENCE 0:02:00", "FILE \"b.wav\" 0"},
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nINDEX 02 00:00:00\n",
+       {"track 1: silence inside the track is not written",
+        "track 1: the data of a.wav ends at 01:00:00 of it, which a CUE sheet cannot say"}},
   };
   for (const auto& c : cases) {
     const auto r = test::read_lines(FORMAT_TOC, c.lines);

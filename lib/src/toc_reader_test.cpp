@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "sheet/toc.hpp"
 #include "test_support.hpp"
 
@@ -245,6 +248,40 @@ TEST(TocReader, CapacityIsNeverExceeded) {
 
 namespace sheet {
 namespace {
+
+TEST(TocReader, TooManyIndexPointsAreSaidOnceAtTheirLines) {
+  // A track holds 999 points, INDEX 00 (a pregap in its file, from START)
+  // and INDEX 01 among them; each one past them is said at its own line,
+  // and nothing at the next TRACK line.
+  const struct {
+    bool start;
+    int index_lines;
+    const char* messages;
+  } cases[] = {
+      {false, 998, ""},
+      {false, 999, "1001: too many index points: INDEX\n"},
+      {false, 1000, "1001: too many index points: INDEX\n1002: too many index points: INDEX\n"},
+      {true, 997, ""},
+      {true, 998, "1001: too many index points: INDEX\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = {"TRACK AUDIO", "FILE \"a.wav\" 0 20:00:00"};
+    if (c.start) lines.push_back("START 00:01:00");
+    for (int i = 1; i <= c.index_lines; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "INDEX %02d:%02d:%02d", i / 4500, i / 75 % 60, i % 75);
+      lines.push_back(line);
+    }
+    lines.push_back("TRACK AUDIO");
+    lines.push_back("FILE \"a.wav\" 20:00:00");
+    const auto r = toc(lines);
+    EXPECT_EQ(r.messages, c.messages) << c.start << " " << c.index_lines;
+    ASSERT_EQ(r.disc->track_count(), 2);
+    EXPECT_EQ(r.disc->tracks[0].indexes.size(), std::min<std::size_t>(999, c.index_lines + 1 + c.start))
+        << c.start << " " << c.index_lines;
+    EXPECT_EQ(r.disc->tracks[1].indexes.size(), 1u);
+  }
+}
 
 TEST(TocReader, EscapedUtf8IsReadAsUtf8WhereNoBlockSaysOtherwise) {
   const auto plain = test::read_lines(FORMAT_TOC, {"CD_DA", "TRACK AUDIO", "TITLE \"\\346\\227\\245 Caf\\303\\251\"",

@@ -168,9 +168,11 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
       later.push_back(LaterPoint{offset, k, l.line});
     }
     later.insert(later.end(), boundaries.begin() + static_cast<std::ptrdiff_t>(next), boundaries.end());
+    // A track holds READ_INDEXES points, its INDEX 00 and 01 among them:
+    // the first one past them is said at its own line, and none after.
     int number = 2;
     for (const LaterPoint& l : later) {
-      if (number > READ_INDEXES) {
+      if (r.track.indexes.size() >= static_cast<std::size_t>(READ_INDEXES)) {
         r.diagnostics.push_back(
             StoredDiagnostic{l.line, Severity::ERROR, DiagnosticKind::SYNTAX, "too many index points", "INDEX"});
         break;

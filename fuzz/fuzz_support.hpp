@@ -17,7 +17,7 @@ inline void check(bool ok) {
 /// The bytes read as a sheet of `format`, as the tools read a file.
 inline void read_into(sheet::Disc& disc, const char* data, std::size_t size, sheet::SheetFormat format) {
   sheet::DiagnosticList sink;
-  sheet::sheet_read_text(std::string_view(data, size), format, disc, sink);
+  disc = sheet::sheet_read_bytes(std::string_view(data, size), format, sink).disc;
 }
 
 /// The length of the longest line, without its line end.

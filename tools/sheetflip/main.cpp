@@ -161,7 +161,7 @@ int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const
   // A chapter file's last END (its last track's length) ends its audio
   // where that cannot be measured and no --length does.
   const sheet::IndexPoint* last = disc.tracks.empty() ? nullptr : sheet::track_first_index(disc, disc.track_count() - 1);
-  if (sheet::format_is_chapters(input.format) && !settings.length && last != nullptr && last->file >= 0 &&
+  if (sheet::format_is(input.format, sheet::FormatKind::CHAPTERS) && !settings.length && last != nullptr && last->file >= 0 &&
       !lengths[last->file] && disc.tracks.back().length != 0) {
     lengths[last->file] = last->position + disc.tracks.back().length;
   }
@@ -285,7 +285,9 @@ int run(int argc, char** argv) {
   // replaces its file only when all of it is there, so both may be the
   // same file. A file-size limit is a failed write, not the end of the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  sheet::Disc disc = tool::read_sheet(input, verbose).disc;
+  sheet::SheetRead read = tool::read_sheet(input, verbose);
+  input.format = read.format;  // as it was read, for what is made of it
+  sheet::Disc& disc = read.disc;
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
   if (to_chapters) return write_chapters(disc, input, output, chapters, strict);

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
   static auto disc = std::make_unique<Disc>();
   DiagnosticList sink;
-  if (flac_read(path, *disc, sink)) return 0;
+  if (flac_read(SheetFile{path.c_str(), FORMAT_FLAC}, *disc, sink)) return 0;
   check(disc->track_count() <= READ_TRACKS);
   for (const Track& t : disc->tracks) {
     check(t.indexes.size() <= static_cast<std::size_t>(READ_INDEXES));

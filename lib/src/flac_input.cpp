@@ -101,8 +101,9 @@ bool flac_sniff(std::string_view head) {
   return at + 4 > head.size() || head.substr(at, 4) == "fLaC";
 }
 
-std::optional<SheetFailure> flac_read(const std::string& path, Disc& disc, DiagnosticSink& sink) {
+std::optional<SheetFailure> flac_read(const SheetFile& sheet, Disc& disc, DiagnosticSink& sink) {
   disc = Disc{};
+  const std::string path = sheet.name;
   FLAC__StreamMetadata info;
   if (!FLAC__metadata_get_streaminfo(path.c_str(), &info) || info.data.stream_info.sample_rate == 0) {
     return SheetFailure{"unable to read FLAC metadata", path, 0};

@@ -24,6 +24,6 @@ namespace sheet {
 ///    disc's CD-TEXT.
 /// A sheet of one file names the FLAC file itself; the file's length gives
 /// the last track's. A file with neither is a failure.
-std::optional<SheetFailure> flac_read(const std::string& path, Disc& disc, DiagnosticSink& sink);
+std::optional<SheetFailure> flac_read(const SheetFile& sheet, Disc& disc, DiagnosticSink& sink);
 
 }  // namespace sheet

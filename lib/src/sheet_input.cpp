@@ -152,7 +152,7 @@ SheetRead sheet_read(const SheetFile& sheet, DiagnosticSink& sink) {
         return read;
       }
       read.encoding = "UTF-8";
-      read.failure = format->file_reader(sheet.name, read.disc, sink);
+      read.failure = format->file_reader(sheet, read.disc, sink);
       return read;
     }
     if (!read_into(in, bytes, SIZE_MAX)) {

@@ -1,7 +1,7 @@
 #include "tag_input.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,32 +19,17 @@ namespace sheet {
 
 namespace {
 
-bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
-
-/// The helper: $SHEETTOOLS_TAGS, else beside the program as installed
-/// (../libexec/sheettools/) or as built (../tags/), else where the build
-/// installs it.
-std::string helper() {
-  if (const char* env = std::getenv("SHEETTOOLS_TAGS"); env != nullptr && *env != '\0') return env;
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    std::string dir(self, static_cast<std::size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-    for (const char* relative : {"../libexec/sheettools/sheettools-tags", "../tags/sheettools-tags"}) {
-      if (executable(dir + relative)) return dir + relative;
-    }
-  }
-  return SHEETTOOLS_LIBEXEC "/sheettools-tags";
-}
-
-/// Runs the helper with `verb` and the file, `input` on its standard
-/// input; its standard output in `output`. Gives its exit status, or -1
-/// when it could not be run.
-int run_helper(const char* verb, const std::string& path, const std::string& input, std::string& output) {
-  const std::string program = helper();
+/// Runs the helper `program` with `verb` and the file, `input` on its
+/// standard input; its standard output in `output`. Gives its exit status,
+/// or -1 when it could not be run (or no helper is named).
+int run_helper(const std::string& program, const char* verb, const std::string& path, const std::string& input,
+               std::string& output) {
+  if (program.empty()) return -1;
+  // Its standard input is a socket, which a send() with MSG_NOSIGNAL
+  // writes without a SIGPIPE where the helper ends before reading: a
+  // failed run, not the end of ours, and no signal of the process touched.
   int to[2], from[2];
-  if (::pipe2(to, O_CLOEXEC) != 0) return -1;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, to) != 0) return -1;
   if (::pipe2(from, O_CLOEXEC) != 0) {
     ::close(to[0]), ::close(to[1]);
     return -1;
@@ -66,19 +51,14 @@ int run_helper(const char* verb, const std::string& path, const std::string& inp
     return -1;
   }
   // The input is small (a sheet); the helper reads all of it before it
-  // writes, so writing it first cannot block on a full output pipe. A
-  // helper that ends before it reads is a failed run, not the end of ours.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &old);
+  // writes, so writing it first cannot block on a full output pipe.
   for (std::size_t done = 0; done < input.size();) {
-    const ssize_t w = ::write(to[1], input.data() + done, input.size() - done);
+    const ssize_t w = ::send(to[1], input.data() + done, input.size() - done, MSG_NOSIGNAL);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0) break;
     done += static_cast<std::size_t>(w);
   }
   ::close(to[1]);
-  ::sigaction(SIGPIPE, &old, nullptr);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t r = ::read(from[0], buffer, sizeof buffer);
@@ -102,10 +82,11 @@ bool tag_sniff(std::string_view head) {
   return magic == "wvpk" || magic == "MAC " || magic == "OggS";
 }
 
-std::optional<SheetFailure> tag_read(const std::string& path, Disc& disc, DiagnosticSink& sink) {
+std::optional<SheetFailure> tag_read(const SheetFile& sheet, Disc& disc, DiagnosticSink& sink) {
   disc = Disc{};
+  const std::string path = sheet.name;
   std::string text;
-  const int status = run_helper("get", path, "", text);
+  const int status = run_helper(sheet.tag_helper, "get", path, "", text);
   if (status == -1) return SheetFailure{"its tags are read by sheettools-tags, which cannot be run", path, 0};
   if (status == 3) return SheetFailure{"no sheet in the file", path, 0};
   if (status != 0) return SheetFailure{"unable to read the file's tags", path, 0};
@@ -114,9 +95,9 @@ std::optional<SheetFailure> tag_read(const std::string& path, Disc& disc, Diagno
   return std::nullopt;
 }
 
-std::optional<std::string> tag_write(const std::string& path, const std::string& text) {
+std::optional<std::string> tag_write(const std::string& helper, const std::string& path, const std::string& text) {
   std::string ignored;
-  const int status = run_helper("set", path, text, ignored);
+  const int status = run_helper(helper, "set", path, text, ignored);
   if (status == -1) return "its tags are written by sheettools-tags, which cannot be run";
   if (status != 0) return "unable to write the file's tag";
   return std::nullopt;

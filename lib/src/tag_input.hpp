@@ -14,9 +14,10 @@
 
 namespace sheet {
 
-/// Reads the CUESHEET tag of the file at `path` as a CUE sheet; a sheet of
-/// one file names this file. A file without the tag, or that cannot be
-/// read, or no helper, is a failure that says so.
-std::optional<SheetFailure> tag_read(const std::string& path, Disc& disc, DiagnosticSink& sink);
+/// Reads the CUESHEET tag of the file the sheet names as a CUE sheet,
+/// through the sheet's `tag_helper`; a sheet of one file names this file.
+/// A file without the tag, or that cannot be read, or no helper, is a
+/// failure that says so.
+std::optional<SheetFailure> tag_read(const SheetFile& sheet, Disc& disc, DiagnosticSink& sink);
 
 }  // namespace sheet

@@ -4,6 +4,7 @@
 
 #include "option_table.hpp"
 #include "say.hpp"
+#include "tag_helper.hpp"
 #include "sheet/printable.hpp"
 
 #include <strings.h>
@@ -34,13 +35,18 @@ void fail(const sheet::SheetFailure& failure) {
 
 sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose) {
   StderrSink sink;
-  sheet::SheetRead read = sheet::sheet_read(sheet, sink);
+  sheet::SheetRead read = sheet::sheet_read(with_tag_helper(sheet), sink);
   if (read.failure) fail(*read.failure);
   if (verbose && read.encoding != "UTF-8") {
     std::fprintf(stderr, "%s: encoding: %s\n", sheet::printable(sheet.name).c_str(),
                  sheet::printable(read.encoding).c_str());
   }
   return read;
+}
+
+sheet::SheetFile with_tag_helper(sheet::SheetFile sheet) {
+  sheet.tag_helper = tag_helper();
+  return sheet;
 }
 
 void usage_exit(int status) {

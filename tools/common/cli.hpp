@@ -25,6 +25,9 @@ struct SheetExit {
 /// cannot be read. With `verbose`, an encoding other than UTF-8 is said.
 sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose);
 
+/// The sheet to read with the tag helper the tools run (tag_helper.hpp).
+sheet::SheetFile with_tag_helper(sheet::SheetFile sheet);
+
 /// Flushes stdout (to keep its lines and stderr's in order); the reason
 /// of a first failure is kept for the error at the end of the run.
 void flush_stdout();

@@ -15,6 +15,7 @@
 #include "file_length.hpp"
 #include "option_table.hpp"
 #include "say.hpp"
+#include "tag_helper.hpp"
 #include "sheet/audio_files.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
@@ -99,7 +100,7 @@ void say_slashed(const sheet::SheetFile& sheet, const std::vector<sheet::Renamed
 
 int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   sheet::DiagnosticList sink;
-  const sheet::SheetRead read = sheet::sheet_read(input, sink);
+  const sheet::SheetRead read = sheet::sheet_read(tool::with_tag_helper(input), sink);
   if (read.failure) {
     tool::say_failure(*read.failure);
     return 2;
@@ -211,7 +212,7 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   const std::string_view first(head, got);
   if (output.format == sheet::FORMAT_TAG && !sheet::flac_sniff(first)) {
     std::optional<std::string> error = "not a FLAC, WavPack, APE or Ogg file";
-    if (sheet::tag_sniff(first)) error = sheet::tag_write(output.name, text);
+    if (sheet::tag_sniff(first)) error = sheet::tag_write(tool::tag_helper(), output.name, text);
     if (error) tool::fail(sheet::SheetFailure{*error, output.name, 0});
   } else if (const auto failure = sheet::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC)) {
     tool::fail(*failure);

@@ -16,8 +16,8 @@ bool flac_sniff(std::string_view head);
 bool tag_sniff(std::string_view head);
 
 /// Sets the CUESHEET tag of the WavPack, APE or Ogg file at `path` to
-/// `text`, through the sheettools-tags helper (TagLib), the file replaced
-/// only once a whole copy is saved; returns why not.
-std::optional<std::string> tag_write(const std::string& path, const std::string& text);
+/// `text`, through the sheettools-tags program `helper` (TagLib), the file
+/// replaced only once a whole copy is saved; returns why not.
+std::optional<std::string> tag_write(const std::string& helper, const std::string& path, const std::string& text);
 
 }  // namespace sheet

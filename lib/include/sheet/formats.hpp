@@ -45,6 +45,7 @@ enum class FormatKind {
 };
 
 struct ChapterList;
+struct SheetFile;
 
 /// How far into a file the content tests look.
 inline constexpr std::size_t FORMAT_HEAD_BYTES = 1 << 16;
@@ -68,7 +69,7 @@ struct Format {
   /// A reader of the whole text at once.
   void (*text_reader)(std::string_view bytes, Disc& disc, DiagnosticSink& sink);
   /// A reader of the file by its name (a container, read with its library).
-  std::optional<SheetFailure> (*file_reader)(const std::string& path, Disc& disc, DiagnosticSink& sink);
+  std::optional<SheetFailure> (*file_reader)(const SheetFile& sheet, Disc& disc, DiagnosticSink& sink);
   /// Why -t cannot name it for an input, where it is never read so.
   const char* not_read;
   /// What a file of it is called in a message ("a FLAC file").

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
@@ -19,11 +20,17 @@ namespace sheet {
 /// One sheet to read or write. `name` is the command-line argument, "-"
 /// for the standard stream.
 struct SheetFile {
+  SheetFile(const char* name_ = nullptr, SheetFormat format_ = FORMAT_UNKNOWN, std::string encoding_ = {})
+      : name(name_), format(format_), encoding(std::move(encoding_)) {}
+
   const char* name = nullptr;
   /// As -t gave it; FORMAT_UNKNOWN to go by the name, then the content.
   SheetFormat format = FORMAT_UNKNOWN;
   /// Reading: the encoding the sheet is in; empty to detect it.
   std::string encoding;
+  /// Reading: the sheettools-tags program that reads the tags of the
+  /// containers TagLib keeps (WavPack, APE, Ogg); empty for none.
+  std::string tag_helper;
 };
 
 /// A sheet read: the disc, and how it was read; or why it could not be.

@@ -9,6 +9,7 @@
 
 #include "reading.hpp"
 #include "sheet/cue.hpp"
+#include "sheet/files.hpp"
 
 namespace sheet {
 
@@ -17,13 +18,7 @@ namespace {
 /// REM lines kept for the disc and for each track; real sheets have a few.
 constexpr std::size_t MAX_REMS = 99;
 
-/// The file type words: the format's five, and FLAC, which players take.
-bool is_type_word(std::string_view word) {
-  for (const std::string_view type : {"WAVE", "MP3", "AIFF", "BINARY", "MOTOROLA", "FLAC"}) {
-    if (word.size() == type.size() && strncasecmp(word.data(), type.data(), type.size()) == 0) return true;
-  }
-  return false;
-}
+bool is_type_word(std::string_view word) { return !cue_type_word(word, true).empty(); }
 
 /// A number of at most nine digits, which an int holds.
 bool small_number(std::string_view word) { return word.size() <= 9 && is_digits(word); }

@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "sheet/text.hpp"
 #include "sheet/cue.hpp"
 #include "text_out.hpp"
 #include "sheet/files.hpp"
@@ -19,7 +20,6 @@ namespace sheet {
 namespace {
 
 /// The type words of the format.
-constexpr std::string_view FILE_TYPES[] = {"WAVE", "MP3", "AIFF", "BINARY", "MOTOROLA"};
 
 class CueWriter {
  public:
@@ -57,15 +57,8 @@ class CueWriter {
 };
 
 std::string CueWriter::plain(std::string_view text, std::string_view what, int track) {
-  std::string value(text);
   bool changed = false;
-  for (char& c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      c = ' ';
-      changed = true;
-    }
-  }
+  std::string value = without_controls(text, ' ', true, false, &changed);
   if (changed) lose(track, std::string(what) + " holds a control character, written as a blank");
   return value;
 }
@@ -122,10 +115,7 @@ void CueWriter::file_line(int file, const Track& track) {
   const FileEntry& entry = disc_.files[file];
   // The type as the sheet gave it where the format has the word, else
   // WAVE, for audio; BINARY (or MOTOROLA, its big-endian form) for data.
-  std::string_view given;
-  for (std::string_view t : FILE_TYPES) {
-    if (entry.type.size() == t.size() && strncasecmp(entry.type.data(), t.data(), t.size()) == 0) given = t;
-  }
+  const std::string_view given = cue_type_word(entry.type, false);
   // A TOC file's audio: WAVE by its suffix, else raw in the byte order
   // SWAP says.
   const AudioKind kind = audio_kind(entry);

@@ -1,4 +1,8 @@
+#include "sheet/paths.hpp"
+#include "sheet/text.hpp"
 #include "sheet/files.hpp"
+
+#include <strings.h>
 
 #include <sys/stat.h>
 
@@ -18,12 +22,6 @@ std::string under(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return out;
-}
-
 /// The suffixes of encoded audio, with their formats.
 constexpr std::pair<std::string_view, std::string_view> ENCODED_SUFFIXES[] = {
     {"flac", "FLAC"}, {"ape", "APE"},     {"mp3", "MP3"},     {"ogg", "Ogg"},   {"oga", "Ogg"},
@@ -35,13 +33,13 @@ constexpr std::pair<std::string_view, std::string_view> ENCODED_SUFFIXES[] = {
 
 AudioKind audio_kind(const FileEntry& file) {
   const auto dot = file.name.rfind('.');
-  const std::string suffix = dot == std::string::npos ? "" : lower(std::string_view(file.name).substr(dot + 1));
+  const std::string suffix = dot == std::string::npos ? "" : ascii_lower(std::string_view(file.name).substr(dot + 1));
   for (const auto& [s, format] : ENCODED_SUFFIXES) {
     if (suffix == s) return {AudioCoding::ENCODED, format};
   }
   // A disc writer takes a .wav file for WAVE, whatever the sheet says.
   if (suffix == "wav") return {AudioCoding::WAVE, {}};
-  const std::string type = lower(file.type);
+  const std::string type = ascii_lower(file.type);
   if (type == "file" || type == "audiofile" || type == "datafile") {
     return {file.swap ? AudioCoding::RAW_LITTLE : AudioCoding::RAW_BIG, {}};
   }
@@ -55,10 +53,17 @@ AudioKind audio_kind(const FileEntry& file) {
   return {AudioCoding::WAVE, {}};
 }
 
+std::string_view cue_type_word(std::string_view word, bool read) {
+  static constexpr std::string_view TYPES[] = {"WAVE", "MP3", "AIFF", "BINARY", "MOTOROLA", "FLAC"};
+  for (const std::string_view type : TYPES) {
+    if (type == "FLAC" && !read) break;
+    if (word.size() == type.size() && strncasecmp(word.data(), type.data(), type.size()) == 0) return type;
+  }
+  return {};
+}
+
 std::string sheet_directory(std::string_view sheet_name) {
-  const auto slash = sheet_name.rfind('/');
-  if (sheet_name == "-" || slash == std::string_view::npos) return ".";
-  return slash == 0 ? "/" : std::string(sheet_name.substr(0, slash));
+  return sheet_name == "-" ? "." : directory_of(sheet_name);
 }
 
 std::string sheet_file_path(const std::string& directory, const std::string& name, bool* slashed) {

@@ -1,3 +1,4 @@
+#include "sheet/paths.hpp"
 #include "flac_input.hpp"
 
 #include <FLAC/metadata.h>
@@ -86,8 +87,6 @@ std::string points_of(const Disc& disc) {
   }
   return text;
 }
-
-std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 

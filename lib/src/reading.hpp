@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sheet/text.hpp"
 #include "line_cutter.hpp"
 #include "sheet/cdtext.hpp"
 #include "sheet/diagnostics.hpp"
@@ -21,15 +22,6 @@
 namespace sheet {
 
 enum class Section { ANY, GLOBAL, TRACK };
-
-/// Whether the word is one or more ASCII digits.
-inline bool is_digits(std::string_view word) {
-  if (word.empty()) return false;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 /// The value of a word of at most 18 digits (so that it fits 64 bits);
 /// none for any other word.

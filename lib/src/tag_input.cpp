@@ -1,3 +1,4 @@
+#include "sheet/paths.hpp"
 #include "tag_input.hpp"
 
 #include <fcntl.h>
@@ -91,7 +92,7 @@ std::optional<SheetFailure> tag_read(const SheetFile& sheet, Disc& disc, Diagnos
   if (status == 3) return SheetFailure{"no sheet in the file", path, 0};
   if (status != 0) return SheetFailure{"unable to read the file's tags", path, 0};
   disc = sheet_read_bytes(text, FORMAT_CUE, sink).disc;
-  if (disc.files.size() == 1) disc.files.front().name = path.substr(path.rfind('/') + 1);
+  if (disc.files.size() == 1) disc.files.front().name = base_name(path);
   return std::nullopt;
 }
 

@@ -4,13 +4,13 @@
 #include <limits>
 #include <string>
 
+#include "sheet/text.hpp"
 #include "sheet/disc.hpp"
 
 namespace sheet {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 /// Reads one or two digits at `pos` followed by `end_char` ('\0' meaning the
 /// end of the text). Gives -1 when the field does not have that shape.

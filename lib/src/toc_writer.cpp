@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 
+#include "sheet/text.hpp"
 #include "sheet/files.hpp"
 #include "sheet/toc.hpp"
 #include "text_out.hpp"
@@ -103,10 +104,7 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem) {
   // The format has no such lines; they stay as comments for the reader,
   // all there, so no loss. A control character would end the comment's
   // line: a blank in its place.
-  auto plain = [](std::string text) {
-    for (char& c : text) c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
-    return text;
-  };
+  auto plain = [](std::string_view text) { return without_controls(text, ' ', false, false); };
   for (const auto& r : rem) out_.printf("// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
 }
 

@@ -1,3 +1,4 @@
+#include "sheet/text.hpp"
 #include "name_template.hpp"
 
 #include <cstdio>
@@ -31,23 +32,6 @@ const std::string* cdtext(const std::optional<sheet::CdTextTable>& table, const 
 
 }  // namespace
 
-std::string without_controls(std::string_view text, char instead) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += instead;
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      out += instead;
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 std::vector<TemplatePiece> template_pieces(std::string_view templ, const sheet::Disc& disc, int i) {
   const auto& album = disc.cdtext;

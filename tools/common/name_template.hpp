@@ -24,11 +24,6 @@ struct TemplatePiece {
   bool present = false;
 };
 
-/// `text` with each control character (C0, DEL, and C1 in UTF-8) as
-/// `instead`: a line end or an escape has no place in a name made from a
-/// template, whatever the name's piece came from.
-std::string without_controls(std::string_view text, char instead);
-
 /// The template expanded for track i (0-based) of the disc; a lone '%' at
 /// the end adds nothing, and '%' before any other character gives that
 /// character.

@@ -1,3 +1,4 @@
+#include "sheet/text.hpp"
 #include "check.hpp"
 
 #include <sys/stat.h>
@@ -27,7 +28,6 @@ constexpr frames MIN_TRACK = 4 * 75;
 /// The most bytes one CD-TEXT field holds.
 constexpr std::size_t MAX_CDTEXT = 160;
 
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 /// CCOOOYYSSSSS: two letters, three letters or digits, seven digits.
@@ -35,7 +35,7 @@ bool valid_isrc(const std::string& code) {
   if (code.size() != 12) return false;
   for (std::size_t i = 0; i < 12; ++i) {
     const char c = code[i];
-    const bool ok = i < 2 ? is_upper(c) : i < 5 ? is_upper(c) || is_digit(c) : is_digit(c);
+    const bool ok = i < 2 ? sheet::is_ascii_upper(c) : i < 5 ? sheet::is_ascii_upper(c) || is_digit(c) : is_digit(c);
     if (!ok) return false;
   }
   return true;
@@ -56,11 +56,6 @@ bool latin1(const std::string& text) {
 }
 
 std::string msf(frames f) { return sheet::time_text(f); }
-
-std::string lower(std::string text) {
-  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return text;
-}
 
 class Checker {
  public:
@@ -195,7 +190,7 @@ void Checker::track(int i) {
   // data-layout: data in an audio file, audio in a data file.
   for (const IndexPoint& p : t.indexes) {
     if (p.file < 0) continue;
-    const std::string type = lower(disc_.files[p.file].type);
+    const std::string type = sheet::ascii_lower(disc_.files[p.file].type);
     const bool audio_type = type == "wave" || type == "mp3" || type == "aiff" || type == "flac";
     if (data && audio_type) {
       add(p.line, Severity::ERROR, "data-layout", name + " is a data track in the audio file " + disc_.files[p.file].name);
@@ -246,12 +241,12 @@ void Checker::files() {
       add(f.line, Severity::ERROR, "file-missing", "no file " + f.name + " beside the sheet");
     }
     if (options_.cue) {
-      const std::string type = lower(f.type);
+      const std::string type = sheet::ascii_lower(f.type);
       const bool known = type == "wave" || type == "mp3" || type == "aiff" || type == "binary" || type == "motorola";
       if (!known) {
         add(f.line, Severity::WARNING, "file-type",
             "the file type " + (f.type.empty() ? std::string("(none)") : f.type) + " is none of WAVE, MP3, AIFF, BINARY, MOTOROLA");
-      } else if (type == "wave" && f.name.size() > 4 && lower(f.name.substr(f.name.size() - 4)) == ".mp3") {
+      } else if (type == "wave" && f.name.size() > 4 && sheet::ascii_lower(f.name.substr(f.name.size() - 4)) == ".mp3") {
         add(f.line, Severity::WARNING, "file-type", "the file " + f.name + " is given as WAVE");
       }
     }

@@ -20,6 +20,7 @@
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
 #include "sheet/flac_output.hpp"
+#include "sheet/paths.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
 
@@ -195,7 +196,7 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   sheet::Disc disc = read;
   if (disc.files.size() == 1) {
     const std::string name = output.name;
-    disc.files.front().name = name.substr(name.rfind('/') + 1);
+    disc.files.front().name = sheet::base_name(name);
   }
   sheet::SheetFile cue{output.name, sheet::FORMAT_CUE, {}};
   std::string text;

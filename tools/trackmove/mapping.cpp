@@ -1,3 +1,4 @@
+#include "sheet/text.hpp"
 #include "mapping.hpp"
 
 #include <algorithm>
@@ -20,18 +21,17 @@ std::string stem(const std::string& base) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 /// The numbers in a name, without their leading zeros.
 std::vector<std::string> numbers(const std::string& name) {
   std::vector<std::string> found;
   for (std::size_t i = 0; i < name.size();) {
-    if (!is_digit(name[i])) {
+    if (!sheet::is_digit(name[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < name.size() && is_digit(name[end])) ++end;
+    while (end < name.size() && sheet::is_digit(name[end])) ++end;
     std::size_t first = i;
     while (first + 1 < end && name[first] == '0') ++first;
     found.push_back(name.substr(first, end - first));
@@ -98,10 +98,10 @@ bool hidden_audio(const sheet::Disc& disc, const std::vector<int>& audio) {
 bool natural_less(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (is_digit(a[i]) && is_digit(b[j])) {
+    if (sheet::is_digit(a[i]) && sheet::is_digit(b[j])) {
       std::size_t ei = i, ej = j;
-      while (ei < a.size() && is_digit(a[ei])) ++ei;
-      while (ej < b.size() && is_digit(b[ej])) ++ej;
+      while (ei < a.size() && sheet::is_digit(a[ei])) ++ei;
+      while (ej < b.size() && sheet::is_digit(b[ej])) ++ej;
       std::size_t si = i, sj = j;
       while (si + 1 < ei && a[si] == '0') ++si;
       while (sj + 1 < ej && b[sj] == '0') ++sj;

@@ -6,6 +6,7 @@
 
 #include "filters.hpp"
 #include "name_template.hpp"
+#include "sheet/text.hpp"
 
 namespace trackmove {
 
@@ -42,7 +43,7 @@ bool reserved_on_windows(std::string_view component) {
 /// What windows does not take in a name, from the sheet: < > : " \ | ? *
 /// and control characters become '_'.
 void windows_characters(std::string& text) {
-  text = tool::without_controls(text, '_');
+  text = sheet::without_controls(text, '_');
   for (char& c : text) {
     if (std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos) c = '_';
   }
@@ -59,7 +60,7 @@ std::string safe_join(const RenameSettings& settings, std::vector<Piece>& pieces
     if (windows && p.kind == Piece::SHEET) {
       windows_characters(p.text);
     } else {
-      p.text = tool::without_controls(p.text, windows ? '_' : ' ');
+      p.text = sheet::without_controls(p.text, windows ? '_' : ' ');
     }
   }
   // The name is cut into components at the template's own slashes.
@@ -150,7 +151,7 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
   const std::string base = slash == std::string::npos ? old_name : old_name.substr(slash + 1);
   // The old name's pieces are filtered as a value is, and have their
   // control characters blanks before the filters as it does.
-  const std::string old_text = settings.safe == SAFE_WINDOWS ? base : tool::without_controls(base, ' ');
+  const std::string old_text = settings.safe == SAFE_WINDOWS ? base : sheet::without_controls(base, ' ');
   std::vector<Piece> pieces;
   auto literal = [&](const std::string& text) {
     if (!pieces.empty() && pieces.back().kind == Piece::LITERAL) {
@@ -168,7 +169,7 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
     asks = true;
     if (v == nullptr) return;
     answered = answered || !v->empty();
-    std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : tool::without_controls(*v, ' '));
+    std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : sheet::without_controls(*v, ' '));
     std::replace(text.begin(), text.end(), '/', '_');
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
   };

@@ -1,3 +1,4 @@
+#include "sheet/paths.hpp"
 #include "renames.hpp"
 
 #include <dirent.h>
@@ -56,15 +57,6 @@ void report_line(const std::string& from, const std::string& to) {
   std::printf("%s -> %s\n", sheet::printable(from).c_str(), sheet::printable(to).c_str());
 }
 
-/// The directory part of a path, "." for none.
-std::string directory_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-/// The last part of a path.
-std::string base_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 /// How many of the two names the directory lists exactly (a case-blind
 /// file system lists one spelling of a name, the one it keeps); none when
@@ -85,15 +77,15 @@ std::optional<int> listed(const std::string& dir, const std::string& a, const st
 bool same_entry(const std::string& from, const struct stat& st, const std::string& to) {
   if (st.st_nlink == 1) return true;  // the file has no other entry
   struct stat from_dir, to_dir;
-  if (stat(directory_of(from).c_str(), &from_dir) != 0 || stat(directory_of(to).c_str(), &to_dir) != 0 ||
+  if (stat(sheet::directory_of(from).c_str(), &from_dir) != 0 || stat(sheet::directory_of(to).c_str(), &to_dir) != 0 ||
       from_dir.st_dev != to_dir.st_dev || from_dir.st_ino != to_dir.st_ino) {
     return false;
   }
-  const std::string a = base_of(from), b = base_of(to);
+  const std::string a = sheet::base_name(from), b = sheet::base_name(to);
   if (a == b) return true;
   // Two entries of the two names are two links; where just one of the
   // spellings is listed, it is the file system's own for both.
-  return listed(directory_of(from), a, b) == 1;
+  return listed(sheet::directory_of(from), a, b) == 1;
 }
 
 }  // namespace
@@ -129,7 +121,7 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
     if (from == to) continue;
     const auto [at, added] = taken.emplace(to, i);
     if (!added) refuse("track " + std::to_string(at->second + 1) + " gets that name too");
-    const std::string dir = directory_of(to);
+    const std::string dir = sheet::directory_of(to);
     if (lstat(to.c_str(), &new_st) == 0) {
       // The old file's own entry under another spelling is no clash, and
       // is renamed as itself; another link to the file is a name taken.

@@ -14,6 +14,12 @@
 
 namespace sheet {
 
+/// A CUE sheet's file type word as the format spells it, for a word in
+/// any case: one of the format's five (WAVE, MP3, AIFF, BINARY, MOTOROLA),
+/// or, where `read` (players take it; no writer writes it), FLAC; empty
+/// for any other word.
+std::string_view cue_type_word(std::string_view word, bool read);
+
 /// How a file holds audio.
 enum class AudioCoding {
   WAVE,

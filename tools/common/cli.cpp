@@ -87,19 +87,6 @@ int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, ch
   return status;
 }
 
-const option LONG_OPTIONS[] = {{"encoding", required_argument, nullptr, 'e'}, {nullptr, 0, nullptr, 0}};
-
-OptionReader::OptionReader(int argc, char** argv, const char* letters, const option* longs)
-    : argc_(argc), argv_(argv), letters_(std::string("+") + letters), longs_(longs) {
-  optind = 1;
-}
-
-int OptionReader::next() { return getopt_long(argc_, argv_, letters_.c_str(), longs_, nullptr); }
-
-const char* OptionReader::argument() const { return optarg; }
-
-int OptionReader::operands() const { return optind; }
-
 namespace {
 
 /// The words of the formats that `take` takes, null-ended.

@@ -3,8 +3,6 @@
 // the check of standard output when the tool ends.
 #pragma once
 
-#include <getopt.h>
-
 #include <cstdio>
 #include <string>
 
@@ -45,30 +43,6 @@ using UsagePrinter = void (*)(std::FILE*);
 /// Runs a tool's body: keeps program_name, turns a SheetExit into the exit
 /// status, and makes a failed write to stdout an error with status 1.
 int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, char** argv));
-
-/// Options in command-line order, never permuted: parsing stops at the first
-/// operand (a word not starting with '-', or a lone "-") and after "--".
-/// The long options every tool has: --encoding NAME is -e NAME.
-extern const option LONG_OPTIONS[];
-
-class OptionReader {
- public:
-  /// `longs` ends with an all-zero entry; each long option gives its
-  /// letter, as --encoding gives 'e'.
-  OptionReader(int argc, char** argv, const char* letters, const option* longs = LONG_OPTIONS);
-  /// The next option letter; '?' for a bad option (already reported on
-  /// stderr); -1 when the options are done.
-  int next();
-  const char* argument() const;
-  /// Index of the first operand once next() has given -1.
-  int operands() const;
-
- private:
-  int argc_;
-  char** argv_;
-  std::string letters_;
-  const option* longs_;
-};
 
 struct OptionTable;
 

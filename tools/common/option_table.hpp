@@ -80,8 +80,10 @@ int option_choice(const OptionTable& table, int code, const char* word);
 /// the command line that is no one option's.
 [[noreturn]] void command_error(const OptionTable& table, const std::string& text);
 
-/// Reads the options of a tool in command-line order, as OptionReader
-/// does, and answers --help and --version itself (on stdout, status 0).
+/// Reads the options of a tool in command-line order, never permuted
+/// (parsing stops at the first operand: a word not starting with '-', or a
+/// lone "-", and after "--"), and answers --help and --version itself (on
+/// stdout, status 0).
 class TableReader {
  public:
   TableReader(const OptionTable& table, int argc, char** argv);

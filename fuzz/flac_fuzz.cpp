@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "flac_input.hpp"
+#include "sheet/flac_input.hpp"
 
 namespace {
 

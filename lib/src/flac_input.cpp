@@ -1,5 +1,5 @@
 #include "sheet/paths.hpp"
-#include "flac_input.hpp"
+#include "sheet/flac_input.hpp"
 
 #include <FLAC/metadata.h>
 #include <strings.h>

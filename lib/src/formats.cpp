@@ -6,11 +6,10 @@
 
 #include "chapter_readers.hpp"
 #include "chapter_writers.hpp"
-#include "flac_input.hpp"
-#include "sheet/audio_files.hpp"
 #include "sheet/cue.hpp"
+#include "sheet/flac_input.hpp"
+#include "sheet/tags.hpp"
 #include "sheet/toc.hpp"
-#include "tag_input.hpp"
 
 namespace sheet {
 

@@ -1,11 +1,11 @@
 // Time codes: the text forms of a frame count and its split into
-// minutes, seconds and frames.
+// minutes, seconds and frames (time.hpp).
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "sheet/text.hpp"
-#include "sheet/disc.hpp"
+#include "sheet/time.hpp"
 
 namespace sheet {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "chapters.hpp"
+#include "chapter_list.hpp"
 #include "disc_ids.hpp"
 #include "check.hpp"
 #include "cli.hpp"
@@ -16,13 +16,14 @@
 #include "option_table.hpp"
 #include "say.hpp"
 #include "tag_helper.hpp"
-#include "sheet/audio_files.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
+#include "sheet/flac_input.hpp"
 #include "sheet/flac_output.hpp"
 #include "sheet/paths.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet/tags.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The disc model: one Disc of up to 99 tracks, the mode and flag codes with
-// their words in both formats, and time codes counted in CD frames. Each
+// their words in both formats, times in CD frames (time.hpp). Each
 // index point knows the file it lies in, so a gap at the end of the
 // previous file, INDEX 01/02 without 00 and TOC INDEX lines all fit.
 #pragma once
@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "sheet/cdtext.hpp"
+#include "sheet/time.hpp"
 
 namespace sheet {
-
-/// A time in CD frames: 75 a second, 4500 a minute.
-using frames = std::int32_t;
 
 /// What a disc holds: the TOC writer and the burn check keep to these.
 inline constexpr int MAX_TRACKS = 99;
@@ -224,32 +222,6 @@ struct Disc {
 
   int track_count() const { return static_cast<int>(tracks.size()); }
 };
-
-/// "0" or minutes:seconds:frames (seconds and frames one or two digits,
-/// at most 59 and 74); -1 for anything else or a total beyond `frames`.
-frames time_parse(std::string_view text);
-
-/// Why a time text could not be read.
-enum class TimeError { NONE, FORMAT, RANGE };
-
-/// time_parse that tells a text of the wrong shape (FORMAT) from one whose
-/// seconds, frames or total are out of range (RANGE).
-std::optional<frames> time_read(std::string_view text, TimeError& error);
-
-/// minutes * 4500 + seconds * 75 + frames, unchecked (wraps, never traps).
-frames time_from_msf(int minutes, int seconds, int frame);
-
-/// Splits with truncation toward zero; -1 gives 0, 0, -1.
-void time_to_msf(frames time, int& minutes, int& seconds, int& frame);
-
-/// "%02d:%02d:%02d" of time_to_msf.
-std::string time_text(frames time);
-
-/// a - b, held to the range of `frames` where the true difference is beyond it.
-frames frames_difference(frames a, frames b);
-
-/// a + b, held to the range of `frames` in the same way.
-frames frames_sum(frames a, frames b);
 
 /// The first index point of track i, where its data begins; null when it
 /// has none.

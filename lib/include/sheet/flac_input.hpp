@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "sheet/audio_files.hpp"
 #include "sheet/diagnostics.hpp"
 #include "sheet/disc.hpp"
 #include "sheet/sheet.hpp"
 
 namespace sheet {
+
+/// Whether the bytes begin a FLAC file ("fLaC", or an ID3v2 tag first).
+bool flac_sniff(std::string_view head);
 
 /// Reads the sheet of the FLAC file at `path` into the disc:
 ///  - the CUESHEET tag as a CUE sheet (its encoding found as a sheet's);

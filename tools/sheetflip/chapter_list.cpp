@@ -1,4 +1,4 @@
-#include "chapters.hpp"
+#include "chapter_list.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "sheet/paths.hpp"
-#include "tag_input.hpp"
+#include "sheet/tags.hpp"
 
 #include <fcntl.h>
 #include <sys/socket.h>

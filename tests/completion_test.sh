@@ -41,6 +41,7 @@ expect() {  # expect "WANT" COMMAND WORD...
 expect "--encoding --ends --file --format --gaps --help --no-htoa --rate --version -F -e -f -g -t -v " splitmarks ""
 expect "append " splitmarks -g ap
 expect "samples seconds " splitmarks --format s
+expect "bytes " splitmarks -F b
 expect "safe=posix safe=windows " trackmove -o sa
 expect "cp1250 cp1251 cp1252 " sheetflip -e cp
 expect "latin1 " trackmove --encoding la

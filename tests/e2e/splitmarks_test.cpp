@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "peers.hpp"
 #include "run.hpp"
+#include "sheet/disc.hpp"
 #include "wave.hpp"
 
 namespace {
@@ -62,7 +67,7 @@ TEST(Splitmarks, SheetWarningsKeepStatusZero) {
 
 TEST(Splitmarks, Usage) {
   const auto r = run({tool});
-  EXPECT_EQ(r.out, "usage: splitmarks [-v] [-g prepend|append|split] [-F msf|seconds|samples] [--rate N] [--no-htoa] "
+  EXPECT_EQ(r.out, "usage: splitmarks [-v] [-g prepend|append|split] [-F msf|seconds|samples|bytes] [--rate N] [--no-htoa] "
                    "[--file name] [--ends] [-e encoding] [-t cue|toc] -f <file>\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
@@ -151,7 +156,7 @@ TEST(Splitmarks, SyntaxErrors) {
       {{"-f", sheet, "-"}, "unexpected argument '-'"},  // a lone "-" is an operand
       {{"-g", "before", "-f", sheet}, "-g: unknown gap mode 'before' (prepend, append, split)"},
       {{"--gaps=Append", "-f", sheet}, "-g: unknown gap mode 'Append' (prepend, append, split)"},
-      {{"-F", "hms", "-f", sheet}, "-F: unknown time format 'hms' (msf, seconds, samples)"},
+      {{"-F", "hms", "-f", sheet}, "-F: unknown time format 'hms' (msf, seconds, samples, bytes)"},
       {{"--rate", "0", "-f", sheet}, "--rate: '0' is not a sample rate (1 to 100000000)"},
       {{"--rate", "44.1k", "-f", sheet}, "--rate: '44.1k' is not a sample rate (1 to 100000000)"},
       {{"-t", "wav", "-f", sheet}, "-t: unknown sheet format 'wav' (cue, toc)"},
@@ -309,6 +314,148 @@ TEST_F(SeveralFiles, TheListSaysItsFilesAndFileTakesOne) {
   const auto short_file = marks({"--ends", "--file", "a.wav"});
   EXPECT_EQ(short_file.out, "0:00.00 0:58.00\n0:58.00\n");
   EXPECT_EQ(short_file.err, "warning: the end of \"a.wav\" is not known: the file ends before its last piece begins\n");
+}
+
+}  // namespace
+
+namespace {
+
+/// The sample count of an audio file, as soxi says it; -1 where it fails.
+long long soxi_samples(const std::string& path) {
+  const auto r = run({"/usr/bin/env", "soxi", "-s", path});
+  return r.status == 0 && !r.out.empty() ? std::stoll(r.out) : -1;
+}
+
+/// The decoded samples of an audio file, as raw bytes (sox).
+std::string raw_samples(const std::string& path) {
+  return run({"/usr/bin/env", "sox", path, "-t", "raw", "-"}).out;
+}
+
+// The README's pipeline on images at rates other than the CD's: each
+// track a tone of its own, made with sox to the sample; shnsplit cuts at
+// -F bytes into pieces of each track's samples, its tone alone, where
+// M:SS.FF (which shnsplit reads as CD frames) is said to cut wrong.
+TEST(Splitmarks, BytesCutAnImageOfAnyRateWhereItsSheetSays) {
+  for (const char* program : {"sox", "soxi", "shnsplit", "flac"}) {
+    if (!e2e::have_program(program)) GTEST_SKIP() << program << " is not installed";
+  }
+  const struct {
+    int rate, bits, channels;
+    const char* image;  ///< a FLAC image holds its sheet; a WAVE one has image.cue
+  } cases[] = {
+      {48000, 16, 2, "d48.flac"}, {48000, 16, 2, "d48.wav"}, {96000, 16, 2, "d96.flac"},
+      {22050, 16, 1, "d22.wav"},  {32000, 8, 2, "d32.wav"},  {44100, 16, 2, "d44.flac"},
+  };
+  // Each track's length in CD frames; track 2 has a gap (INDEX 00) a
+  // second long, which -g append gives to track 1.
+  const sheet::frames lengths[] = {1500, 1125, 381};
+  const char* const tones[] = {"440", "660", "880"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    e2e::TempDir dir;
+    const std::string image = dir.path(c.image);
+    const bool flac = fs::path(image).extension() == ".flac";
+    std::vector<std::string> join{"/usr/bin/env", "sox"};
+    std::vector<long long> samples;
+    for (int k = 0; k < 3; ++k) {
+      samples.push_back(static_cast<long long>(lengths[k]) * c.rate / 75);
+      const std::string tone = dir.path("tone" + std::to_string(k + 1) + ".wav");
+      const auto made = run({"/usr/bin/env", "sox", "-r", std::to_string(c.rate), "-n", "-b", std::to_string(c.bits), "-c",
+                             std::to_string(c.channels), tone, "synth", std::to_string(samples.back()) + "s", "sine",
+                             tones[k], "vol", "0.5"});
+      ASSERT_EQ(made.status, 0) << made.err;
+      ASSERT_EQ(soxi_samples(tone), samples.back());
+      join.push_back(tone);
+    }
+    join.push_back(image);
+    ASSERT_EQ(run(join).status, 0);
+    const std::string cue = "FILE \"" + std::string(c.image) +
+                            "\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 00:19:00\n"
+                            "INDEX 01 00:20:00\nTRACK 03 AUDIO\nINDEX 01 00:35:00\n";
+    dir.file("image.cue", cue);
+    std::string sheet = "image.cue";
+    if (flac) {
+      const auto put = run({SHEETFLIP, "-f", "image.cue", "-t", "flac", "-f", c.image}, e2e::in_dir(dir.path()));
+      ASSERT_EQ(put.status, 0) << put.err;
+      sheet = c.image;
+    }
+    // The points in bytes of the decoded audio: whole samples of every channel.
+    const long long sample_bytes = c.bits / 8 * c.channels;
+    const auto bytes = run({SPLITMARKS, "-g", "append", "-F", "bytes", "-f", sheet}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(bytes.out, std::to_string(samples[0] * sample_bytes) + "\n" +
+                             std::to_string((samples[0] + samples[1]) * sample_bytes) + "\n");
+    EXPECT_EQ(bytes.err, "");
+    EXPECT_EQ(bytes.status, 0);
+    // M:SS.FF is right at the CD's rate alone; elsewhere it says so.
+    const auto msf = run({SPLITMARKS, "-g", "append", "-f", sheet}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(msf.out, "0:20.00\n0:35.00\n");
+    EXPECT_EQ(msf.err, c.rate == 44100 ? std::string()
+                                       : "warning: \"" + std::string(c.image) + "\" is " + std::to_string(c.rate) +
+                                             " Hz audio: M:SS.FF counts CD frames of 44100 Hz audio, and a splitter "
+                                             "cuts it in the wrong places; -F bytes gives its points at any rate\n");
+    // shnsplit cuts where the points say: each piece is its track's tone.
+    fs::create_directory(dir.path("pieces"));
+    const auto split = run({"/bin/sh", "-c",
+                            std::string(SPLITMARKS) + " -g append -F bytes -f " + sheet +
+                                " | shnsplit -q -O always -d pieces -o wav " + c.image},
+                           e2e::in_dir(dir.path()));
+    ASSERT_EQ(split.status, 0) << split.err;
+    for (int k = 0; k < 3; ++k) {
+      const std::string piece = dir.path("pieces/split-track0" + std::to_string(k + 1) + ".wav");
+      EXPECT_EQ(soxi_samples(piece), samples[k]) << "piece " << k + 1;
+      EXPECT_TRUE(raw_samples(piece) == raw_samples(dir.path("tone" + std::to_string(k + 1) + ".wav")))
+          << "piece " << k + 1 << " is not track " << k + 1 << "'s tone";
+    }
+    EXPECT_FALSE(fs::exists(dir.path("pieces/split-track04.wav")));
+  }
+}
+
+// -F bytes needs the decoded form of every file a point lies in: where it
+// cannot be measured, nothing is printed and the error says why.
+TEST(Splitmarks, BytesOfAFileThatCannotBeMeasuredAreAnError) {
+  e2e::TempDir dir;
+  test_support::write_wave(dir.path("cd.wav"), 3000 * 2352);
+  dir.file("noise.wav", "no RIFF header");
+  std::ofstream(dir.path("data.bin")).flush();
+  fs::resize_file(dir.path("data.bin"), 3000 * 2048);
+  std::ofstream(dir.path("audio.bin")).flush();
+  fs::resize_file(dir.path("audio.bin"), 3000 * 2352);
+  const auto sheet_of = [&](const std::string& file, const char* type, const char* mode) {
+    return dir.file("s.cue", "FILE \"" + file + "\" " + type + "\nTRACK 01 " + mode + "\nINDEX 01 00:00:00\nTRACK 02 " +
+                                 mode + "\nINDEX 01 00:20:00\n");
+  };
+  const struct {
+    const char* file;
+    const char* type;
+    const char* mode;
+    const char* out;  ///< null for the error
+    const char* why;
+  } cases[] = {
+      {"cd.wav", "WAVE", "AUDIO", "3528000\n", ""},
+      // Raw audio is CD audio: 2352 bytes a frame.
+      {"audio.bin", "BINARY", "AUDIO", "3528000\n", ""},
+      {"gone.wav", "WAVE", "AUDIO", nullptr, "there is no such file"},
+      {"noise.wav", "WAVE", "AUDIO", nullptr, "libsndfile reads no audio in it"},
+      {"data.bin", "BINARY", "MODE1/2048", nullptr, "its sample format is not known"},
+  };
+  for (const auto& c : cases) {
+    const std::string sheet = sheet_of(c.file, c.type, c.mode);
+    const auto r = run({SPLITMARKS, "-F", "bytes", "-f", sheet});
+    if (c.out != nullptr) {
+      EXPECT_EQ(r.out, c.out) << c.file;
+      EXPECT_EQ(r.err, "") << c.file;
+      EXPECT_EQ(r.status, 0) << c.file;
+      continue;
+    }
+    EXPECT_EQ(r.out, "") << c.file;
+    EXPECT_EQ(r.err, "error: -F bytes: the audio of \"" + std::string(c.file) + "\" cannot be measured (" + c.why +
+                         "): " + sheet + "\n");
+    EXPECT_EQ(r.status, 1) << c.file;
+    // M:SS.FF needs no measure: the points as ever, nothing said.
+    const auto msf = run({SPLITMARKS, "-f", sheet});
+    EXPECT_EQ(msf.out, "0:20.00\n") << c.file;
+    EXPECT_EQ(msf.err, "") << c.file;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,22 @@ struct SfInfo {
 };
 
 constexpr int SFM_READ = 0x10;
+constexpr int SF_FORMAT_SUBMASK = 0xFFFF;
+
+/// Bytes of one decoded sample of libsndfile's sample coding (the
+/// format's SUBMASK part), 0 for a coding of no fixed width.
+int sample_width(int coding) {
+  switch (coding) {
+    case 0x0001: return 1;  // PCM_S8
+    case 0x0005: return 1;  // PCM_U8
+    case 0x0002: return 2;  // PCM_16
+    case 0x0003: return 3;  // PCM_24
+    case 0x0004: return 4;  // PCM_32
+    case 0x0006: return 4;  // FLOAT
+    case 0x0007: return 8;  // DOUBLE
+    default: return 0;
+  }
+}
 
 struct Sndfile {
   void* (*open)(const char*, int, SfInfo*) = nullptr;
@@ -41,9 +57,9 @@ const Sndfile& sndfile() {
   return library;
 }
 
-FileLength measured(sheet::frames frames) { return FileLength{FileLength::State::MEASURED, frames, {}}; }
+FileLength measured(sheet::frames frames) { return FileLength{FileLength::State::MEASURED, frames, {}, 0, 0, 0}; }
 
-FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason)}; }
+FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason), 0, 0, 0}; }
 
 /// The regular file at `path` as libsndfile measures it.
 FileLength sndfile_length(const std::string& path) {
@@ -59,16 +75,19 @@ FileLength sndfile_length(const std::string& path) {
   if (info.samplerate <= 0 || info.frames < 0) return unreadable("its length is not known");
   const std::int64_t seconds = info.frames / info.samplerate, rest = info.frames % info.samplerate;
   if (seconds > (INT32_MAX - 75) / 75) return unreadable("it is longer than a sheet's time holds");
-  return measured(static_cast<sheet::frames>(seconds * 75 + rest * 75 / info.samplerate));
+  FileLength length = measured(static_cast<sheet::frames>(seconds * 75 + rest * 75 / info.samplerate));
+  length.rate = info.samplerate;
+  length.channels = info.channels > 0 ? info.channels : 0;
+  length.sample_bytes = sample_width(info.format & SF_FORMAT_SUBMASK);
+  return length;
 }
 
-/// The bytes of a frame of the first track that begins in the file: its
-/// mode's block, or audio's where none does.
-int first_block(const sheet::Disc& disc, int file) {
+/// The mode of the first track that begins in the file, audio where none does.
+sheet::TrackMode first_mode(const sheet::Disc& disc, int file) {
   for (const auto& t : disc.tracks) {
-    if (!t.indexes.empty() && t.indexes.front().file == file) return sheet::track_mode_words(t.mode).block;
+    if (!t.indexes.empty() && t.indexes.front().file == file) return t.mode;
   }
-  return sheet::track_mode_words(sheet::AUDIO).block;
+  return sheet::AUDIO;
 }
 
 }  // namespace
@@ -78,7 +97,7 @@ FileLength file_length(const sheet::Disc& disc, int file, const std::string& dir
   const std::string path = sheet::sheet_file_path(directory, entry.name);
   // A pipe or device would be read from, and could block the run.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file"};
+  if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file", 0, 0, 0};
   if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
   FileLength length = sndfile_length(path);
   const sheet::AudioCoding coding = sheet::audio_kind(entry).coding;
@@ -87,9 +106,16 @@ FileLength file_length(const sheet::Disc& disc, int file, const std::string& dir
     return length;
   }
   // Raw data or audio, as a disc writer reads it: its size in blocks.
-  const int block = first_block(disc, file);
+  const sheet::TrackMode mode = first_mode(disc, file);
+  const int block = sheet::track_mode_words(mode).block;
   if (st.st_size / block > INT32_MAX) return unreadable("it is longer than a sheet's time holds");
-  return measured(static_cast<sheet::frames>(st.st_size / block));
+  length = measured(static_cast<sheet::frames>(st.st_size / block));
+  if (mode == sheet::AUDIO) {
+    length.rate = 44100;
+    length.channels = 2;
+    length.sample_bytes = 2;
+  }
+  return length;
 }
 
 }  // namespace tool

@@ -1,11 +1,13 @@
-// The length of a file a sheet names, in CD frames: the one measure that
-// the check, the chapters, the disc IDs and splitmarks --ends all take.
+// The length of a file a sheet names, in CD frames, and how its audio
+// decodes: the one measure that the check, the chapters, the disc IDs and
+// splitmarks (--ends, -F bytes) all take.
 // Audio is measured as libsndfile reads it (WAVE, AIFF, FLAC and the rest
 // it knows), a raw file by its size. libsndfile is loaded the first time
 // a file that is there is measured, so that a run that measures nothing
 // pays nothing for it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,18 +31,34 @@ struct FileLength {
   /// For MISSING and UNREADABLE: why there is no length, as a phrase
   /// ("libsndfile reads no audio in it").
   std::string reason;
+  /// For MEASURED: the audio as it decodes, samples a second, channels and
+  /// bytes of one sample; each 0 where it is not known (raw data, or a
+  /// coding with no fixed sample width).
+  int rate = 0;
+  int channels = 0;
+  int sample_bytes = 0;
 
   /// The length where it was measured, else none.
   std::optional<sheet::frames> length() const {
     return state == State::MEASURED ? std::optional<sheet::frames>(frames) : std::nullopt;
   }
+
+  /// Where `at` lies in the decoded audio, in bytes: the whole samples
+  /// before it (taken down where a frame is no whole count of them) of
+  /// every channel. None where rate, channels or sample width are not known.
+  std::optional<std::int64_t> byte_offset(sheet::frames at) const {
+    if (rate <= 0 || channels <= 0 || sample_bytes <= 0 || at < 0) return std::nullopt;
+    return std::int64_t{at} * rate / 75 * channels * sample_bytes;
+  }
 };
 
 /// The length of `disc.files[file]` (an index of Disc::files), found under
 /// `directory` as sheet::sheet_file_path finds it. What libsndfile reads is
-/// its samples in whole CD frames; else a raw file (CUE BINARY or MOTOROLA,
-/// a TOC file's raw audio or data) is its size in whole blocks of the
-/// first track that begins in it (2352 bytes, as audio, where none does).
+/// its samples in whole CD frames, with its rate, channels and sample
+/// width (of PCM and floating-point codings); else a raw file (CUE BINARY
+/// or MOTOROLA, a TOC file's raw audio or data) is its size in whole blocks
+/// of the first track that begins in it (2352 bytes, as audio, where none
+/// does), CD audio (44,100 Hz, 2 channels of 2 bytes) where that is audio.
 /// MISSING where nothing is at the path; UNREADABLE for what is there but
 /// is no regular file (a pipe or device, which is not opened), holds no
 /// audio libsndfile knows of a known length and is not raw, or is longer

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "read_disc.hpp"
 #include "temp_dir.hpp"
@@ -82,6 +84,63 @@ TEST(FileLength, FindsTheFileFromTheSheetsDirectory) {
   EXPECT_EQ(file_length(disc, 0, dir.path()).length(), 750);
   EXPECT_EQ(file_length(disc, 1, dir.path()).state, State::MISSING);
   EXPECT_EQ(file_length(disc, 1, dir.path("cd")).length(), 750);
+}
+
+// How each file decodes, as -F bytes counts it: libsndfile's rate,
+// channels and sample width of files sox made, CD audio for a raw audio
+// file, and no width where a coding has none or a file is data.
+TEST(FileLength, GivesHowTheAudioDecodes) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  test_support::TempDir dir;
+  write_sized(dir.path("audio.bin"), 750 * 2352);
+  write_sized(dir.path("data.bin"), 750 * 2048);
+  const struct {
+    const char* name;
+    const char* sox;  ///< how sox makes it from nothing, with "FILE" for its path; none for a file made above
+    int rate, channels, sample_bytes;
+    sheet::frames frames;
+    const char* mode = "AUDIO";
+  } cases[] = {
+      {"d48.wav", "-r 48000 -n -b 16 -c 2 FILE synth 960000s sine 440", 48000, 2, 2, 1500},
+      {"d96.flac", "-r 96000 -n -b 24 -c 2 FILE synth 96000s sine 440", 96000, 2, 3, 75},
+      {"d22.wav", "-r 22050 -n -b 8 -c 1 FILE synth 22050s sine 440", 22050, 1, 1, 75},
+      {"d32.wav", "-r 32000 -n -b 32 -c 6 FILE synth 32000s sine 440", 32000, 6, 4, 75},
+      {"float.wav", "-r 44100 -n -e floating-point -b 32 -c 2 FILE synth 44100s sine 440", 44100, 2, 4, 75},
+      {"double.wav", "-r 44100 -n -e floating-point -b 64 -c 1 FILE synth 44100s sine 440", 44100, 1, 8, 75},
+      {"vorbis.ogg", "-r 44100 -n -c 2 FILE synth 44100s sine 440", 44100, 2, 0, 75},
+      {"audio.bin", nullptr, 44100, 2, 2, 750},
+      {"data.bin", nullptr, 0, 0, 0, 750, "MODE1/2048"},
+  };
+  for (const auto& c : cases) {
+    if (c.sox != nullptr) {
+      std::string args = c.sox;
+      args.replace(args.find("FILE"), 4, dir.path(c.name));
+      ASSERT_EQ(std::system(("sox -q " + args + " 2>/dev/null").c_str()), 0) << c.name;
+    }
+    const std::string type = c.sox != nullptr ? "WAVE" : "BINARY";
+    const sheet::Disc disc =
+        disc_from_text("FILE \"" + std::string(c.name) + "\" " + type + "\nTRACK 01 " + c.mode + "\nINDEX 01 00:00:00\n");
+    const FileLength length = file_length(disc, 0, dir.path());
+    ASSERT_EQ(length.state, State::MEASURED) << c.name << ": " << length.reason;
+    EXPECT_EQ(length.frames, c.frames) << c.name;
+    EXPECT_EQ(length.rate, c.rate) << c.name;
+    EXPECT_EQ(length.channels, c.channels) << c.name;
+    EXPECT_EQ(length.sample_bytes, c.sample_bytes) << c.name;
+    // A second's bytes, and a frame's where it is no whole count of samples
+    // (at 32,000 Hz, 426 2/3): the whole samples before it.
+    if (c.sample_bytes == 0) {
+      EXPECT_EQ(length.byte_offset(75), std::nullopt) << c.name;
+      continue;
+    }
+    const std::int64_t sample = std::int64_t{c.channels} * c.sample_bytes;
+    EXPECT_EQ(length.byte_offset(0), 0) << c.name;
+    EXPECT_EQ(length.byte_offset(75), c.rate * sample) << c.name;
+    EXPECT_EQ(length.byte_offset(1), c.rate / 75 * sample) << c.name;
+    EXPECT_EQ(length.byte_offset(4500 * 90), std::int64_t{c.rate} * 5400 * sample) << c.name;
+  }
+  // What was not measured has no byte offset.
+  const sheet::Disc gone = disc_from_text("FILE \"gone.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(file_length(gone, 0, dir.path()).byte_offset(0), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // splitmarks: prints where each track begins in its file, one line per
-// split point, in M:SS.FF (FF counts CD frames), seconds or samples. Where
+// split point, in M:SS.FF (FF counts CD frames), seconds, samples or bytes
+// of the decoded audio. Where
 // a track has a gap (INDEX 00), -g says which piece it goes with. On a
 // sheet of several files, --file prints one file's points; --ends prints
 // each piece's start and end.
@@ -7,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <string>
-
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cli.hpp"
@@ -25,7 +26,7 @@ namespace {
 constexpr int RATE = 1000, NO_HTOA = 1001, FILE_OPTION = 1002, ENDS = 1003;  // long options without a letter
 
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
-constexpr const char* FORMAT_WORDS[] = {"msf", "seconds", "samples", nullptr};
+constexpr const char* FORMAT_WORDS[] = {"msf", "seconds", "samples", "bytes", nullptr};
 
 const tool::OptionTable OPTIONS = {
     "splitmarks",
@@ -33,8 +34,9 @@ const tool::OptionTable OPTIONS = {
         {'v', nullptr, nullptr, "say the sheet's encoding where it is not UTF-8"},
         {'g', "gaps", "mode", "where a track's gap (INDEX 00) goes: with its track, the track before, or a piece of its own",
          GAP_WORDS, "gap mode"},
-        {'F', "format", "format", "M:SS.FF (FF counts CD frames), seconds, or samples at --rate", FORMAT_WORDS,
-         "time format"},
+        {'F', "format", "format",
+         "M:SS.FF (FF counts CD frames), seconds, samples at --rate, or bytes of the decoded audio (any rate)",
+         FORMAT_WORDS, "time format"},
         {RATE, "rate", "N", "samples a second for -F samples (default 44100)"},
         {NO_HTOA, "no-htoa", nullptr, "with -g append or split, leave audio before track 1 with track 1"},
         {FILE_OPTION, "file", "name", "print only the points in this file of the sheet (its name, or its base name)"},
@@ -49,7 +51,10 @@ const tool::OptionTable OPTIONS = {
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
 
-enum class Format { MSF, SECONDS, SAMPLES };
+enum class Format { MSF, SECONDS, SAMPLES, BYTES };
+
+/// The rate that M:SS.FF positions are CD frames of, as splitters read them.
+constexpr int CD_RATE = 44100;
 
 struct Marks {
   sheet::GapMode gaps = sheet::GapMode::PREPEND;
@@ -63,8 +68,10 @@ struct Marks {
   bool htoa = true;
 };
 
-/// Prints the time in the format, and then `end` (a blank or a line end).
-void breakpoint_print(const Marks& marks, sheet::frames time, char end = '\n') {
+/// Prints the time in the format, and then `end` (a blank or a line end);
+/// for -F bytes, `audio` is the measured file the time lies in, whose byte
+/// offset is known.
+void breakpoint_print(const Marks& marks, sheet::frames time, const tool::FileLength* audio, char end = '\n') {
   const long long f = time;
   switch (marks.format) {
     case Format::MSF: {
@@ -81,6 +88,9 @@ void breakpoint_print(const Marks& marks, sheet::frames time, char end = '\n') {
     }
     case Format::SAMPLES:
       std::printf("%lld", f * marks.rate / 75);  // down where rate / 75 is not whole
+      break;
+    case Format::BYTES:
+      std::printf("%lld", static_cast<long long>(audio->byte_offset(time).value_or(0)));
       break;
   }
   std::putchar(end);
@@ -139,6 +149,43 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     }
   }
   const std::string directory = sheet::sheet_directory(sheet_name);
+  // The files the printed points lie in, measured once each: -F bytes
+  // needs each one's decoded form, and M:SS.FF is said to cut audio that
+  // is not at the CD's rate in the wrong places.
+  std::map<int, tool::FileLength> audio;
+  if (marks.format == Format::MSF || marks.format == Format::BYTES) {
+    for (const auto& p : points) {
+      if (p.position == 0 && !marks.ends) continue;
+      if (p.file < 0) {
+        if (marks.format == Format::BYTES) {
+          tool::fail(sheet::SheetFailure{"-F bytes: track " + std::to_string(p.track + 1) + " lies in no file", sheet_name, 0});
+        }
+        continue;
+      }
+      const auto [it, added] = audio.try_emplace(p.file);
+      if (!added) continue;
+      it->second = tool::file_length(disc, p.file, directory);
+      const tool::FileLength& a = it->second;
+      const std::string& name = disc.files[p.file].name;
+      if (marks.format == Format::BYTES && !a.byte_offset(0)) {
+        const std::string why = a.state != tool::FileLength::State::MEASURED ? a.reason
+                                : a.rate > 0 && a.channels > 0 ? "its samples have no fixed size in bytes"
+                                                               : "its sample format is not known";
+        tool::fail(sheet::SheetFailure{"-F bytes: the audio of \"" + name + "\" cannot be measured (" + why + ")",
+                                       sheet_name, 0});
+      }
+      if (marks.format == Format::MSF && a.state == tool::FileLength::State::MEASURED && a.rate > 0 &&
+          a.rate != CD_RATE) {
+        tool::warn("\"" + name + "\" is " + std::to_string(a.rate) + " Hz audio: M:SS.FF counts CD frames of " +
+                   std::to_string(CD_RATE) + " Hz audio, and a splitter cuts it in the wrong places; -F bytes gives "
+                   "its points at any rate");
+      }
+    }
+  }
+  const auto audio_of = [&](const sheet::SplitPoint& p) -> const tool::FileLength* {
+    const auto it = audio.find(p.file);
+    return it == audio.end() ? nullptr : &it->second;
+  };
   const sheet::SplitPoint* last = nullptr;
   bool told = false;
   for (std::size_t k = 0; k < points.size(); ++k) {
@@ -151,7 +198,7 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     }
     last = &p;
     if (!marks.ends) {
-      breakpoint_print(marks, p.position);
+      breakpoint_print(marks, p.position, audio_of(p));
       continue;
     }
     // The piece ends where the next in its file begins, else where the
@@ -161,18 +208,21 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     const std::string name = p.file >= 0 ? disc.files[p.file].name : "";
     const char* unknown = nullptr;  // why the end is not printed
     if (!end) {
-      end = p.file >= 0 ? tool::file_length(disc, p.file, directory).length() : std::nullopt;
+      const tool::FileLength* measured = audio_of(p);
+      end = measured != nullptr                ? measured->length()
+            : p.file >= 0 ? tool::file_length(disc, p.file, directory).length()
+                          : std::nullopt;
       if (!end) unknown = "it cannot be measured";
       if (end && *end < p.position) unknown = "the file ends before its last piece begins";
     }
     if (unknown != nullptr) {
-      breakpoint_print(marks, p.position);
+      breakpoint_print(marks, p.position, audio_of(p));
       tool::flush_stdout();
       tool::warn("the end of \"" + name + "\" is not known: " + unknown);
       continue;
     }
-    breakpoint_print(marks, p.position, ' ');
-    breakpoint_print(marks, *end);
+    breakpoint_print(marks, p.position, audio_of(p), ' ');
+    breakpoint_print(marks, *end, audio_of(p));
   }
 }
 

@@ -24,9 +24,9 @@ std::string under(const std::string& directory, const std::string& name) {
 
 /// The suffixes of encoded audio, with their formats.
 constexpr std::pair<std::string_view, std::string_view> ENCODED_SUFFIXES[] = {
-    {"flac", "FLAC"}, {"ape", "APE"},     {"mp3", "MP3"},     {"ogg", "Ogg"},   {"oga", "Ogg"},
-    {"opus", "Opus"}, {"wv", "WavPack"},  {"m4a", "M4A"},     {"aac", "AAC"},   {"wma", "WMA"},
-    {"aif", "AIFF"},  {"aiff", "AIFF"},   {"mpc", "Musepack"}, {"tta", "TTA"},
+    {"flac", "FLAC"}, {"ape", "APE"},   {"mp3", "MP3"},  {"ogg", "Ogg"},      {"oga", "Ogg"},
+    {"opus", "Opus"}, {"wv", "WavPack"}, {"m4a", "M4A"},  {"m4b", "M4B"},      {"aac", "AAC"},
+    {"wma", "WMA"},   {"aif", "AIFF"},  {"aiff", "AIFF"}, {"mpc", "Musepack"}, {"tta", "TTA"},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "run.hpp"
 #include "wave.hpp"
@@ -387,6 +389,44 @@ TEST(Sheetflip, DiscIdsOfADiscLongerThanACdAreAnError) {
   const std::string out = dir.file("ids.txt", "old\n");
   EXPECT_EQ(flip({"-f", sheet, "-t", "discid", "-f", out}).status, 1);
   EXPECT_EQ(e2e::slurp(out), "old\n");
+}
+
+// What a disc holds, as the check's status says it: past 80 minutes a
+// warning (status 1 with -W), past 99:59:74 an error; a player takes any.
+TEST(Sheetflip, TheBurnCheckWeighsTheDiscsLength) {
+  e2e::TempDir dir;
+  const struct {
+    std::vector<int> minutes;  ///< a file a track, each this long
+    int status, strict;        ///< of -c, and of -c -W
+    const char* finding;
+  } cases[] = {
+      {{30}, 0, 0, ""},
+      {{40, 40}, 0, 0, ""},
+      {{85}, 0, 1, "s.cue:2: warning: capacity: the disc runs 85:00:00, "},
+      {{50, 30, 1}, 0, 1, "s.cue:8: warning: capacity: the disc runs 81:00:00, "},
+      {{50, 50}, 1, 1, "s.cue:5: error: capacity: the disc runs 100:00:00, "},
+      {{400, 400, 200}, 1, 1, "s.cue:2: error: capacity: the disc runs 1000:00:00, "},
+  };
+  for (const auto& c : cases) {
+    std::string sheet;
+    for (std::size_t k = 0; k < c.minutes.size(); ++k) {
+      const std::string name = std::to_string(k + 1) + ".wav";
+      test_support::write_wave(dir.path(name), static_cast<std::uint32_t>(c.minutes[k] * 4500 * 2352u));
+      sheet += "FILE \"" + name + "\" WAVE\nTRACK 0" + std::to_string(k + 1) + " AUDIO\nINDEX 01 00:00:00\n";
+    }
+    dir.file("s.cue", sheet);
+    e2e::Options here;
+    here.cwd = dir.path();
+    const auto burn = flip({"-c", "-f", "s.cue"}, here);
+    EXPECT_EQ(burn.status, c.status) << sheet << burn.out;
+    // The finding up to what it is past.
+    const auto past = burn.out.find(", past ");
+    EXPECT_EQ(burn.out.substr(0, past == std::string::npos ? 0 : past + 2), c.finding) << burn.out;
+    EXPECT_EQ(flip({"-c", "-W", "-f", "s.cue"}, here).status, c.strict) << sheet;
+    const auto play = flip({"-c", "--for", "play", "-f", "s.cue"}, here);
+    EXPECT_EQ(play.out, "") << sheet;
+    EXPECT_EQ(play.status, 0) << sheet;
+  }
 }
 
 }  // namespace

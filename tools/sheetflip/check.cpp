@@ -27,6 +27,10 @@ using sheet::Track;
 constexpr frames MIN_TRACK = 4 * 75;
 /// The most bytes one CD-TEXT field holds.
 constexpr std::size_t MAX_CDTEXT = 160;
+/// What most blank discs hold: 80 minutes.
+constexpr std::int64_t BLANK_DISC = 80 * 4500;
+/// The most a disc's time (two digits of minutes) addresses: 99:59:74.
+constexpr std::int64_t MAX_DISC = 99 * 4500 + 59 * 75 + 74;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -65,6 +69,7 @@ class Checker {
     track_count();
     for (int i = 0; i < disc_.track_count(); ++i) track(i);
     files();
+    capacity();
     catalog();
     cdtext(disc_.cdtext, 0);
     discid();
@@ -97,6 +102,7 @@ class Checker {
 
   void track(int i);
   void files();
+  void capacity();
   void catalog();
   void discid();
   void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
@@ -263,6 +269,78 @@ void Checker::files() {
       add(first->second->line, Severity::ERROR, "first-index",
           "the first index of " + f.name + " is at " + msf(first->second->position) + ", not 00:00:00");
     }
+  }
+}
+
+void Checker::capacity() {
+  if (!burn() || disc_.tracks.empty()) return;
+  // Where each track's room on the disc begins, and where the disc ends:
+  // its silence in no file (pregap, postgap, ...) and its data, each at
+  // least as long as is known. A TOC track is its pieces; a CUE sheet's
+  // files lie end to end, each as long as measured, else up to its last
+  // point.
+  const auto gaps = [](const Track& t) {
+    return std::int64_t{t.pregap} + t.opening + t.silence + t.postgap;
+  };
+  const bool toc = std::any_of(disc_.tracks.begin(), disc_.tracks.end(),
+                               [](const Track& t) { return !t.layout.pieces.empty(); });
+  bool known = true;  // whether every length was measured or given
+  std::vector<std::int64_t> begins;
+  std::int64_t end = 0;
+  if (toc) {
+    for (const Track& t : disc_.tracks) {
+      begins.push_back(end);
+      if (t.layout.pieces.empty()) end += gaps(t);
+      for (const sheet::TrackPiece& p : t.layout.pieces) {
+        if (p.file < 0 || !p.open) {
+          end += p.length;
+        } else if (const auto length = length_of(p.file)) {
+          end += std::max<std::int64_t>(0, std::int64_t{*length} - p.start);
+        } else {
+          known = false;
+        }
+      }
+    }
+  } else {
+    std::vector<std::int64_t> extent(disc_.files.size(), -1);
+    for (const Track& t : disc_.tracks) {
+      for (const IndexPoint& p : t.indexes) {
+        if (p.file >= 0) extent[p.file] = std::max<std::int64_t>(extent[p.file], p.position);
+      }
+    }
+    std::vector<std::int64_t> offset(disc_.files.size(), 0);
+    for (std::size_t f = 0; f < disc_.files.size(); ++f) {
+      if (extent[f] < 0) continue;
+      offset[f] = end;
+      if (const auto length = length_of(static_cast<int>(f))) {
+        extent[f] = std::max<std::int64_t>(extent[f], *length);
+      } else {
+        known = false;
+      }
+      end += extent[f];
+    }
+    std::int64_t silence = 0;
+    for (int i = 0; i < disc_.track_count(); ++i) {
+      const IndexPoint* first = sheet::track_first_index(disc_, i);
+      const std::int64_t at = first != nullptr && first->file >= 0 ? offset[first->file] + first->position : 0;
+      begins.push_back(std::max(at + silence, begins.empty() ? 0 : begins.back()));
+      silence += gaps(disc_.tracks[i]);
+    }
+    end += silence;
+  }
+  const auto over = [&](std::int64_t limit, Severity severity, const std::string& what) {
+    if (end <= limit) return false;
+    // The track that runs past the limit: the last to begin within it.
+    std::size_t in = 0;
+    while (in + 1 < begins.size() && begins[in + 1] <= limit) ++in;
+    add(disc_.tracks[in].line, severity, "capacity",
+        std::string("the disc runs ") + (known ? "" : "at least ") +
+            msf(static_cast<frames>(std::min<std::int64_t>(end, INT32_MAX))) + ", past " + what + ", in track " +
+            std::to_string(in + 1));
+    return true;
+  };
+  if (!over(MAX_DISC, Severity::ERROR, "99:59:74, the most a disc's time addresses")) {
+    over(BLANK_DISC, Severity::WARNING, "the 80 minutes that most blank discs hold");
   }
 }
 

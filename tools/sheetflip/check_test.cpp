@@ -298,3 +298,97 @@ TEST_F(Check, AValueLineIsTheFindingsLine) {
 
 }  // namespace
 }  // namespace sheetflip
+
+namespace sheetflip {
+namespace {
+
+// capacity: a disc past the 80 minutes that most blank discs hold is a
+// warning, past 99:59:74 (which no disc's time addresses) an error; the
+// disc is its files end to end (as measured, else up to their last point)
+// with the silence in no file, PREGAP and POSTGAP.
+TEST_F(Check, TheDiscsLengthAgainstWhatADiscHolds) {
+  test_support::write_wave(dir_.path("long.wav"), 85 * 4500 * 2352);
+  test_support::write_wave(dir_.path("full.wav"), 80 * 4500 * 2352);
+  const auto one = [](const std::string& file, const char* second, const std::string& extra = "") {
+    return "FILE \"" + file + "\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n" + extra + "INDEX 01 " +
+           second + "\n";
+  };
+  const char* const blank = "past the 80 minutes that most blank discs hold";
+  const char* const most = "past 99:59:74, the most a disc's time addresses";
+  const struct {
+    std::string sheet;
+    std::string finding;
+    sheet::SheetFormat format = sheet::FORMAT_CUE;
+  } cases[] = {
+      {one("a.wav", "03:00:00"), ""},
+      {one("full.wav", "40:00:00"), ""},  // 80:00:00 exactly
+      {one("long.wav", "40:00:00"), std::string("s:4: warning: capacity: the disc runs 85:00:00, ") + blank + ", in track 2\n"},
+      {one("long.wav", "81:00:00"), std::string("s:2: warning: capacity: the disc runs 85:00:00, ") + blank + ", in track 1\n"},
+      // Silence in no file counts: a full disc with two seconds more.
+      {one("full.wav", "40:00:00", "PREGAP 00:02:00\n"),
+       std::string("s:4: warning: capacity: the disc runs 80:02:00, ") + blank + ", in track 2\n"},
+      {one("full.wav", "40:00:00") + "POSTGAP 00:00:01\n",
+       std::string("s:4: warning: capacity: the disc runs 80:00:01, ") + blank + ", in track 2\n"},
+      // Files of no known length run at least to their last point.
+      {one("gone.wav", "85:00:00"),
+       "s:1: error: file-missing: no file gone.wav beside the sheet\n"
+       "s:2: warning: capacity: the disc runs at least 85:00:00, " + std::string(blank) + ", in track 1\n"},
+      {one("gone.wav", "99:59:74"),
+       "s:1: error: file-missing: no file gone.wav beside the sheet\n"
+       "s:2: warning: capacity: the disc runs at least 99:59:74, " + std::string(blank) + ", in track 1\n"},
+      {one("gone.wav", "100:00:00"),
+       "s:1: error: file-missing: no file gone.wav beside the sheet\n"
+       "s:2: error: capacity: the disc runs at least 100:00:00, " + std::string(most) + ", in track 1\n"},
+      {one("gone.wav", "1000:00:00"),
+       "s:1: error: file-missing: no file gone.wav beside the sheet\n"
+       "s:2: error: capacity: the disc runs at least 1000:00:00, " + std::string(most) + ", in track 1\n"},
+      {one("long.wav", "10:00:00", "PREGAP 15:00:00\n"),
+       std::string("s:4: error: capacity: the disc runs 100:00:00, ") + most + ", in track 2\n"},
+      // Files lie end to end: 44 and 40 minutes at least.
+      {"FILE \"g1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 44:00:00\n"
+       "FILE \"g2.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\nTRACK 04 AUDIO\nINDEX 01 40:00:00\n",
+       "s:1: error: file-missing: no file g1.wav beside the sheet\ns:6: error: file-missing: no file g2.wav beside the sheet\n"
+       "s:7: warning: capacity: the disc runs at least 84:00:00, " + std::string(blank) + ", in track 3\n"},
+      // A TOC file's tracks are their pieces, silence among them.
+      {"CD_DA\nTRACK AUDIO\nFILE \"long.wav\" 0 40:00:00\nTRACK AUDIO\nFILE \"long.wav\" 40:00:00 40:00:00\n", "",
+       sheet::FORMAT_TOC},
+      {"CD_DA\nTRACK AUDIO\nFILE \"long.wav\" 0 40:00:00\nTRACK AUDIO\nSILENCE 00:00:01\nFILE \"long.wav\" 40:00:00 40:00:00\n",
+       std::string("s:4: warning: capacity: the disc runs 80:00:01, ") + blank + ", in track 2\n", sheet::FORMAT_TOC},
+      {"CD_DA\nTRACK AUDIO\nFILE \"long.wav\" 0\n",
+       std::string("s:2: warning: capacity: the disc runs 85:00:00, ") + blank + ", in track 1\n", sheet::FORMAT_TOC},
+      {"CD_DA\nTRACK AUDIO\nFILE \"long.wav\" 0\nTRACK AUDIO\nFILE \"full.wav\" 0\n",
+       std::string("s:4: error: capacity: the disc runs 165:00:00, ") + most + ", in track 2\n", sheet::FORMAT_TOC},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(findings(c.sheet, Purpose::BURN, c.format), c.finding) << c.sheet;
+    // A player takes any length.
+    const std::string play = findings(c.sheet, Purpose::PLAY, c.format);
+    EXPECT_EQ(play.find("capacity"), std::string::npos) << c.sheet << play;
+  }
+}
+
+// Audio that a disc writer would read as noise, whatever the sheet's type
+// word: a file-type error for a disc, nothing for a player.
+TEST_F(Check, EncodedAudioOfEveryKindMustBeDecodedBeforeBurning) {
+  const struct {
+    const char* file;
+    const char* format;
+  } cases[] = {
+      {"book.m4b", "M4B"}, {"book.M4B", "M4B"}, {"song.m4a", "M4A"}, {"song.aac", "AAC"},
+      {"song.opus", "Opus"}, {"song.wma", "WMA"}, {"song.mp3", "MP3"}, {"song.ogg", "Ogg"},
+  };
+  for (const auto& c : cases) {
+    for (const char* type : {"WAVE", "BINARY"}) {
+      const std::string sheet = "FILE \"" + std::string(c.file) + "\" " + type + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+      dir_.file(c.file, "");
+      const std::string burn = findings(sheet, Purpose::BURN);
+      const std::string error =
+          "s:1: error: file-type: the file " + std::string(c.file) + " is " + c.format + " audio, which must be decoded before burning\n";
+      EXPECT_NE(burn.find(error), std::string::npos) << sheet << burn;
+      EXPECT_EQ(findings(sheet, Purpose::PLAY).find("error: file-type"), std::string::npos) << sheet;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sheetflip

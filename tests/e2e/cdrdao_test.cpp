@@ -1,8 +1,11 @@
 // The disc-writing program is the judge of how a TOC file reads: for every
 // TOC file of the corpus that cdrdao's show-toc accepts, our reading must
 // give each track the mode, pregap, start and end that show-toc reports.
+#include <discid/discid.h>
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -198,6 +201,116 @@ TEST(Cdrdao, ShowTocTakesOurTocFilesOfPieces) {
     } else {
       EXPECT_EQ(written.layout, source.layout) << c.what << "\n" << e2e::slurp(work + "/out.toc");
       EXPECT_EQ(ours(disc, lengths), layouts(source.layout)) << c.what;
+    }
+  }
+}
+
+/// The lines `sheetflip -t discid` prints of a disc whose tracks lie as
+/// cdrdao lays them out: libdiscid's MusicBrainz and freedb IDs, the
+/// AccurateRip IDs, libdiscid's lookup URL.
+std::string ids_of_layout(const std::vector<Layout>& tracks) {
+  const int n = static_cast<int>(tracks.size());
+  int offsets[100] = {static_cast<int>(tracks.back().end + 150)};
+  for (int i = 0; i < n; ++i) offsets[i + 1] = static_cast<int>(tracks[i].start + 150);
+  DiscId* d = discid_new();
+  if (!discid_put(d, 1, n, offsets)) {
+    discid_free(d);
+    return "libdiscid refuses the layout";
+  }
+  std::uint32_t id1 = 0, id2 = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto start = static_cast<std::uint32_t>(tracks[i].start);
+    id1 += start;
+    id2 += (start == 0 ? 1 : start) * static_cast<std::uint32_t>(i + 1);
+  }
+  const auto end = static_cast<std::uint32_t>(tracks.back().end);
+  id1 += end;
+  id2 += end * static_cast<std::uint32_t>(n + 1);
+  char ar[48];
+  std::snprintf(ar, sizeof ar, "%03d-%08" PRIx32 "-%08" PRIx32 "-%s", n, id1, id2, discid_get_freedb_id(d));
+  const std::string text = std::string(discid_get_id(d)) + "\n" + discid_get_freedb_id(d) + "\n" + ar + "\n" +
+                           discid_get_submission_url(d) + "\n";
+  discid_free(d);
+  return text;
+}
+
+// Silence that lies in no file (PREGAP, POSTGAP, a TOC file's SILENCE) is
+// on the disc: the disc IDs count it where cdrdao lays the disc out, from
+// the TOC file we write of the sheet, and the REM DISCID of that layout is
+// the sheet's own. A rip with the gaps left out is the disc its rip with
+// the gaps appended is.
+TEST(Cdrdao, DiscIdsAreThoseOfTheDiscAsCdrdaoLaysItOut) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const struct {
+    const char* what;
+    const char* sheet;  ///< s.cue, or s.toc where it begins with CD_DA
+    std::vector<std::pair<const char*, long>> files;  ///< names and lengths in frames
+    const char* toc;  ///< the URL's toc= where known; "" for the judge alone
+  } cases[] = {
+      {"gaps left out",
+       "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"2.wav\" WAVE\nTRACK 02 AUDIO\nPREGAP 00:02:00\n"
+       "INDEX 01 00:00:00\nFILE \"3.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\nFILE \"4.wav\" WAVE\nTRACK 04 AUDIO\n"
+       "PREGAP 00:03:00\nINDEX 01 00:00:00\n",
+       {{"1.wav", 2850}, {"2.wav", 4500}, {"3.wav", 4312}, {"4.wav", 4463}},
+       "1+4+16650+150+3150+7650+12187"},
+      {"gaps appended",
+       "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 00:38:00\nFILE \"2.wav\" WAVE\n"
+       "INDEX 01 00:00:00\nFILE \"3.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\nTRACK 04 AUDIO\nINDEX 00 00:57:37\n"
+       "FILE \"4.wav\" WAVE\nINDEX 01 00:00:00\n",
+       {{"1.wav", 3000}, {"2.wav", 4500}, {"3.wav", 4537}, {"4.wav", 4463}},
+       "1+4+16650+150+3150+7650+12187"},
+      {"a pregap before track 1, postgaps",
+       "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nPREGAP 00:01:00\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:20:00\n"
+       "POSTGAP 00:01:00\nFILE \"2.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 00:00:10\n",
+       {{"1.wav", 2850}, {"2.wav", 4500}}, ""},
+      {"one file, a pregap and a gap in it",
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 01 01:00:00\n"
+       "TRACK 03 AUDIO\nINDEX 00 02:00:00\nINDEX 01 02:02:00\nPOSTGAP 00:04:00\n",
+       {{"a.wav", 13500}}, ""},
+      {"a TOC file's silence",
+       "CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\nPREGAP 00:02:00\nFILE \"a.wav\" 01:00:00 01:00:00\n"
+       "SILENCE 00:01:00\nTRACK AUDIO\nSILENCE 00:00:30\nFILE \"a.wav\" 02:00:00\n",
+       {{"a.wav", 13500}}, ""},
+  };
+  e2e::TempDir dir;
+  int n = 0;
+  std::string appended_ids;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string work = dir.path() + "/" + std::to_string(++n);
+    fs::create_directories(work);
+    const bool toc = std::string(c.sheet).rfind("CD_DA", 0) == 0;
+    const std::string sheet = toc ? "s.toc" : "s.cue";
+    std::ofstream(work + "/" + sheet) << c.sheet;
+    for (const auto& [name, frames] : c.files) {
+      test_support::write_wave(work + "/" + name, static_cast<std::uint32_t>(frames * 2352));
+    }
+    const auto flip = e2e::run({SHEETFLIP, "-f", sheet, "-f", "judge.toc"}, e2e::in_dir(work));
+    ASSERT_EQ(flip.status, 0) << flip.err;
+    const auto report = e2e::show_toc("judge.toc", work);
+    ASSERT_EQ(report.status, 0) << report.err;
+    const auto tracks = layouts(report.layout);
+    ASSERT_FALSE(tracks.empty()) << report.layout;
+    const auto ids = e2e::run({SHEETFLIP, "-f", sheet, "-t", "discid", "-f", "-"}, e2e::in_dir(work));
+    EXPECT_EQ(ids.status, 0) << ids.err;
+    EXPECT_EQ(ids.out, ids_of_layout(tracks)) << report.layout;
+    if (*c.toc != '\0') {
+      EXPECT_NE(ids.out.find(std::string("&toc=") + c.toc + "\n"), std::string::npos) << ids.out;
+      if (appended_ids.empty()) {
+        appended_ids = ids.out;
+      } else {
+        EXPECT_EQ(ids.out, appended_ids);
+      }
+    }
+    if (toc) continue;
+    // The check's discid rule weighs a REM DISCID against the same layout.
+    const std::string judged = ids_of_layout(tracks);
+    const std::string freedb = judged.substr(judged.find('\n') + 1, 8);
+    for (const std::string& rem : {freedb, std::string("0badd15c")}) {
+      std::ofstream(work + "/r.cue") << "REM DISCID " << rem << "\n" << c.sheet;
+      const auto check = e2e::run({SHEETFLIP, "-c", "--for", "play", "-f", "r.cue"}, e2e::in_dir(work));
+      EXPECT_EQ(check.out.find("discid"), rem == freedb ? std::string::npos : check.out.find("discid")) << check.out;
+      EXPECT_EQ(check.out.find("r.cue:1: warning: discid: REM DISCID 0badd15c") == 0, rem != freedb) << check.out;
     }
   }
 }

@@ -88,11 +88,20 @@ std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<s
   const int last_file = last.indexes.empty() ? -1 : last.indexes.front().file;
   const bool enhanced = disc.track_count() > 1 && last.mode != sheet::AUDIO && last_file >= 0 &&
                         sheet::track_file(disc, disc.track_count() - 2) != &disc.files[last_file].name;
+  // Silence in no file (PREGAP, POSTGAP, a TOC file's SILENCE and ZERO)
+  // takes its room on the disc, as a disc writer lays it out: each track's
+  // start comes after the silence of the tracks before it and its own
+  // pregap; the audio's end after that of every audio track.
+  const auto silence_of = [](const sheet::Track& t) {
+    return std::int64_t{t.pregap} + t.opening + t.silence + t.postgap;
+  };
+  std::int64_t silence = 0;
+  for (const auto& t : disc.tracks) silence += silence_of(t);
   std::int64_t at = 0;
   for (std::size_t f = 0; f < disc.files.size(); ++f) {
     if (!used[f]) continue;
     if (enhanced && static_cast<int>(f) == last_file) {
-      toc.audio_end = at;
+      toc.audio_end = at + silence - silence_of(last);
       at += SESSION_GAP;
     }
     offset[f] = at;
@@ -102,12 +111,15 @@ std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<s
     }
     at += *length;
   }
-  toc.end = at;
-  if (!enhanced) toc.audio_end = at;
+  toc.end = at + silence;
+  if (!enhanced) toc.audio_end = toc.end;
+  std::int64_t before = 0;  // the silence before the track's start
   for (int i = 0; i < disc.track_count(); ++i) {
     const sheet::IndexPoint* start = sheet::track_start(disc, i);
     if (start == nullptr || start->file < 0) return "track " + std::to_string(i + 1) + " has no index point in a file";
-    toc.starts.push_back(offset[start->file] + start->position);
+    before += disc.tracks[i].pregap;
+    toc.starts.push_back(offset[start->file] + start->position + before);
+    before += silence_of(disc.tracks[i]) - disc.tracks[i].pregap;
     toc.audio.push_back(disc.tracks[i].mode == sheet::AUDIO);
     if (toc.starts.size() > 1 && toc.starts.back() <= toc.starts[toc.starts.size() - 2]) {
       return "track " + std::to_string(i + 1) + " does not begin after track " + std::to_string(i);

@@ -25,11 +25,12 @@ struct DiscToc {
 };
 
 /// The disc's TOC. The files follow each other in the sheet's order, each
-/// as long as `file_lengths` says; a data track in a file of its own after
-/// the audio (an Enhanced CD) begins 11,400 frames after the audio ends,
-/// as the standard places the second session. Returns why none can be
-/// made: no track, a track without INDEX 01, or a file of no known length,
-/// which it names.
+/// as long as `file_lengths` says, with the silence in no file (PREGAP,
+/// POSTGAP, SILENCE) where the disc holds it; a data track in a file of
+/// its own after the audio (an Enhanced CD) begins 11,400 frames after the
+/// audio ends, as the standard places the second session. Returns why
+/// none can be made: no track, a track without INDEX 01, or a file of no
+/// known length, which it names.
 std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<std::optional<sheet::frames>>& file_lengths,
                                     DiscToc& toc);
 

@@ -111,5 +111,44 @@ TEST(DiscIds, ATocLibdiscidRefusesIsAnError) {
   }
 }
 
+// Silence in no file is on the disc: PREGAP before a track's start,
+// POSTGAP after its end, a TOC file's SILENCE where it stands; on an
+// Enhanced CD, the audio's end counts the audio's silence.
+TEST(DiscIds, SilenceInNoFileTakesItsRoom) {
+  const struct {
+    const char* what;
+    std::string sheet;
+    std::vector<std::optional<sheet::frames>> lengths;
+    std::vector<std::int64_t> starts;
+    std::int64_t audio_end, end;
+    sheet::SheetFormat format = sheet::FORMAT_CUE;
+  } cases[] = {
+      {"gaps left out",
+       "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"2.wav\" WAVE\nTRACK 02 AUDIO\nPREGAP 00:02:00\n"
+       "INDEX 01 00:00:00\nFILE \"3.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\nFILE \"4.wav\" WAVE\nTRACK 04 AUDIO\n"
+       "PREGAP 00:03:00\nINDEX 01 00:00:00\n",
+       {2850, 4500, 4312, 4463}, {0, 3000, 7500, 12037}, 16500, 16500},
+      {"a postgap, and a pregap before track 1",
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nPREGAP 00:01:00\nINDEX 01 00:00:00\nPOSTGAP 00:00:05\nTRACK 02 AUDIO\n"
+       "INDEX 01 01:00:00\nPOSTGAP 00:02:00\n",
+       {9000}, {75, 4580}, 9230, 9230},
+      {"an Enhanced CD",
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 03:22:63\nPOSTGAP 00:02:00\n"
+       "FILE \"data.bin\" BINARY\nTRACK 03 MODE1/2352\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
+       {30000, 5000}, {0, 15213, 41700}, 30150, 46700},
+      {"a TOC file",
+       "CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\nPREGAP 00:02:00\nFILE \"a.wav\" 01:00:00 01:00:00\n"
+       "SILENCE 00:01:00\nTRACK AUDIO\nSILENCE 00:00:30\nFILE \"a.wav\" 02:00:00\n",
+       {13500}, {0, 4650, 9225}, 13755, 13755, sheet::FORMAT_TOC},
+  };
+  for (const auto& c : cases) {
+    DiscToc toc;
+    ASSERT_FALSE(disc_toc(disc_from_text(c.sheet, c.format), c.lengths, toc)) << c.what;
+    EXPECT_EQ(toc.starts, c.starts) << c.what;
+    EXPECT_EQ(toc.audio_end, c.audio_end) << c.what;
+    EXPECT_EQ(toc.end, c.end) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace sheetflip

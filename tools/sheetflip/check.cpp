@@ -197,7 +197,8 @@ void Checker::track(int i) {
   for (const IndexPoint& p : t.indexes) {
     if (p.file < 0) continue;
     const std::string type = sheet::ascii_lower(disc_.files[p.file].type);
-    const bool audio_type = type == "wave" || type == "mp3" || type == "aiff" || type == "flac";
+    const std::string_view word = sheet::cue_type_word(type, true);
+    const bool audio_type = !word.empty() && word != "BINARY" && word != "MOTOROLA";
     if (data && audio_type) {
       add(p.line, Severity::ERROR, "data-layout", name + " is a data track in the audio file " + disc_.files[p.file].name);
       break;

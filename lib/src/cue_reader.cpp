@@ -1,7 +1,10 @@
 // The CUE sheet reader: a table of keywords, tried in order, each with the
 // section it may appear in and the handler that applies the rest of the
 // line. Keywords, mode and flag words are matched without regard to case,
-// as rippers write them both ways. The reader keeps the file of the last
+// as rippers write them both ways. A quoted value runs to the last double
+// quote of its line (the format has no escapes, and DJ sheets write
+// `TITLE "12" Mix"`); words after what a line holds are said and left out.
+// The reader keeps the file of the last
 // FILE line: every index point lies in it, so a FILE line between a
 // track's INDEX 00 and INDEX 01 (gaps appended) puts each point right.
 #include <cstdio>
@@ -50,7 +53,13 @@ class CueReader final : public SheetReader, ReaderBase {
   void report_line(const char* text) const { error(text); }
 
  private:
-  void cdtext_line(int index, LineCutter& cut);
+  /// A CD-TEXT value; `own_line` when it is the line's whole content (a
+  /// command rather than a REM line, whose words are free).
+  void cdtext_line(int index, LineCutter& cut, bool own_line = true);
+  /// Says words left on the line after what it holds; the line is read.
+  void extra_words(LineCutter& cut) const {
+    if (cut.peek() != '\0') warning("extra words ignored");
+  }
 
   /// The file of the last FILE line, -1 before the first.
   int file_ = -1;
@@ -90,10 +99,11 @@ void CueReader::line(std::string_view text, int number) {
   }
 }
 
-void CueReader::cdtext_line(int index, LineCutter& cut) {
+void CueReader::cdtext_line(int index, LineCutter& cut, bool own_line) {
   // The table is made even for an empty value: the owner has CD-TEXT.
   CdTextTable& table = cdtext_table();
-  if (const auto value = cut.value()) cdtext_set_at(index, *value, table, number_);
+  if (const auto value = cut.value_to_last_quote()) cdtext_set_at(index, *value, table, number_);
+  if (own_line) extra_words(cut);
 }
 
 void CueReader::on_rem(LineCutter& cut) {
@@ -106,10 +116,10 @@ void CueReader::on_rem(LineCutter& cut) {
     field = cdtext_index(upper_word(*key, upper));
   }
   if (field >= 0 && field != TITLE_FIELD && field != PERFORMER_FIELD && field != SONGWRITER_FIELD) {
-    return cdtext_line(field, cut);
+    return cdtext_line(field, cut, false);
   }
   bool quoted = false;
-  const auto value = cut.value(false, &quoted);
+  const auto value = cut.value_to_last_quote(&quoted);
   auto& rem = in_track() ? track().rem : disc_.rem;
   if (rem.size() >= MAX_REMS) return error("too many REM lines");
   rem.push_back(RemEntry{std::string(*key), std::string(value.value_or("")), quoted, number_});
@@ -118,7 +128,7 @@ void CueReader::on_rem(LineCutter& cut) {
 void CueReader::on_catalog(LineCutter& cut) {
   // A catalog may be written in double quotes; they are not part of it.
   const bool quoted = cut.peek() == '"';
-  if (auto value = quoted ? cut.value() : cut.word()) {
+  if (auto value = quoted ? cut.value_to_last_quote() : cut.word()) {
     disc_.catalog.emplace(*value);
     disc_.catalog_line = number_;
   } else if (quoted) {
@@ -130,12 +140,13 @@ void CueReader::on_catalog(LineCutter& cut) {
 }
 
 void CueReader::on_cdtextfile(LineCutter& cut) {
-  if (const auto name = cut.value()) disc_.cdtextfile.emplace(*name);
+  if (const auto name = cut.value_to_last_quote()) disc_.cdtextfile.emplace(*name);
+  extra_words(cut);
 }
 
 void CueReader::on_file(LineCutter& cut) {
   bool quoted = false;
-  const auto value = cut.value(false, &quoted);
+  const auto value = cut.value_to_last_quote(&quoted);
   if (!value) return error("format error");
   std::string_view name = *value;
   std::string_view type;
@@ -156,6 +167,7 @@ void CueReader::on_file(LineCutter& cut) {
   pending_type_.assign(type);
   pending_line_ = number_;
   pending_ = true;
+  extra_words(cut);
 }
 
 void CueReader::on_track(LineCutter& cut) {
@@ -169,12 +181,13 @@ void CueReader::on_track(LineCutter& cut) {
     // EAC's word for a data track it could not read.
     if (mode == "MODEX/2XXX") {
       t.mode = MODE_UNKNOWN;
-      return warning("data track of unknown mode");
+      warning("data track of unknown mode");
+      return extra_words(cut);
     }
     for (const auto& m : TRACK_MODE_WORDS) {
       if (m.cue == mode) {
         t.mode = m.mode;
-        return;
+        return extra_words(cut);
       }
     }
   }
@@ -200,10 +213,11 @@ void CueReader::on_flags(LineCutter& cut) {
 void CueReader::on_isrc(LineCutter& cut) {
   // An ISRC may be written in double quotes, as a catalog may; they are
   // no part of it.
-  const auto code = cut.peek() == '"' ? cut.value() : cut.word();
+  const auto code = cut.peek() == '"' ? cut.value_to_last_quote() : cut.word();
   if (!code) return error("format error");
   track().isrc.emplace(*code);
   track().isrc_line = number_;
+  extra_words(cut);
 }
 
 void CueReader::on_pregap(LineCutter& cut) {
@@ -235,7 +249,7 @@ void CueReader::on_index(LineCutter& cut) {
     number_ = here;
     pending_ = false;
   }
-  add_index(track(), IndexPoint{number_of(*number), file_, *time, number_});
+  if (add_index(track(), IndexPoint{number_of(*number), file_, *time, number_})) extra_words(cut);
 }
 
 }  // namespace

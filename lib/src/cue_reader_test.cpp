@@ -69,7 +69,7 @@ TEST(CueReader, IndexNumbersAreKeptAsRead) {
   const auto r = cue({"FILE \"a.wav\" WAVE", "TRACK 01 AUDIO", "INDEX 01 00:00:00", "TRACK 02 AUDIO",
                       "INDEX 01 03:00:00", "INDEX 02 04:00:00", "TRACK 03 AUDIO", "INDEX 01 05:00:00",
                       "INDEX 00 04:58:00 extra", "INDEX 01"});
-  EXPECT_EQ(r.messages, "10: format error: INDEX\n");
+  EXPECT_EQ(r.messages, "9: warning: extra words ignored: INDEX\n10: format error: INDEX\n");
   EXPECT_EQ(points(*r.disc, 1), "1@a.wav:13500 2@a.wav:18000");
   EXPECT_EQ(points(*r.disc, 2), "1@a.wav:22500 0@a.wav:22350");  // line order, not number order
 }
@@ -115,7 +115,9 @@ TEST(CueReader, KeywordsInAnyCase) {
 TEST(CueReader, TrackModes) {
   const auto r = cue({"TRACK 01 MODE2/2336", "TRACK 02 MODE2/2353", "TRACK", "TRACK 04 MODE1/2048",
                       "TRACK 05 MODE2/2352 extra", "TRACK 06 AUDIO", "TRACK 07 MODEx/2xxx"});
-  EXPECT_EQ(r.messages, "2: format error: TRACK\n3: format error: TRACK\n7: warning: data track of unknown mode: TRACK\n");
+  EXPECT_EQ(r.messages,
+            "2: format error: TRACK\n3: format error: TRACK\n5: warning: extra words ignored: TRACK\n"
+            "7: warning: data track of unknown mode: TRACK\n");
   ASSERT_EQ(r.disc->track_count(), 7);
   EXPECT_EQ(r.disc->tracks[6].mode, MODE_UNKNOWN);
   EXPECT_EQ(r.disc->tracks[0].mode, MODE2);
@@ -138,7 +140,8 @@ TEST(CueReader, PregapPostgapIsrcCatalog) {
                       "TRACK 01 AUDIO", "PREGAP 00:02:00", "POSTGAP 00:01:00", "ISRC GBAFL0700213 x",
                       "TRACK 02 AUDIO", "PREGAP 00:02:00 X", "PREGAP", "ISRC", "CATALOG 1"});
   EXPECT_EQ(r.messages,
-            "CATALOG: format error\n9: format error: PREGAP\n10: format error: PREGAP\n"
+            "CATALOG: format error\n7: warning: extra words ignored: ISRC\n9: format error: PREGAP\n"
+            "10: format error: PREGAP\n"
             "11: format error: ISRC\n12: only allowed in global section: CATALOG\n");
   EXPECT_EQ(r.disc->catalog, "1234567890123");
   EXPECT_EQ(r.disc->tracks[0].pregap, 150);
@@ -269,6 +272,114 @@ TEST(CueReader, ACatalogsTrailingWordsKeepTheirLine) {
     EXPECT_EQ(diagnostic_line(d), c.said) << c.sheet;
     EXPECT_EQ(disc.catalog_line, c.line) << c.sheet;
   }
+}
+
+}  // namespace
+}  // namespace sheet
+
+namespace sheet {
+namespace {
+
+// A quoted value runs to the last double quote of its line: a quote inside
+// it is part of it, as DJ sheets write titles.
+TEST(CueReader, AQuotedValueRunsToTheLastQuoteOfItsLine) {
+  const struct {
+    const char* line;
+    const char* title;
+  } cases[] = {
+      {"TITLE \"12\" Single Mix\"", "12\" Single Mix"},
+      {"TITLE \"Say \"Hi\" Now\"", "Say \"Hi\" Now"},
+      {"TITLE \"plain\"", "plain"},
+      {"TITLE \"12\"\" Vinyl\"  ", "12\"\" Vinyl"},
+      {"TITLE \"open to the end", "open to the end"},
+      {"TITLE \"a\" \"b\"", "a\" \"b"},
+      {"TITLE \"\"x\"", "\"x"},
+  };
+  for (const auto& c : cases) {
+    const auto r = cue({c.line});
+    EXPECT_EQ(r.messages, "") << c.line;
+    ASSERT_TRUE(r.disc->cdtext) << c.line;
+    const std::string* title = cdtext_get("TITLE", &*r.disc->cdtext);
+    ASSERT_NE(title, nullptr) << c.line;
+    EXPECT_EQ(*title, c.title) << c.line;
+  }
+}
+
+TEST(CueReader, FileNamesAndRemValuesKeepTheirInnerQuotes) {
+  const auto r = cue({"REM COMMENT \"a \"b\" c\"", "FILE \"12\" Mix.wav\" WAVE", "TRACK 01 AUDIO",
+                      "PERFORMER \"DJ \"X\"\"", "REM GENRE \"Drum \"n\" Bass\"", "INDEX 01 00:00:00"});
+  EXPECT_EQ(r.messages, "");
+  ASSERT_EQ(r.disc->files.size(), 1u);
+  EXPECT_EQ(r.disc->files[0].name, "12\" Mix.wav");
+  EXPECT_EQ(r.disc->files[0].type, "WAVE");
+  ASSERT_EQ(r.disc->rem.size(), 1u);
+  EXPECT_EQ(r.disc->rem[0].value, "a \"b\" c");
+  EXPECT_TRUE(r.disc->rem[0].quoted);
+  const Track& t = r.disc->tracks[0];
+  EXPECT_EQ(*cdtext_get("PERFORMER", &*t.cdtext), "DJ \"X\"");
+  EXPECT_EQ(*cdtext_get("GENRE", &*t.cdtext), "Drum \"n\" Bass");
+}
+
+// Words after what a line holds are said, as a warning of the line, and
+// the line is read as if they were not there.
+TEST(CueReader, ExtraWordsAreSaidAndTheLineIsRead) {
+  const struct {
+    const char* line;
+    const char* keyword;  ///< of the warning; null for none
+  } cases[] = {
+      {"FILE \"b.wav\" WAVE junk", "FILE"},
+      {"FILE \"b.wav\" WAVE", nullptr},
+      {"TRACK 02 AUDIO junk", "TRACK"},
+      {"INDEX 01 00:01:00 junk", "INDEX"},
+      {"INDEX 01 00:01:00 \t ", nullptr},
+      {"ISRC GBAFL0700213 junk", "ISRC"},
+      {"ISRC \"GBAFL0700213\" junk", "ISRC"},
+      {"TITLE \"x\" junk", "TITLE"},
+      {"title \"x\" junk", "title"},
+      {"SONGWRITER \"x\"\tjunk", "SONGWRITER"},
+      {"TITLE \"12\" Single Mix\"", nullptr},
+      {"FLAGS DCP PRE", nullptr},
+      {"REM COMMENT \"x\" junk", nullptr},
+      {"REM GENRE \"x\" junk", nullptr},
+      {"CDTEXTFILE \"a.cdt\" junk", "CDTEXTFILE"},
+  };
+  for (const auto& c : cases) {
+    DiagnosticList sink;
+    const std::string sheet = std::string("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n") + c.line + "\n";
+    const Disc disc = sheet_read_bytes(sheet, FORMAT_CUE, sink).disc;
+    if (c.keyword == nullptr) {
+      EXPECT_TRUE(sink.items.empty()) << c.line << "\n" << sink.text();
+    } else {
+      ASSERT_EQ(sink.items.size(), 1u) << c.line << "\n" << sink.text();
+      const StoredDiagnostic& d = sink.items[0];
+      EXPECT_EQ(d.line, 4) << c.line;
+      EXPECT_EQ(d.severity, Severity::WARNING) << c.line;
+      EXPECT_EQ(d.kind, DiagnosticKind::SYNTAX) << c.line;
+      EXPECT_EQ(d.keyword, c.keyword) << c.line;
+      EXPECT_TRUE(d.line_shown) << c.line;
+    }
+    // The line was read: the track, point, code or title it holds is there.
+    const Track& last = disc.tracks.back();
+    const std::string_view line = c.line;
+    if (line.starts_with("TRACK")) {
+      EXPECT_EQ(disc.track_count(), 2) << c.line;
+    } else if (line.starts_with("INDEX")) {
+      EXPECT_EQ(points(disc, 0), "1@a.wav:0 1@a.wav:75") << c.line;
+    } else if (line.starts_with("ISRC")) {
+      EXPECT_EQ(last.isrc, "GBAFL0700213") << c.line;
+    } else if (line.starts_with("TITLE") || line.starts_with("title")) {
+      ASSERT_TRUE(last.cdtext) << c.line;
+      EXPECT_NE(cdtext_get("TITLE", &*last.cdtext), nullptr) << c.line;
+    } else if (line.starts_with("CDTEXTFILE")) {
+      EXPECT_EQ(disc.cdtextfile, "a.cdt") << c.line;
+    }
+  }
+  // A FILE line's file is the one the next point lies in.
+  DiagnosticList sink;
+  const Disc disc = sheet_read_bytes("FILE \"a.wav\" WAVE junk\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_CUE, sink).disc;
+  EXPECT_EQ(points(disc, 0), "1@a.wav:0");
+  ASSERT_EQ(sink.items.size(), 1u);
+  EXPECT_EQ(sink.items[0].line, 1);
 }
 
 }  // namespace

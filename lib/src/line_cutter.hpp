@@ -1,8 +1,10 @@
 // The line cutter both readers share: tokens are cut one after another,
 // each with one of two separator sets. A word ends at a blank, tab, CR or
 // LF. A value may stand after any blanks and tabs: quoted, it runs to its
-// closing quote (a TOC string may hold \" and \\ escapes); unquoted, to
-// the next double quote, tab, CR or LF, blanks included.
+// closing quote (a TOC string may hold \" and \\ escapes), or to the
+// last double quote of the line (a CUE value, which has no escapes and
+// may hold a quote); unquoted, to the next double quote, tab, CR or LF,
+// blanks included.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +40,28 @@ class LineCutter {
   /// value (it is left in, for the caller to undo). `quoted`, when given,
   /// tells which it was.
   Token value(bool escapes = false, bool* quoted = nullptr) {
+    return value_to(escapes ? QuoteEnd::ESCAPED : QuoteEnd::NEXT, quoted);
+  }
+
+  /// The next value, a quoted one running to the last double quote of the
+  /// line, so that one inside it is kept: `"12" Mix"` is `12" Mix`.
+  Token value_to_last_quote(bool* quoted = nullptr) { return value_to(QuoteEnd::LAST, quoted); }
+
+  /// The first byte of the next token, or '\0' at the end of the line.
+  char peek() {
+    skip_blanks();
+    return pos_ < line_.size() ? line_[pos_] : '\0';
+  }
+
+  /// Everything not cut yet, without the line end.
+  std::string_view rest() const { return line_.substr(pos_ < line_.size() ? pos_ : line_.size()); }
+
+ private:
+  /// Where a quoted value ends: its closing quote, the closing quote past
+  /// any escapes, or the line's last quote.
+  enum class QuoteEnd { NEXT, ESCAPED, LAST };
+
+  Token value_to(QuoteEnd end, bool* quoted) {
     for (;;) {
       if (quoted != nullptr) *quoted = false;
       skip_blanks();
@@ -50,23 +74,16 @@ class LineCutter {
       }
       if (quoted != nullptr) *quoted = true;
       const std::size_t open = pos_ + 1;
-      const Token value = token(open, escapes ? escaped_end(open) : quote_from(open));
+      const std::size_t close = end == QuoteEnd::ESCAPED ? escaped_end(open)
+                                : end == QuoteEnd::LAST   ? last_quote_from(open)
+                                                          : quote_from(open);
+      const Token value = token(open, close);
       // An empty pair of quotes is no value, as a cut with the quote set
       // gives: the next value is taken.
       if (value) return value;
     }
   }
 
-  /// The first byte of the next token, or '\0' at the end of the line.
-  char peek() {
-    skip_blanks();
-    return pos_ < line_.size() ? line_[pos_] : '\0';
-  }
-
-  /// Everything not cut yet, without the line end.
-  std::string_view rest() const { return line_.substr(pos_ < line_.size() ? pos_ : line_.size()); }
-
- private:
   void skip_blanks() {
     while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
   }
@@ -88,6 +105,12 @@ class LineCutter {
   std::size_t quote_from(std::size_t at) const {
     const std::size_t quote = line_.find('"', at);
     return quote == std::string_view::npos ? line_.size() : quote;
+  }
+
+  /// The last quote of the line at or after `at`, or the line's end.
+  std::size_t last_quote_from(std::size_t at) const {
+    const std::size_t quote = line_.rfind('"');
+    return quote == std::string_view::npos || quote < at ? line_.size() : quote;
   }
 
   /// Where a quoted text that may hold escapes ends: its closing quote or

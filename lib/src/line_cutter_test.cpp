@@ -64,6 +64,38 @@ TEST(LineCutter, CutsAsStrtokDoes) {
   EXPECT_EQ(cut("TITLE \"\" \"\" x", "wv"), (Tokens{"TITLE", "x"}));
 }
 
+// 'l' takes a value that runs to the line's last quote; 'w' and 'v' as
+// cut() does.
+std::vector<std::string> cut_to_last(std::string_view line, std::string_view steps) {
+  LineCutter cutter(line);
+  std::vector<std::string> tokens;
+  for (char step : steps) {
+    const auto token = step == 'w' ? cutter.word() : step == 'l' ? cutter.value_to_last_quote() : cutter.value();
+    tokens.push_back(token ? std::string(*token) : "<none>");
+  }
+  return tokens;
+}
+
+TEST(LineCutter, AValueToTheLastQuoteKeepsTheQuotesInside) {
+  const struct {
+    const char* line;
+    const char* steps;
+    Tokens tokens;
+  } cases[] = {
+      {"TITLE \"12\" Single Mix\"\r\n", "wlw", {"TITLE", "12\" Single Mix", "<none>"}},
+      {"FILE \"a \"b\".wav\" WAVE\n", "wlww", {"FILE", "a \"b\".wav", "WAVE", "<none>"}},
+      {"TITLE \"x\" junk", "wlw", {"TITLE", "x", "junk"}},
+      {"TITLE \"open to the end", "wl", {"TITLE", "open to the end"}},
+      {"TITLE \"\"", "wl", {"TITLE", "<none>"}},
+      {"TITLE \"\" x", "wl", {"TITLE", "x"}},
+      {"TITLE plain \"text\"", "wlw", {"TITLE", "plain ", "text\""}},
+      {"TITLE", "wl", {"TITLE", "<none>"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut_to_last(c.line, c.steps), c.tokens) << c.line;
+  // value() still ends at the next quote.
+  EXPECT_EQ(cut_to_last("TITLE \"12\" Mix\"", "wvw"), (Tokens{"TITLE", "12", "Mix\""}));
+}
+
 TEST(LineCutter, EscapesKeepTheQuoteInTheValue) {
   LineCutter cutter("TITLE \"say \\\"hi\\\" \\\\\" rest");
   cutter.word();

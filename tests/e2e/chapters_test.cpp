@@ -5,6 +5,7 @@
 // frame, and the titles its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -324,7 +325,11 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
     }
     EXPECT_EQ(got.at("ogm"), ogm) << path;
     // Read back as a sheet, each chapter file gives a CUE sheet of the
-    // same starts and titles; sheetflip tells the format by its content.
+    // same starts and titles, but for a double quote, which the CUE sheet
+    // writes as an apostrophe (and says so); sheetflip tells the format by
+    // its content.
+    auto written = want;
+    for (auto& r : written) std::replace(r.title.begin(), r.title.end(), '"', '\'');
     for (const char* file : {"chapters.txt", "chapters.mkvxml", "chapters.ogm"}) {
       const auto back = run({SHEETFLIP, "-f", file, "-t", "cue", "-f", "back.cue"}, e2e::in_dir(dir));
       ASSERT_EQ(back.status, 0) << path << " " << file << "\n" << back.err;
@@ -334,7 +339,7 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
         const auto* title = sheet::cdtext_get("TITLE", t.cdtext ? &*t.cdtext : nullptr);
         tracks.push_back(Read{t.indexes.at(0).position, -1, title ? *title : ""});
       }
-      EXPECT_EQ(tracks, want) << path << " " << file;
+      EXPECT_EQ(tracks, written) << path << " " << file;
     }
     ++judged_sheets;
   }

@@ -81,6 +81,11 @@ TEST_F(Check, EachRuleOnASheetThatShowsIt) {
       {"MCN 0652637280326\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
        "s:1: warning: unknown-keyword: unrecognized keyword: MCN\n"},
       {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nFLAGS XYZ\nINDEX 01 00:00:00\n", "s:3: error: syntax: format error: FLAGS\n"},
+      // Words after what a line holds are said, and the line is read.
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO junk\nINDEX 01 00:00:00\n",
+       "s:2: warning: syntax: extra words ignored: TRACK\n"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"12\" Single Mix\"\nINDEX 01 00:00:00 x\n",
+       "s:4: warning: syntax: extra words ignored: INDEX\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(findings(c.sheet), c.finding) << c.sheet;
 }

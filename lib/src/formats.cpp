@@ -25,10 +25,10 @@ constexpr Format FORMATS[] = {
     // id, word, kind, suffixes, told by name, told by content,
     // line reader, text reader, file reader, why never read, its noun,
     // sheet writer, chapter writer, needs an end
-    {FORMAT_CUE, "cue", FormatKind::SHEET, CUE_SUFFIXES, true, nullptr,
+    {FORMAT_CUE, "cue", FormatKind::SHEET, CUE_SUFFIXES, true, cue_sniff,
      cue_reader, nullptr, nullptr, nullptr, "a CUE sheet",
      cue_text, nullptr, false},
-    {FORMAT_TOC, "toc", FormatKind::SHEET, TOC_SUFFIXES, true, nullptr,
+    {FORMAT_TOC, "toc", FormatKind::SHEET, TOC_SUFFIXES, true, toc_sniff,
      toc_reader, nullptr, nullptr, nullptr, "a TOC file",
      toc_text, nullptr, false},
     {FORMAT_FFMETADATA, "ffmetadata", FormatKind::CHAPTERS, NONE, false, ffmetadata_sniff,

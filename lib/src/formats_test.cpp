@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "sheet/cdtext.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/sheet.hpp"
 
@@ -75,6 +76,112 @@ TEST(Formats, WhatEachWriterWritesIsToldByItsContent) {
   EXPECT_EQ(format_from_content("OggS"), FORMAT_TAG);
   EXPECT_EQ(format_from_content("wvpk"), FORMAT_TAG);
   EXPECT_EQ(format_from_content("FILE \"a.wav\" WAVE\n"), FORMAT_UNKNOWN);
+}
+
+// What each sheet writer writes is told by its first bytes as the format
+// it is.
+TEST(Formats, WhatEachSheetWriterWritesIsToldByItsContent) {
+  Disc disc;
+  disc.catalog = "0652637280326";
+  disc.rem.push_back(RemEntry{"DATE", "1971", false, 0});
+  disc.cdtext = cdtext_create();
+  cdtext_set("TITLE", "Album", &*disc.cdtext);
+  disc.files.push_back(FileEntry{"a.wav", "WAVE"});
+  for (int i = 0; i < 2; ++i) {
+    Track& t = disc.tracks.emplace_back();
+    t.indexes.push_back(IndexPoint{1, 0, i * 4500, 0});
+  }
+  int sheets = 0;
+  for (const Format& f : formats()) {
+    if (f.sheet_writer == nullptr) continue;
+    ++sheets;
+    EXPECT_EQ(format_from_content(f.sheet_writer(disc, nullptr)), f.id) << f.word;
+  }
+  EXPECT_EQ(sheets, 2);
+}
+
+// CUE sheets and TOC files are told by their first lines where those are
+// unmistakable; a head that could be either, or neither, is told as none.
+TEST(Formats, CueSheetsAndTocFilesAreToldByTheirFirstLines) {
+  const struct {
+    const char* head;
+    SheetFormat format;
+  } cases[] = {
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_CUE},
+      {"\xEF\xBB\xBFREM GENRE Pop\r\nREM DATE 1999\r\n\r\nPERFORMER \"X\"\r\nTITLE \"Y\"\r\n"
+       "FILE \"a.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n",
+       FORMAT_CUE},
+      {"CATALOG 0652637280326\rFILE disc image.wav WAVE\rTRACK 01 AUDIO\rINDEX 00 00:00:00\r", FORMAT_CUE},
+      {"catalog \"0652637280326\"\ntitle \"x\"\nfile \"a.wav\" wave\ntrack 01 audio\nindex 01 0:00:00\n",
+       FORMAT_CUE},
+      {"TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", FORMAT_CUE},
+      {"SONGWRITER \"s\"\nTRACK 01 AUDIO\nFILE \"b.wav\" WAVE\nINDEX 01 00:00:00\n", FORMAT_CUE},
+      {"CDTEXTFILE \"a.cdt\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_CUE},
+      // A CUE head with no index point yet, or no CUE line first.
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n", FORMAT_UNKNOWN},
+      {"TITLE \"x\"\nINDEX 01 00:00:00\n", FORMAT_UNKNOWN},
+      {"FILE \"a.wav\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_UNKNOWN},
+      {"TRACK 01 AUDIO\nINDEX 01 1:2\n", FORMAT_UNKNOWN},
+      {"TRACK 01 AUDIO\nINDEX 01 00:00:00 x\n", FORMAT_UNKNOWN},
+      {"INDEX 01 00:00:00\nTRACK 01 AUDIO\n", FORMAT_UNKNOWN},
+      {"Some notes\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_UNKNOWN},
+      {"CATALOG 123\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_UNKNOWN},
+      {"TRACK AUDIO\nINDEX 01 00:00:00\n", FORMAT_TOC},
+      // TOC files.
+      {"CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0\n", FORMAT_TOC},
+      {"// made by hand\n\n  // more\nCD_ROM_XA\n", FORMAT_TOC},
+      {"CATALOG \"0652637280326\"\nCD_DA\n", FORMAT_TOC},
+      {"CATALOG \"0652637280326\" // the code\n// x\nTRACK MODE1\n", FORMAT_TOC},
+      {"CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n}\n", FORMAT_TOC},
+      {"\xEF\xBB\xBF" "CD_ROM // data\r\n", FORMAT_TOC},
+      {"cd_da\nTRACK AUDIO\n", FORMAT_UNKNOWN},
+      {"CD_DA extra\n", FORMAT_UNKNOWN},
+      {"TRACK audio\n", FORMAT_UNKNOWN},
+      {"CATALOG 0652637280326\nCD_DA\n", FORMAT_UNKNOWN},
+      {"CATALOG \"0652637280326\"\nREM x\nCD_DA\n", FORMAT_UNKNOWN},
+      {"CATALOG \"0652637280326\"\n", FORMAT_UNKNOWN},
+      // A catalog in quotes may begin either: the line after it tells.
+      {"CATALOG \"0652637280326\"\nTITLE \"x\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", FORMAT_CUE},
+      {"CATALOG \"0652637280326\"\nTRACK AUDIO\nINDEX 01 00:00:00\n", FORMAT_TOC},
+      {"", FORMAT_UNKNOWN},
+      {"\n\r\n  \t\n", FORMAT_UNKNOWN},
+      {"REM only\n", FORMAT_UNKNOWN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_from_content(c.head), c.format) << c.head;
+}
+
+// No head is told as two formats: each row's content test is its own,
+// over sheets of every format and what is none of them.
+TEST(Formats, NoHeadIsToldByTwoRows) {
+  const std::string heads[] = {
+      "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "CATALOG \"0652637280326\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "CATALOG \"0652637280326\"\nTRACK AUDIO\nFILE \"a.wav\" 0\nINDEX 01 00:00:00\n",
+      "TRACK AUDIO\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "TRACK 01 AUDIO\nTRACK AUDIO\nINDEX 01 00:00:00\n",
+      "// x\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "REM x\nCD_DA\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "CD_DA\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "CD_TEXT {\n}\nTRACK AUDIO\n",
+      ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/75\nSTART=0\nEND=75\ntitle=TRACK 01 AUDIO\n",
+      "CHAPTER01=00:00:00.000\nCHAPTER01NAME=FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "<?xml version=\"1.0\"?>\n<Chapters>\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n</Chapters>\n",
+      std::string("fLaC\0\0\0\x22", 8) + "\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "OggS\nCD_DA\nTRACK AUDIO\n",
+      "wvpk\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+  };
+  for (const std::string& head : heads) {
+    int told = 0;
+    for (const Format& f : formats()) told += f.told_by_content != nullptr && f.told_by_content(head);
+    EXPECT_LE(told, 1) << head;
+  }
+  // Chapter files and audio files are never a CUE sheet or a TOC file.
+  for (std::size_t k = 9; k < std::size(heads); ++k) {
+    const SheetFormat told = format_from_content(heads[k]);
+    EXPECT_NE(told, FORMAT_CUE) << heads[k];
+    EXPECT_NE(told, FORMAT_TOC) << heads[k];
+    EXPECT_NE(told, FORMAT_UNKNOWN) << heads[k];
+  }
 }
 
 }  // namespace

@@ -131,8 +131,8 @@ SheetRead sheet_read(const SheetFile& sheet, DiagnosticSink& sink) {
     read_lines(text, *format, sheet.name, read, sink);
     return read;
   }
-  // Any other is read whole, told by its first bytes where neither -t nor
-  // the name says.
+  // Any other is told by its first bytes where neither -t nor the name
+  // says, and read whole but for a CUE sheet or TOC file.
   std::string bytes;
   if (!read_into(in, bytes, format == nullptr ? FORMAT_HEAD_BYTES : SIZE_MAX)) {
     read.failure = SheetFailure{"unable to read file", sheet.name, errno};
@@ -142,7 +142,14 @@ SheetRead sheet_read(const SheetFile& sheet, DiagnosticSink& sink) {
     read.format = format_from_content(bytes);
     format = format_row(read.format);
     if (format == nullptr) {
-      read.failure = SheetFailure{"ambiguous file", sheet.name, 0};
+      read.failure = SheetFailure{"ambiguous file (give -t cue or -t toc)", sheet.name, 0};
+      return read;
+    }
+    // A sheet told by its first bytes is read as it streams in, those
+    // bytes first.
+    if (format->kind == FormatKind::SHEET) {
+      TextSource text(bytes, in, sheet.encoding);
+      read_lines(text, *format, sheet.name, read, sink);
       return read;
     }
     if (format->file_reader != nullptr) {

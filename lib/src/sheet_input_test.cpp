@@ -59,7 +59,7 @@ TEST_F(SheetInput, FatalFileProblems) {
   EXPECT_EQ(read(missing), "error: unable to open file for reading: /nonexistent/a.cue: No such file or directory\n");
 
   SheetFile dash{"-", FORMAT_UNKNOWN, {}};
-  EXPECT_EQ(read(dash), "error: ambiguous file: -\n");
+  EXPECT_EQ(read(dash), "error: ambiguous file (give -t cue or -t toc): -\n");
 
   const std::string sheet = file("a.cue", "TITLE \"x\"\n");
   SheetFile unknown{sheet.c_str(), FORMAT_UNKNOWN, "no-such-code"};
@@ -70,6 +70,68 @@ TEST_F(SheetInput, FatalFileProblems) {
   const std::string path = dir_.path("d.cue");
   SheetFile directory{path.c_str(), FORMAT_UNKNOWN, {}};
   EXPECT_EQ(read(directory), "error: unable to read file: " + path + ": Is a directory\n");
+}
+
+// A name that tells no format (a downloaded sheet, a copy) is read as the
+// sheet its first lines unmistakably are; else it is ambiguous.
+TEST_F(SheetInput, ASheetWithoutItsSuffixIsToldByItsContent) {
+  const struct {
+    const char* name;
+    const char* content;
+    SheetFormat format;
+    const char* failure;
+    const char* points;  ///< of the last track
+  } cases[] = {
+      {"album.cue.txt", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n",
+       FORMAT_CUE, "", "1@a.wav:4500"},
+      {"album", "\xEF\xBB\xBFREM DATE 1999\r\nTITLE \"x\"\r\nFILE \"b.wav\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+               "TRACK 02 AUDIO\r\nINDEX 01 00:00:10\r\n",
+       FORMAT_CUE, "", "1@b.wav:10"},
+      {"disc.toc.bak", "// cdrdao\nCD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00\n",
+       FORMAT_TOC, "", "1@a.wav:4500"},
+      {"notes.txt", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n", FORMAT_UNKNOWN,
+       "error: ambiguous file (give -t cue or -t toc): ", nullptr},
+      {"a.wav", "RIFF\x24\x01\x02\x03WAVEfmt ", FORMAT_UNKNOWN, "error: ambiguous file (give -t cue or -t toc): ", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string path = file(c.name, c.content);
+    SheetFile sheet{path.c_str(), FORMAT_UNKNOWN, {}};
+    const std::string failure = read(sheet);
+    EXPECT_EQ(failure, c.failure[0] == '\0' ? "" : c.failure + path + "\n") << c.name;
+    EXPECT_EQ(format_, c.format) << c.name;
+    if (c.points == nullptr) continue;
+    EXPECT_TRUE(sink_.items.empty()) << c.name << "\n" << sink_.text();
+    ASSERT_EQ(disc_->track_count(), 2) << c.name;
+    EXPECT_EQ(test::points(*disc_, disc_->track_count() - 1), c.points) << c.name;
+  }
+}
+
+// A sheet told by its content is read whole, past the bytes it was told
+// by, its lines numbered as in the file.
+TEST_F(SheetInput, ASheetToldByItsContentIsReadPastItsHead) {
+  std::string content = "FILE \"a.wav\" WAVE\n";
+  const std::string rem = "REM COMMENT \"" + std::string(200, 'c') + "\"\n";
+  int tracks = 0, lines = 1;
+  while (content.size() < 3 * FORMAT_HEAD_BYTES) {
+    char track[64];
+    std::snprintf(track, sizeof track, "TRACK %02d AUDIO\nINDEX 01 %02d:00:00\n", tracks % 100, tracks % 60);
+    content += track;
+    content += rem;
+    ++tracks;
+    lines += 3;
+  }
+  content += "TRACK 1 AUDIO\nINDEX 01 00:00:00 junk\n";
+  ++tracks;
+  lines += 2;
+  ASSERT_LE(tracks, READ_TRACKS);
+  const std::string path = file("long.txt", content);
+  SheetFile sheet{path.c_str(), FORMAT_UNKNOWN, {}};
+  EXPECT_EQ(read(sheet), "");
+  EXPECT_EQ(format_, FORMAT_CUE);
+  EXPECT_EQ(disc_->track_count(), tracks);
+  ASSERT_EQ(sink_.items.size(), 1u) << sink_.text();
+  EXPECT_EQ(sink_.items[0].line, lines);
+  EXPECT_EQ(sink_.items[0].kind, DiagnosticKind::SYNTAX);
 }
 
 TEST_F(SheetInput, EmptyFile) {

@@ -118,7 +118,7 @@ TEST(Sheetflip, SheetFileErrors) {
   e2e::TempDir dir;
   const std::string a = fixtures + "/single.cue";
   const auto dash = flip({"-f", "-", "-f", dir.path() + "/out.toc"});
-  EXPECT_EQ(dash.err, "error: ambiguous file: -\n");
+  EXPECT_EQ(dash.err, "error: ambiguous file (give -t cue or -t toc): -\n");
   EXPECT_EQ(dash.status, 1);
 
   const std::string out = dir.path() + "/out";

@@ -58,6 +58,32 @@ TEST(Splitmarks, ReadsStandardInputWithAFormat) {
   EXPECT_EQ(cue.out, "3:10.20\n7:45.74\n");
 }
 
+// Without -t, standard input and a name of no sheet suffix are told by
+// their first lines.
+TEST(Splitmarks, ReadsASheetToldByItsContent) {
+  e2e::TempDir dir;
+  const std::string cue = e2e::slurp(fixtures + "/single.cue");
+  const std::string toc = e2e::slurp(fixtures + "/disc.toc");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"-f", "-"}, cue, "3:10.20\n7:45.74\n"},
+      {{"-f", "-"}, toc, "2:14.51\n"},
+      {{"-f", dir.file("single.cue.txt", cue)}, "", "3:10.20\n7:45.74\n"},
+      {{"-f", dir.file("disc", toc)}, "", "2:14.51\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = run(argv, e2e::input(c.input));
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+    EXPECT_EQ(r.err, "") << c.args.back();
+    EXPECT_EQ(r.status, 0) << c.args.back();
+  }
+}
+
 TEST(Splitmarks, SheetWarningsKeepStatusZero) {
   const auto r = run({tool, "-f", fixtures + "/warnings.cue"});
   EXPECT_EQ(r.out, "1:00.00\n");
@@ -193,8 +219,8 @@ TEST(Splitmarks, SheetFileErrors) {
     std::string err;
   } cases[] = {
       {{"-f", "/nonexistent/a.cue"}, "error: unable to open file for reading: /nonexistent/a.cue: No such file or directory\n"},
-      {{"-f", wav}, "error: ambiguous file: " + wav + "\n"},
-      {{"-f", "-"}, "error: ambiguous file: -\n"},
+      {{"-f", wav}, "error: ambiguous file (give -t cue or -t toc): " + wav + "\n"},
+      {{"-f", "-"}, "error: ambiguous file (give -t cue or -t toc): -\n"},
       {{"-f", dir.path(), "-t", "cue"}, "error: unable to read file: " + dir.path() + ": Is a directory\n"},
   };
   for (const auto& c : cases) {

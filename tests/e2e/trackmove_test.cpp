@@ -283,7 +283,7 @@ TEST_F(Trackmove, SheetProblems) {
   EXPECT_EQ(missing.err, "error: unable to open file for reading: none.cue: No such file or directory\n");
   EXPECT_EQ(missing.status, 1);
   const auto ambiguous = trackmove({"-f", "01.wav", "01.wav"});
-  EXPECT_EQ(ambiguous.err, "error: ambiguous file: 01.wav\n");
+  EXPECT_EQ(ambiguous.err, "error: ambiguous file (give -t cue or -t toc): 01.wav\n");
   EXPECT_EQ(ambiguous.status, 1);
   const auto upper = trackmove({"-t", "CUE", "-o", "test", "-f", one_, "01.wav"});  // -t in any case
   EXPECT_EQ(upper.status, 0) << upper.err;

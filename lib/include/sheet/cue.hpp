@@ -16,6 +16,12 @@ namespace sheet {
 /// open for the lines after it; finish() closes what the last line left.
 std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink);
 
+/// Whether a file's first bytes are unmistakably a CUE sheet: after a
+/// byte-order mark, blank and REM lines (and a catalog), a line of FILE,
+/// TRACK, TITLE, PERFORMER, SONGWRITER or CDTEXTFILE as a CUE sheet writes
+/// it, and an INDEX line after a FILE or TRACK line.
+bool cue_sniff(std::string_view head);
+
 /// Writes the disc as a CUE sheet; changes nothing and checks no write.
 /// What the format cannot hold is added to `losses`, one line each.
 /// The disc as a CUE sheet's text; what the format cannot hold is added to `losses`.

@@ -16,6 +16,11 @@ namespace sheet {
 /// open for the lines after it; finish() closes what the last line left.
 std::unique_ptr<SheetReader> toc_reader(Disc& disc, DiagnosticSink& sink);
 
+/// Whether a file's first bytes are unmistakably a TOC file: after a
+/// byte-order mark, blank lines, // comments (and a catalog in quotes), a
+/// line of CD_DA, CD_ROM, CD_ROM_XA, CD_TEXT or TRACK with its mode.
+bool toc_sniff(std::string_view head);
+
 /// Writes the disc as a TOC file; changes nothing and checks no write.
 /// What the format cannot hold is added to `losses`, one line each.
 /// The disc as a TOC file's text; what the format cannot hold is added to `losses`.

@@ -79,10 +79,12 @@ TEST(Abuse, NoToolCrashesOnHostileSheets) {
         e2e::Options options = e2e::input(sheet.text);
         options.env["HOME"] = "/nonexistent";
         const auto r = run(command, options);
-        // A sheet with no track is refused by sheetflip, and trackmove's
-        // preview refuses what the run would (the files are not there, or
-        // not as many as the tracks); nothing crashes.
-        const bool refused = r.status == 1 && r.err.find("error: no tracks: -\n") != std::string::npos;
+        // A sheet with no track is refused by sheetflip, as is a CUE sheet
+        // of TOC tracks that lie in no file, and trackmove's preview
+        // refuses what the run would (the files are not there, or not as
+        // many as the tracks); nothing crashes.
+        const bool refused = r.status == 1 && (r.err.find("error: no tracks: -\n") != std::string::npos ||
+                                               r.err.find(e2e::needs_a_file("-")) != std::string::npos);
         const bool batch_refused = r.status == 1 && (r.err.find("error: unable to rename \"a.wav\"") != std::string::npos ||
                                                      r.err.find("error: no ") != std::string::npos);
         EXPECT_TRUE(r.status == 0 || (command[0] == SHEETFLIP && refused) || (command[0] == TRACKMOVE && batch_refused))

@@ -77,7 +77,7 @@ Work place(const fs::path& path, const std::string& dir) {
 TEST(Consumers, ShowTocTakesEveryConversionWithTheSameLayout) {
   REQUIRE("cdrdao", "cdrdao");
   e2e::TempDir temp;
-  int judged = 0, refused = 0, moved = 0;
+  int judged = 0, refused = 0, moved = 0, no_file = 0;
   int n = 0;
   for (const auto& path : all_sheets()) {
     Work w = place(path, temp.path() + "/" + std::to_string(++n));
@@ -90,6 +90,13 @@ TEST(Consumers, ShowTocTakesEveryConversionWithTheSameLayout) {
     const bool to_cue = path.extension() == ".toc";
     const std::string out = to_cue ? "out.cue" : "out.toc";
     const auto flip = run({SHEETFLIP, "-f", w.sheet, "-f", out}, e2e::in_dir(w.dir));
+    // Tracks that lie in no file make no CUE sheet.
+    if (to_cue && !e2e::lies_in_a_file(w.disc)) {
+      EXPECT_EQ(flip.status, 1) << path;
+      EXPECT_TRUE(flip.err.ends_with(e2e::needs_a_file(w.sheet))) << path << "\n" << flip.err;
+      ++no_file;
+      continue;
+    }
     ASSERT_EQ(flip.status, 0) << path << "\n" << flip.err;
     if (layout_loss(flip.err)) {
       ++moved;
@@ -112,7 +119,8 @@ TEST(Consumers, ShowTocTakesEveryConversionWithTheSameLayout) {
     }
   }
   std::cout << "show-toc judged " << judged << " conversions; it refused " << refused
-            << " sources, and " << moved << " conversions said what layout they could not hold\n";
+            << " sources; " << no_file << " TOC files of tracks in no file made no CUE sheet, and " << moved
+            << " conversions said what layout they could not hold\n";
   EXPECT_GE(judged, 80);
 }
 

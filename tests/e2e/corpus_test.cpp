@@ -261,8 +261,24 @@ TEST(Corpus, SheetflipRoundTripsKeepTheDisc) {
       EXPECT_FALSE(std::filesystem::exists(middle)) << sheet;
       continue;
     }
+    // Tracks that lie in no file make no CUE sheet of a TOC file: that
+    // step is refused, and nothing is written.
+    const bool in_a_file = e2e::lies_in_a_file(*read_sheet(sheet.string()));
+    if (!is_cue && !in_a_file) {
+      EXPECT_EQ(there.status, 1) << sheet;
+      EXPECT_TRUE(there.err.ends_with(e2e::needs_a_file(sheet.string()))) << there.err;
+      EXPECT_FALSE(std::filesystem::exists(middle)) << sheet;
+      continue;
+    }
     ASSERT_EQ(there.status, 0) << sheet << "\n" << there.err;
+    std::filesystem::remove(back);
     const auto again = e2e::run({SHEETFLIP, "-f", middle, "-f", back});
+    if (!in_a_file) {
+      EXPECT_EQ(again.status, 1) << sheet;
+      EXPECT_TRUE(again.err.ends_with(e2e::needs_a_file(middle))) << sheet << "\n" << again.err;
+      EXPECT_FALSE(std::filesystem::exists(back)) << sheet;
+      continue;
+    }
     ASSERT_EQ(again.status, 0) << sheet << "\n" << again.err;
     EXPECT_EQ(kept(*read_sheet(back)), kept(*read_sheet(sheet.string()))) << sheet;
   }

@@ -238,6 +238,47 @@ TEST(Sheetflip, LossesAreSaidAndStrictRefuses) {
 
 namespace {
 
+// A CUE sheet names a file: a TOC file whose tracks lie in none makes no
+// CUE sheet, and nothing is written; one with a file somewhere does.
+TEST(Sheetflip, ACueSheetNeedsAFile) {
+  e2e::TempDir dir;
+  const std::string refused = "error: a CUE sheet needs a file, and no track lies in one: ";
+  const struct {
+    const char* name;
+    const char* sheet;
+    bool written;
+  } cases[] = {
+      {"silence.toc", "CD_DA\nTRACK AUDIO\nSILENCE 00:10:00\n", false},
+      {"zeros.toc", "CD_DA\nTRACK AUDIO\nPREGAP 00:02:00\nZERO 00:10:00\nTRACK AUDIO\nSILENCE 00:05:00\n", false},
+      {"half.toc", "CD_DA\nTRACK AUDIO\nSILENCE 00:10:00\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\n", true},
+      // A CUE sheet is written as it was read, FILE line or none.
+      {"bare.cue", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", true},
+  };
+  for (const auto& c : cases) {
+    const std::string sheet = dir.file(c.name, c.sheet);
+    const std::string out = dir.path() + "/out.cue";
+    fs::remove(out);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-f", sheet, "-f", out},
+                                                 std::vector<std::string>{"-f", sheet, "-t", "cue", "-f", "-"}}) {
+      const auto r = flip(args);
+      if (c.written) {
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("error:"), std::string::npos) << c.name << "\n" << r.err;
+      } else {
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, refused + sheet + "\n") << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+      }
+    }
+    EXPECT_EQ(fs::exists(out), c.written) << c.name;
+  }
+  // A TOC file is still written of such a sheet.
+  const std::string sheet = dir.file("silence.toc", "CD_DA\nTRACK AUDIO\nSILENCE 00:10:00\n");
+  const auto toc = flip({"-f", sheet, "-t", "toc", "-f", "-"});
+  EXPECT_EQ(toc.status, 0);
+  EXPECT_NE(toc.out.find("SILENCE"), std::string::npos);
+}
+
 TEST(Sheetflip, StrictConvertsEveryEacSheetWithoutARealLoss) {
   // REM lines kept as TOC comments are no loss: -s takes a plain EAC rip,
   // as the README's burn recipe has it.

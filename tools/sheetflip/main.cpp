@@ -188,6 +188,16 @@ int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const
   return 0;
 }
 
+/// Whether an index point of the disc lies in a file.
+bool in_a_file(const sheet::Disc& disc) {
+  for (const sheet::Track& t : disc.tracks) {
+    for (const sheet::IndexPoint& p : t.indexes) {
+      if (p.file >= 0) return true;
+    }
+  }
+  return false;
+}
+
 /// The disc into the FLAC file the output names: its CUESHEET block and
 /// tag (-t flac), or the tag alone (-t tag), which a WavPack, APE or Ogg
 /// file takes too.
@@ -303,6 +313,14 @@ int run(int argc, char** argv) {
   const bool toc = output.format == sheet::FORMAT_TOC ||
                    (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_TOC);
   if (toc) say_slashed(input, sheet::disc_slash_names(disc, sheet::sheet_directory(input.name)), verbose);
+  // A CUE sheet names the file its tracks lie in: one made of another
+  // format's tracks that lie in none (a TOC file of silence alone) would
+  // name none, and is not written.
+  const bool cue = output.format == sheet::FORMAT_CUE ||
+                   (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_CUE);
+  if (cue && read.format != sheet::FORMAT_CUE && !in_a_file(disc)) {
+    tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
+  }
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);

@@ -227,7 +227,7 @@ std::optional<std::string> embed(const Disc& disc, const char* name, const std::
   if (error || !failure) return error;
   // The temporary that could not be made is the file that could not be
   // opened for writing.
-  const std::string_view text = failure->text == REPLACE_NO_TEMPORARY ? "unable to open file for writing" : failure->text;
+  const std::string text = failure->text == REPLACE_NO_TEMPORARY ? "unable to open file for writing" : failure->text;
   if (failure->error == 0) return std::string(text);
   return std::string(text) + ": " + std::strerror(failure->error);
 }

@@ -111,6 +111,27 @@ std::size_t utf8_valid_prefix(std::string_view text, bool* cut) {
   return n;
 }
 
+std::string windows_superset(std::string_view name) {
+  // What Windows writes for each code page it extends: the standard set's
+  // bytes mean the same in both, and the extension fills its gaps.
+  struct Superset {
+    const char* standard;
+    const char* windows;
+  };
+  static const Superset SUPERSETS[] = {
+      {"SHIFT_JIS", "CP932"}, {"SHIFT-JIS", "CP932"}, {"SJIS", "CP932"},
+      {"GB2312", "GB18030"},  {"GBK", "GB18030"},     {"BIG5", "CP950"},
+      {"EUC-KR", "CP949"},    {"UHC", "CP949"},       {"ISO-8859-1", "WINDOWS-1252"},
+      {"ISO-8859-9", "WINDOWS-1254"}, {"TIS-620", "CP874"}, {"ISO-8859-11", "CP874"},
+  };
+  for (const Superset& s : SUPERSETS) {
+    if (name.size() == std::strlen(s.standard) && strncasecmp(name.data(), s.standard, name.size()) == 0) {
+      return s.windows;
+    }
+  }
+  return std::string(name);
+}
+
 std::string text_guess_encoding(std::string_view sample) {
   std::string name;
   if (uchardet_t detector = uchardet_new()) {
@@ -122,7 +143,7 @@ std::string text_guess_encoding(std::string_view sample) {
   }
   if (!name.empty() && strcasecmp(name.c_str(), "unknown") != 0 &&
       strcasecmp(name.c_str(), "ASCII") != 0) {
-    return name;
+    return windows_superset(name);
   }
   // uchardet has no answer for short, repetitive sheets. Text in a
   // Chinese or Japanese double-byte code comes in pairs of high bytes;

@@ -92,8 +92,15 @@ class TextSource {
 /// short by the end of the text.
 std::size_t utf8_valid_prefix(std::string_view text, bool* cut = nullptr);
 
+/// The code page Windows writes for text in the code page `name` (CP932
+/// for Shift-JIS, WINDOWS-1252 for ISO-8859-1, ...): a superset that reads
+/// the same bytes the same way and gives the rest a meaning too. Any other
+/// name is returned as it is.
+std::string windows_superset(std::string_view name);
+
 /// The encoding uchardet (or, where it has no answer, the shape of the
-/// bytes) gives a text that is not UTF-8.
+/// bytes) gives a text that is not UTF-8; a standard code page that
+/// Windows extends is given as the Windows one.
 std::string text_guess_encoding(std::string_view sample);
 
 }  // namespace sheet

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace sheet {
 namespace {
@@ -79,6 +81,115 @@ TEST(TextSource, LegacyTextIsDetected) {
   const Read r = read_all("TITLE \"Leben ist t\xf6" "dlich\"\nTITLE \"Aufl\xf6sen\"\nPERFORMER \"M\xfcller\"\n");
   EXPECT_NE(r.encoding, "UTF-8");
   EXPECT_EQ(r.text, "TITLE \"Leben ist t\xc3\xb6" "dlich\"\nTITLE \"Aufl\xc3\xb6sen\"\nPERFORMER \"M\xc3\xbcller\"\n");
+}
+
+/// `text` (UTF-8) in the encoding `to`.
+std::string encoded(const std::string& text, const char* to) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
+  std::string in = text, out(4 * text.size() + 4, '\0');
+  char* from = in.data();
+  char* into = out.data();
+  std::size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &from, &left, &into, &room), static_cast<std::size_t>(-1)) << to;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+/// A whole sheet as a ripper writes it: the album's lines, then a track for
+/// each title, every one with its performer.
+std::string full_sheet(const std::string& performer, const std::string& album, const std::vector<std::string>& titles) {
+  std::string sheet = "REM GENRE Rock\r\nREM DATE 1999\r\nREM COMMENT \"ExactAudioCopy v1.0b3\"\r\nPERFORMER \"" +
+                      performer + "\"\r\nTITLE \"" + album + "\"\r\nFILE \"" + performer + " - " + album +
+                      ".wav\" WAVE\r\n";
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    char track[96];
+    std::snprintf(track, sizeof track, "  TRACK %02zu AUDIO\r\n", i + 1);
+    char index[64];
+    std::snprintf(index, sizeof index, "    INDEX 01 %02zu:%02zu:00\r\n", i * 4, i * 7 % 60);
+    sheet += track + ("    TITLE \"" + titles[i] + "\"\r\n    PERFORMER \"" + performer + "\"\r\n") + index;
+  }
+  return sheet;
+}
+
+/// Whole sheets of each code page sheets come in, as Windows writes them.
+struct CodePageSheet {
+  const char* written;  ///< the code page the sheet is written in
+  std::string text;     ///< its text in UTF-8
+  const char* read;     ///< the encoding it is found to be in
+};
+
+std::vector<CodePageSheet> full_sheets() {
+  return {
+      // A curly apostrophe, then letters of Latin-1: Windows' page.
+      {"CP1252",
+       full_sheet("Sigur R\xc3\xb3s", "\xc3\x81g\xc3\xa6tis byrjun",
+                  {"Intro", "Svefn-g-englar", "Star\xc3\xa1lfur", "Flugufrelsarinn", "N\xc3\xbd batter\xc3\xad",
+                   "Hjarta\xc3\xb0 hamast", "Vi\xc3\xb0rar vel til loft\xc3\xa1r\xc3\xa1sa", "Olsen Olsen",
+                   "Wond\xe2\x80\x99ring Aloud", "Avalon"}),
+       "WINDOWS-1252"},
+      // Plain Latin-1 is read by its superset.
+      {"ISO-8859-1",
+       full_sheet("Einst\xc3\xbcrzende Neubauten", "Haus der L\xc3\xbcge",
+                  {"Prolog", "Feurio!", "Ein Stuhl in der H\xc3\xb6lle", "Haus der L\xc3\xbcge", "Epilog", "Fiat Lux",
+                   "Maifestspiele", "Hirnlego", "Schwindel", "Der Ku\xc3\x9f"}),
+       "WINDOWS-1252"},
+      {"GBK",
+       full_sheet("\xe7\x8e\x8b\xe8\x8f\xb2", "\xe5\x94\xb1\xe6\xb8\xb8",
+                  {"\xe6\xb8\xb8\xe6\x88\x8f", "\xe6\x89\x93\xe6\x89\xb0", "\xe6\x9a\x97\xe6\xb6\x8c",
+                   "\xe7\xba\xa6\xe5\xae\x9a", "\xe7\x99\xbe\xe5\xb9\xb4\xe5\xad\xa4\xe5\xaf\x82",
+                   "\xe5\x85\x89\xe4\xb9\x8b\xe7\xbf\xbc", "\xe6\x83\x85\xe8\xaf\xab",
+                   "\xe6\x80\x80\xe5\xbf\xb5"}),
+       "GB18030"},
+      // A wave dash and a circled digit, which only Windows' page has.
+      {"CP932",
+       full_sheet("\xe6\x9d\xb1\xe4\xba\xac\xe4\xba\x8b\xe5\xa4\x89", "\xe5\xa4\xa7\xe4\xba\xba",
+                  {"\xe7\xa7\x98\xe5\xaf\x86", "\xe5\x96\xa7\xe5\x98\xa9\xe4\xb8\x8a\xe7\xad\x89",
+                   "\xe4\xbf\xae\xe7\xbe\x85\xe5\xa0\xb4\xef\xbd\x9e\xe2\x91\xa0",
+                   "\xe9\x9b\xa8\xe5\xa4\xa9\xe6\xb1\xba\xe8\xa1\x8c",
+                   "\xe3\x83\x96\xe3\x83\xa9\xe3\x83\x83\xe3\x82\xaf\xe3\x82\xa2\xe3\x82\xa6\xe3\x83\x88",
+                   "\xe9\xbb\x84\xe6\x98\x8f\xe6\xb3\xa3\xe3\x81\x8d", "\xe6\x89\x8b\xe7\xb4\x99",
+                   "\xe5\xa4\xa2\xe3\x81\xae\xe3\x81\x82\xe3\x81\xa8"}),
+       "CP932"},
+      {"CP1251",
+       full_sheet("\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe",
+                  "\xd0\x93\xd1\x80\xd1\x83\xd0\xbf\xd0\xbf\xd0\xb0 \xd0\xba\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb8",
+                  {"\xd0\x92\xd0\xbe\xd0\xb9\xd0\xbd\xd0\xb0",
+                   "\xd0\xa1\xd0\xbf\xd0\xbe\xd0\xba\xd0\xbe\xd0\xb9\xd0\xbd\xd0\xb0\xd1\x8f \xd0\xbd\xd0\xbe\xd1\x87\xd1\x8c",
+                   "\xd0\x97\xd0\xb2\xd0\xb5\xd0\xb7\xd0\xb4\xd0\xb0 \xd0\xbf\xd0\xbe \xd0\xb8\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb8 \xd0\xa1\xd0\xbe\xd0\xbb\xd0\xbd\xd1\x86\xd0\xb5",
+                   "\xd0\x9f\xd1\x80\xd0\xbe\xd1\x85\xd0\xbe\xd0\xb6\xd0\xb8\xd0\xb9",
+                   "\xd0\x9b\xd0\xb5\xd0\xb3\xd0\xb5\xd0\xbd\xd0\xb4\xd0\xb0"}),
+       "WINDOWS-1251"},
+  };
+}
+
+TEST(TextSource, CodePagesAreReadAsWindowsWritesThem) {
+  for (const CodePageSheet& c : full_sheets()) {
+    const Read r = read_all(encoded(c.text, c.written));
+    EXPECT_EQ(r.encoding, c.read) << c.written;
+    EXPECT_TRUE(r.text == c.text) << c.written;
+    EXPECT_FALSE(r.replaced) << c.written;
+  }
+}
+
+TEST(TextSource, StandardPagesWindowsExtendsAreGivenAsItsOwn) {
+  const struct {
+    const char* standard;
+    const char* windows;
+  } cases[] = {
+      {"SHIFT_JIS", "CP932"}, {"Shift_JIS", "CP932"}, {"EUC-KR", "CP949"},
+      {"UHC", "CP949"},       {"BIG5", "CP950"},      {"GB2312", "GB18030"},
+      {"ISO-8859-1", "WINDOWS-1252"}, {"ISO-8859-9", "WINDOWS-1254"}, {"TIS-620", "CP874"},
+      {"WINDOWS-1251", "WINDOWS-1251"}, {"ISO-8859-2", "ISO-8859-2"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(windows_superset(c.standard), c.windows) << c.standard;
+    // glibc's converter knows the name given.
+    const iconv_t cd = iconv_open("UTF-8", windows_superset(c.standard).c_str());
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << c.standard;
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
 }
 
 TEST(TextSource, BytesThatAreNoTextBecomeReplacementCharacters) {

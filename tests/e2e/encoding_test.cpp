@@ -1,6 +1,7 @@
 // Sheets in other encodings than UTF-8, through the three programs: the
 // names and CD-TEXT they give are UTF-8, -e names the encoding, -v says it.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <map>
 #include <optional>
@@ -39,6 +40,47 @@ TEST(Encodings, NamedOrDetectedAndSaidWithV) {
   // A UTF-8 sheet adds no line under -v.
   const std::string utf8 = dir.file("u.cue", "TITLE \"Caf\xc3\xa9\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
   EXPECT_EQ(run({SPLITMARKS, "-v", "-f", utf8}).err, "");
+}
+
+/// `text` (UTF-8) in the encoding `to`.
+std::string encoded(const std::string& text, const char* to) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
+  std::string in = text, out(4 * text.size() + 4, '\0');
+  char* from = in.data();
+  char* into = out.data();
+  std::size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &from, &left, &into, &room), static_cast<std::size_t>(-1)) << to;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// A sheet from Windows in Japanese whose file's name has a wave dash and a
+// circled digit, which Shift-JIS proper has not or gives as another sign.
+const std::string JAPANESE_FILE = "\xe4\xbf\xae\xe7\xbe\x85\xe5\xa0\xb4\xef\xbd\x9e\xe2\x91\xa0.wav";
+const std::string JAPANESE_SHEET =
+    "PERFORMER \"\xe6\x9d\xb1\xe4\xba\xac\xe4\xba\x8b\xe5\xa4\x89\"\r\nTITLE \"\xe5\xa4\xa7\xe4\xba\xba\"\r\n"
+    "FILE \"" + JAPANESE_FILE + "\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n    TITLE \"\xe7\xa7\x98\xe5\xaf\x86\"\r\n    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n    TITLE \"\xe5\x96\xa7\xe5\x98\xa9\xe4\xb8\x8a\xe7\xad\x89\"\r\n    INDEX 01 03:00:00\r\n"
+    "  TRACK 03 AUDIO\r\n    TITLE \"\xe3\x83\x96\xe3\x83\xa9\xe3\x83\x83\xe3\x82\xaf\xe3\x82\xa2\xe3\x82\xa6\xe3\x83\x88\"\r\n"
+    "    INDEX 01 06:00:00\r\n";
+
+TEST(Encodings, WindowsJapaneseFindsItsFiles) {
+  e2e::TempDir dir;
+  const std::string sheet = dir.file("jp.cue", encoded(JAPANESE_SHEET, "CP932"));
+  dir.file(JAPANESE_FILE, "");
+  const auto check = run({SHEETFLIP, "-c", "-f", sheet});
+  EXPECT_EQ(check.out.find("file-missing"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("invalid text"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err.find("invalid text"), std::string::npos) << check.err;
+  const auto flipped = run({SHEETFLIP, "-f", sheet, "-t", "cue", "-f", "-"});
+  EXPECT_EQ(flipped.status, 0) << flipped.err;
+  EXPECT_NE(flipped.out.find("FILE \"" + JAPANESE_FILE + "\" WAVE"), std::string::npos) << flipped.out;
+  const auto marks = run({SPLITMARKS, "-v", "-f", sheet});
+  EXPECT_EQ(marks.out, "3:00.00\n6:00.00\n");
+  EXPECT_EQ(marks.err, sheet + ": encoding: CP932\n");
 }
 
 TEST(Encodings, UnknownNameIsAnError) {

@@ -60,6 +60,7 @@ void read_lines(TextSource& text, const Format& format, const char* name, SheetR
     return;
   }
   read.encoding = text.encoding();
+  read.encoding_sure = text.encoding_sure();
   const auto reader = format.line_reader(read.disc, sink);
   LineSource lines(text);
   Line line;

@@ -42,6 +42,9 @@ class TextSource {
 
   /// The encoding the text was read in: "UTF-8" when it passed through.
   const std::string& encoding() const { return encoding_; }
+  /// False when the encoding was guessed from too little to be sure of it
+  /// (text_guess_encoding); true when named, marked, UTF-8 or UTF-16.
+  bool encoding_sure() const { return encoding_sure_; }
 
   /// Where in the UTF-8 text the first replaced byte lies, if any.
   std::optional<std::uint64_t> first_replacement() const { return first_replacement_; }
@@ -78,6 +81,7 @@ class TextSource {
   int error_ = 0;
   bool usable_ = true;
   std::string encoding_ = "UTF-8";
+  bool encoding_sure_ = true;
   iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
   /// Bytes a conversion step skips after a byte it cannot convert.
   std::size_t unit_ = 1;
@@ -98,9 +102,26 @@ std::size_t utf8_valid_prefix(std::string_view text, bool* cut = nullptr);
 /// name is returned as it is.
 std::string windows_superset(std::string_view name);
 
-/// The encoding uchardet (or, where it has no answer, the shape of the
-/// bytes) gives a text that is not UTF-8; a standard code page that
-/// Windows extends is given as the Windows one.
-std::string text_guess_encoding(std::string_view sample);
+/// What a text that is not UTF-8 seems to be written in.
+struct EncodingGuess {
+  std::string encoding;
+  /// Whether the text gave enough to go on. uchardet says nothing of how
+  /// sure it is, so this is judged here: a text with fewer than 16 bytes
+  /// outside ASCII is never sure, and a longer one is when the reading
+  /// taken is uchardet's answer, or is clearly better than every reading
+  /// that gives another text.
+  bool sure = false;
+};
+
+/// The encoding of a text that is not UTF-8, among those sheets are
+/// written in: UTF-16, the Windows code pages, KOI8-R and the ISO-8859
+/// Latin sets. Each is judged by how like a sheet's text its reading is
+/// (no control or unassigned characters, words of one script, capitals
+/// where words start, common characters of a double-byte page); of the
+/// best, uchardet's answer is taken where it is a page it can tell by
+/// this much text, else the likeliest page. A script that uchardet finds
+/// in another encoding is taken as its Windows page, and so is a standard
+/// page that Windows extends.
+EncodingGuess text_guess_encoding(std::string_view sample);
 
 }  // namespace sheet

@@ -14,6 +14,7 @@ struct Read {
   std::string encoding;
   std::optional<std::uint64_t> replaced;
   bool usable = true;
+  bool sure = true;
 };
 
 /// The source's whole text through rooms of `room` bytes.
@@ -24,6 +25,7 @@ Read drain(TextSource& source, std::size_t room) {
   while (const std::size_t got = source.read(buffer.data(), buffer.size())) r.text.append(buffer.data(), got);
   r.encoding = source.encoding();
   r.replaced = source.first_replacement();
+  r.sure = source.encoding_sure();
   return r;
 }
 
@@ -43,6 +45,7 @@ Read read_all(const std::string& bytes, const char* encoding = "", std::size_t r
   EXPECT_EQ(again.text, r.text);
   EXPECT_EQ(again.encoding, r.encoding);
   EXPECT_EQ(again.replaced, r.replaced);
+  EXPECT_EQ(again.sure, r.sure);
   return r;
 }
 
@@ -73,6 +76,7 @@ TEST(TextSource, MarksAndEncodings) {
     EXPECT_EQ(r.text, c.text) << c.encoding;
     EXPECT_EQ(r.encoding, c.encoding);
     EXPECT_FALSE(r.replaced) << c.encoding;
+    EXPECT_TRUE(r.sure) << c.encoding;  // named, marked or UTF: nothing guessed
   }
   EXPECT_FALSE(read_all("x", "no-such-code").usable);
 }
@@ -113,11 +117,13 @@ std::string full_sheet(const std::string& performer, const std::string& album, c
   return sheet;
 }
 
-/// Whole sheets of each code page sheets come in, as Windows writes them.
+/// Whole sheets of each code page sheets come in, as Windows writes them,
+/// and a line of each alone.
 struct CodePageSheet {
   const char* written;  ///< the code page the sheet is written in
   std::string text;     ///< its text in UTF-8
   const char* read;     ///< the encoding it is found to be in
+  std::string line;     ///< a line of such text, too short to be sure by
 };
 
 std::vector<CodePageSheet> full_sheets() {
@@ -128,20 +134,20 @@ std::vector<CodePageSheet> full_sheets() {
                   {"Intro", "Svefn-g-englar", "Star\xc3\xa1lfur", "Flugufrelsarinn", "N\xc3\xbd batter\xc3\xad",
                    "Hjarta\xc3\xb0 hamast", "Vi\xc3\xb0rar vel til loft\xc3\xa1r\xc3\xa1sa", "Olsen Olsen",
                    "Wond\xe2\x80\x99ring Aloud", "Avalon"}),
-       "WINDOWS-1252"},
+       "WINDOWS-1252", "TITLE \"\xc3\x81g\xc3\xa6tis byrjun\"\r\n"},
       // Plain Latin-1 is read by its superset.
       {"ISO-8859-1",
        full_sheet("Einst\xc3\xbcrzende Neubauten", "Haus der L\xc3\xbcge",
                   {"Prolog", "Feurio!", "Ein Stuhl in der H\xc3\xb6lle", "Haus der L\xc3\xbcge", "Epilog", "Fiat Lux",
                    "Maifestspiele", "Hirnlego", "Schwindel", "Der Ku\xc3\x9f"}),
-       "WINDOWS-1252"},
+       "WINDOWS-1252", "    TITLE \"Aufl\xc3\xb6sen\"\r\n"},
       {"GBK",
        full_sheet("\xe7\x8e\x8b\xe8\x8f\xb2", "\xe5\x94\xb1\xe6\xb8\xb8",
                   {"\xe6\xb8\xb8\xe6\x88\x8f", "\xe6\x89\x93\xe6\x89\xb0", "\xe6\x9a\x97\xe6\xb6\x8c",
                    "\xe7\xba\xa6\xe5\xae\x9a", "\xe7\x99\xbe\xe5\xb9\xb4\xe5\xad\xa4\xe5\xaf\x82",
                    "\xe5\x85\x89\xe4\xb9\x8b\xe7\xbf\xbc", "\xe6\x83\x85\xe8\xaf\xab",
                    "\xe6\x80\x80\xe5\xbf\xb5"}),
-       "GB18030"},
+       "GB18030", "TITLE \"\xe6\xad\x8c\xe5\xa3\xb0\xe4\xbc\xb4\xe9\x9a\x8f\xe4\xbd\xa0\"\r\n"},
       // A wave dash and a circled digit, which only Windows' page has.
       {"CP932",
        full_sheet("\xe6\x9d\xb1\xe4\xba\xac\xe4\xba\x8b\xe5\xa4\x89", "\xe5\xa4\xa7\xe4\xba\xba",
@@ -151,7 +157,7 @@ std::vector<CodePageSheet> full_sheets() {
                    "\xe3\x83\x96\xe3\x83\xa9\xe3\x83\x83\xe3\x82\xaf\xe3\x82\xa2\xe3\x82\xa6\xe3\x83\x88",
                    "\xe9\xbb\x84\xe6\x98\x8f\xe6\xb3\xa3\xe3\x81\x8d", "\xe6\x89\x8b\xe7\xb4\x99",
                    "\xe5\xa4\xa2\xe3\x81\xae\xe3\x81\x82\xe3\x81\xa8"}),
-       "CP932"},
+       "CP932", "FILE \"\xe4\xbf\xae\xe7\xbe\x85\xe5\xa0\xb4\xef\xbd\x9e\xe2\x91\xa0.wav\" WAVE\r\n"},
       {"CP1251",
        full_sheet("\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe",
                   "\xd0\x93\xd1\x80\xd1\x83\xd0\xbf\xd0\xbf\xd0\xb0 \xd0\xba\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb8",
@@ -160,7 +166,7 @@ std::vector<CodePageSheet> full_sheets() {
                    "\xd0\x97\xd0\xb2\xd0\xb5\xd0\xb7\xd0\xb4\xd0\xb0 \xd0\xbf\xd0\xbe \xd0\xb8\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb8 \xd0\xa1\xd0\xbe\xd0\xbb\xd0\xbd\xd1\x86\xd0\xb5",
                    "\xd0\x9f\xd1\x80\xd0\xbe\xd1\x85\xd0\xbe\xd0\xb6\xd0\xb8\xd0\xb9",
                    "\xd0\x9b\xd0\xb5\xd0\xb3\xd0\xb5\xd0\xbd\xd0\xb4\xd0\xb0"}),
-       "WINDOWS-1251"},
+       "WINDOWS-1251", "PERFORMER \"\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe\"\r\n"},
   };
 }
 
@@ -170,6 +176,38 @@ TEST(TextSource, CodePagesAreReadAsWindowsWritesThem) {
     EXPECT_EQ(r.encoding, c.read) << c.written;
     EXPECT_TRUE(r.text == c.text) << c.written;
     EXPECT_FALSE(r.replaced) << c.written;
+    EXPECT_TRUE(r.sure) << c.written;
+    // One line is read the same, but said to be a guess.
+    const Read line = read_all(encoded(c.line, c.written));
+    EXPECT_EQ(line.encoding, c.read) << c.written << " line";
+    EXPECT_EQ(line.text, c.line) << c.written << " line";
+    EXPECT_FALSE(line.sure) << c.written << " line";
+  }
+}
+
+TEST(TextSource, ShortTextIsReadInAPageSheetsAreWrittenIn) {
+  // Lines that uchardet gives to pages no sheet is written in, or to the
+  // wrong Latin page; each reads best in the page it was written in.
+  const struct {
+    const char* written;
+    std::string line;
+    const char* read;
+  } cases[] = {
+      {"CP1251", "\xd0\x93\xd1\x80\xd1\x83\xd0\xbf\xd0\xbf\xd0\xb0 \xd0\xba\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb8",
+       "WINDOWS-1251"},
+      {"CP1252", "TITLE \"Leben ist t\xc3\xb6" "dlich\"", "WINDOWS-1252"},
+      {"CP1252", "PERFORMER \"Sigur R\xc3\xb3s\"", "WINDOWS-1252"},
+      {"CP1252", "TITLE \"Wond\xe2\x80\x99ring Aloud\"", "WINDOWS-1252"},
+      {"CP1250", "PERFORMER \"Czes\xc5\x82" "aw Niemen\"", "WINDOWS-1250"},
+      {"CP932", "TITLE \"\xe6\x9d\xb1\xe4\xba\xac\xe4\xba\x8b\xe5\xa4\x89\"", "CP932"},
+      {"CP949", "TITLE \"\xec\x84\x9c\xed\x83\x9c\xec\xa7\x80\xec\x99\x80 \xec\x95\x84\xec\x9d\xb4\xeb\x93\xa4\"", "CP949"},
+      {"CP950", "TITLE \"\xe6\x9d\xb1\xe4\xba\xac\xe4\xba\x8b\xe8\xae\x8a\"", "CP950"},
+  };
+  for (const auto& c : cases) {
+    const Read r = read_all(encoded(c.line, c.written));
+    EXPECT_EQ(r.encoding, c.read) << c.line;
+    EXPECT_EQ(r.text, c.line) << c.written;
+    EXPECT_FALSE(r.sure) << c.line;
   }
 }
 

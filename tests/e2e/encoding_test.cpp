@@ -83,6 +83,70 @@ TEST(Encodings, WindowsJapaneseFindsItsFiles) {
   EXPECT_EQ(marks.err, sheet + ": encoding: CP932\n");
 }
 
+// A guess from a line or two is said once for each sheet, by every tool,
+// with -v or without; a sheet that is UTF-8, marked, long enough or named
+// by -e has nothing said.
+TEST(Encodings, AGuessFromLittleTextIsSaid) {
+  e2e::TempDir dir;
+  const std::string tracks = "FILE \"a.wav\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\n"
+                             "INDEX 01 03:00:00\r\n";
+  const std::string kino = "\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe";  // a performer's name in Cyrillic
+  const std::string song = "\xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f";  // "song"
+  const std::string short_ru = dir.file("ru.cue", encoded("PERFORMER \"" + kino + "\"\r\n" + tracks, "CP1251"));
+  const std::string agaetis = "\xc3\x81g\xc3\xa6tis byrjun";  // an Icelandic title
+  const std::string short_is = dir.file("is.cue", encoded("TITLE \"" + agaetis + "\"\r\n" + tracks, "CP1252"));
+  const std::string long_ru =
+      dir.file("long.cue", encoded("PERFORMER \"" + kino + "\"\r\nTITLE \"" + song + " " + song + " " + song + "\"\r\n" +
+                                       tracks, "CP1251"));
+  const std::string utf8 = dir.file("u.cue", "PERFORMER \"" + kino + "\"\r\n" + tracks);
+  const std::string marked = dir.file("m.cue", "\xef\xbb\xbfPERFORMER \"" + kino + "\"\r\n" + tracks);
+  dir.file("1.wav", "");
+  dir.file("2.wav", "");
+  auto guessed = [](const std::string& sheet, const char* encoding) {
+    return sheet + ": warning: encoding guessed as " + encoding + " from too little text (give -e to be sure)\n";
+  };
+  const struct {
+    std::string sheet;
+    std::vector<std::string> options;
+    std::string said;   ///< what splitmarks and sheetflip say on stderr
+    std::string moved;  ///< what trackmove's test run (which is verbose) says first
+    std::string text;   ///< what the sheet's text reads as
+  } cases[] = {
+      {short_ru, {}, guessed(short_ru, "WINDOWS-1251"), guessed(short_ru, "WINDOWS-1251"), "PERFORMER \"" + kino + "\""},
+      // The warning names the encoding: -v adds no line to it.
+      {short_ru, {"-v"}, guessed(short_ru, "WINDOWS-1251"), guessed(short_ru, "WINDOWS-1251"),
+       "PERFORMER \"" + kino + "\""},
+      {short_is, {}, guessed(short_is, "WINDOWS-1252"), guessed(short_is, "WINDOWS-1252"), "TITLE \"" + agaetis + "\""},
+      {short_ru, {"-e", "cp1251"}, "", short_ru + ": encoding: cp1251\n", "PERFORMER \"" + kino + "\""},
+      {long_ru, {}, "", long_ru + ": encoding: WINDOWS-1251\n", "TITLE \"" + song + " " + song},
+      {utf8, {}, "", "", "PERFORMER \"" + kino + "\""},
+      {marked, {}, "", "", "PERFORMER \"" + kino + "\""},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.sheet + (c.options.empty() ? "" : " " + c.options[0]);
+    std::vector<std::string> marks = {SPLITMARKS, "-f", c.sheet};
+    marks.insert(marks.begin() + 1, c.options.begin(), c.options.end());
+    const auto m = run(marks);
+    EXPECT_EQ(m.out, "3:00.00\n") << what;
+    EXPECT_EQ(m.err, c.said) << what;
+
+    std::vector<std::string> flip = {SHEETFLIP, "-f", c.sheet, "-t", "cue", "-f", "-"};
+    flip.insert(flip.begin() + 1, c.options.begin(), c.options.end());
+    const auto f = run(flip);
+    EXPECT_EQ(f.status, 0) << what;
+    EXPECT_NE(f.out.find(c.text), std::string::npos) << what << "\n" << f.out;
+    EXPECT_EQ(f.err, c.said) << what;
+
+    std::vector<std::string> move = {TRACKMOVE, "-o", "test,template=%n%.%F", "-f", c.sheet, "1.wav", "2.wav"};
+    move.insert(move.begin() + 1, c.options.begin(), c.options.end());
+    e2e::Options in_dir;
+    in_dir.cwd = dir.path();
+    const auto t = run(move, in_dir);
+    EXPECT_EQ(t.status, 0) << what << ": " << t.err;
+    EXPECT_EQ(t.err, c.moved + "files taken in natural order\n") << what;
+  }
+}
+
 TEST(Encodings, UnknownNameIsAnError) {
   e2e::TempDir dir;
   const std::string sheet = dir.file("a.cue", "TRACK 01 AUDIO\n");

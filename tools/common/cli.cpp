@@ -37,7 +37,11 @@ sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose) {
   StderrSink sink;
   sheet::SheetRead read = sheet::sheet_read(with_tag_helper(sheet), sink);
   if (read.failure) fail(*read.failure);
-  if (verbose && read.encoding != "UTF-8") {
+  // A guess is said whether asked or not, in place of the -v line.
+  if (!read.encoding_sure) {
+    std::fprintf(stderr, "%s: warning: encoding guessed as %s from too little text (give -e to be sure)\n",
+                 sheet::printable(sheet.name).c_str(), sheet::printable(read.encoding).c_str());
+  } else if (verbose && read.encoding != "UTF-8") {
     std::fprintf(stderr, "%s: encoding: %s\n", sheet::printable(sheet.name).c_str(),
                  sheet::printable(read.encoding).c_str());
   }

@@ -20,7 +20,8 @@ struct SheetExit {
 [[noreturn]] void fail(const sheet::SheetFailure& failure);
 
 /// Reads the sheet with its diagnostics on stderr, or ends the run when it
-/// cannot be read. With `verbose`, an encoding other than UTF-8 is said.
+/// cannot be read. An encoding guessed from too little text is said as a
+/// warning; with `verbose`, any other encoding than UTF-8 is said too.
 sheet::SheetRead read_sheet(const sheet::SheetFile& sheet, bool verbose);
 
 /// The sheet to read with the tag helper the tools run (tag_helper.hpp).

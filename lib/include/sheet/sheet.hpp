@@ -40,6 +40,9 @@ struct SheetRead {
   SheetFormat format = FORMAT_UNKNOWN;
   /// The encoding it was read in ("UTF-8" when it needed no change).
   std::string encoding;
+  /// False when the encoding was guessed from too little text to be sure
+  /// of it: the tool says so, and -e names the right one.
+  bool encoding_sure = true;
   std::optional<SheetFailure> failure;
 };
 

@@ -181,7 +181,7 @@ void TextSource::fill() {
   raw_end_ = kept;
   while (!raw_at_end_ && raw_end_ < BLOCK) {
     std::size_t got = std::min(head_.size(), BLOCK - raw_end_);
-    std::memcpy(raw_.get() + raw_end_, head_.data(), got);
+    if (got > 0) std::memcpy(raw_.get() + raw_end_, head_.data(), got);
     head_.remove_prefix(got);
     if (got == 0 && in_ != nullptr) got = std::fread(raw_.get() + raw_end_, 1, BLOCK - raw_end_, in_);
     raw_end_ += got;

@@ -285,14 +285,14 @@ TEST_P(ChapterJudges, EveryOneFileSheetReadsBack) {
   REQUIRE_JUDGES();
   e2e::TempDir temp;
   int judged_sheets = 0, refused = 0, n = 0, k = 0;
-  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+  for (const auto& path : e2e::corpus_sheets()) {
     if (k++ % SHARDS != GetParam()) continue;
-    const sheet::Disc disc = e2e::read_disc(path.string());
-    if (!e2e::one_audio_file(disc)) continue;
-    const std::string dir = temp.path() + "/" + std::to_string(++n);
-    fs::create_directories(dir);
-    const std::string sheet = "sheet" + path.extension().string();
-    fs::copy_file(path, dir + "/" + sheet);
+    const sheet::Disc found = e2e::read_disc(path.string());
+    if (!e2e::one_audio_file(found)) continue;
+    const auto placed = e2e::place_sheet(path, temp.path() + "/" + std::to_string(++n), found);
+    const std::string& dir = placed.dir;
+    const std::string& sheet = placed.sheet;
+    const sheet::Disc& disc = placed.disc;
     // No audio beside it: --length gives the end, 100 hours.
     const std::vector<std::string> length = {"--length", "360000"};
     const auto probe = run({SHEETFLIP, "--length", "360000", "-f", sheet, "-t", "ogm", "-f", "-"}, e2e::in_dir(dir));

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::run;
 
-std::vector<fs::path> all_sheets() { return e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"}); }
+std::vector<fs::path> all_sheets() { return e2e::corpus_sheets(); }
 
 bool has_later_index(const sheet::Disc& disc) {
   for (const auto& t : disc.tracks) {
@@ -60,13 +60,12 @@ struct Work {
 
 Work place(const fs::path& path, const std::string& dir) {
   Work w;
-  w.dir = dir;
-  fs::create_directories(dir);
-  w.disc = e2e::read_disc(path.string());
+  const auto placed = e2e::place_sheet(path, dir, e2e::read_disc(path.string()));
+  w.dir = placed.dir;
+  w.sheet = placed.sheet;
+  w.disc = placed.disc;
   w.lengths = e2e::file_lengths(w.disc);
   w.ok = e2e::make_files(w.disc, dir, w.lengths);
-  w.sheet = "sheet" + path.extension().string();
-  fs::copy_file(path, dir + "/" + w.sheet, fs::copy_options::overwrite_existing);
   return w;
 }
 

@@ -90,13 +90,13 @@ TEST(Embedded, EveryCorpusSheetInsideAFlacGivesTheSame) {
   REQUIRE_METAFLAC();
   e2e::TempDir temp;
   int blocks = 0, tags = 0, n = 0;
-  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+  for (const auto& path : e2e::corpus_sheets()) {
     if (path.extension() != ".cue") continue;
-    const sheet::Disc disc = e2e::read_disc(path.string());
-    if (!e2e::one_audio_file(disc)) continue;
-    const std::string dir = temp.path() + "/" + std::to_string(++n);
-    fs::create_directories(dir);
-    fs::copy_file(path, dir + "/sheet.cue");
+    const sheet::Disc found = e2e::read_disc(path.string());
+    if (!e2e::one_audio_file(found)) continue;
+    const auto placed = e2e::place_sheet(path, temp.path() + "/" + std::to_string(++n), found);
+    const std::string& dir = placed.dir;
+    const sheet::Disc& disc = placed.disc;
     e2e::make_flac(dir + "/a.flac", e2e::file_lengths(disc).begin()->second + 4500);
     const auto want = run({SPLITMARKS, "-f", "sheet.cue"}, e2e::in_dir(dir));
     // The block, where metaflac takes the sheet: the same points.
@@ -141,7 +141,8 @@ TEST(DiscIds, TheCorpusSheetsOwnFreedbIds) {
   if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
   e2e::TempDir temp;
   int matched = 0, differ = 0, n = 0;
-  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
+  for (const auto& path : e2e::corpus_sheets()) {
+    if (path.extension() != ".cue") continue;
     const sheet::Disc disc = e2e::read_disc(path.string());
     std::string rem;
     for (const auto& r : disc.rem) {
@@ -151,9 +152,7 @@ TEST(DiscIds, TheCorpusSheetsOwnFreedbIds) {
     const sheet::IndexPoint* first = sheet::track_start(disc, 0);
     const long seconds = std::stol(rem.substr(2, 4), nullptr, 16);
     const long length = (seconds + (first->position + 150) / 75) * 75 - 150 + 37;
-    const std::string dir = temp.path() + "/" + std::to_string(++n);
-    fs::create_directories(dir);
-    fs::copy_file(path, dir + "/sheet.cue");
+    const std::string dir = e2e::place_sheet(path, temp.path() + "/" + std::to_string(++n), disc).dir;
     // The audio as a WAVE file, or a FLAC file of its STREAMINFO alone.
     const std::string& audio = disc.files[first->file].name;
     if (audio.find_first_of("/\\") != std::string::npos) continue;
@@ -288,13 +287,13 @@ TEST(Embedded, MetaflacReadsBackEveryCorpusSheetWeEmbed) {
   REQUIRE_METAFLAC();
   e2e::TempDir temp;
   int embedded = 0, refused = 0, n = 0;
-  for (const auto& path : e2e::sheets_under({CORPUS, std::string(CORPUS) + "/../interop"})) {
-    const sheet::Disc disc = e2e::read_disc(path.string());
-    if (!e2e::one_audio_file(disc)) continue;
-    const std::string dir = temp.path() + "/" + std::to_string(++n);
-    fs::create_directories(dir);
-    const std::string sheet = "sheet" + path.extension().string();
-    fs::copy_file(path, dir + "/" + sheet);
+  for (const auto& path : e2e::corpus_sheets()) {
+    const sheet::Disc found = e2e::read_disc(path.string());
+    if (!e2e::one_audio_file(found)) continue;
+    const auto placed = e2e::place_sheet(path, temp.path() + "/" + std::to_string(++n), found);
+    const std::string& dir = placed.dir;
+    const std::string& sheet = placed.sheet;
+    const sheet::Disc& disc = placed.disc;
     e2e::make_flac(dir + "/a.flac", e2e::file_lengths(disc).begin()->second + 4500);
     const auto put = run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", "a.flac"}, e2e::in_dir(dir));
     if (put.status != 0) {

@@ -84,11 +84,10 @@ TEST(Mapping, EachOfASheetsOwnFilesGetsItsTrackInAnyOrder) {
     const auto audio = audio_tracks(disc);
     const auto names = own_files(disc, audio);
     if (names.size() < 2) continue;
-    const std::string dir = temp.path() + "/" + std::to_string(++n);
-    fs::create_directories(dir);
+    const auto placed = e2e::place_sheet(path, temp.path() + "/" + std::to_string(++n), disc);
+    const std::string& dir = placed.dir;
+    const std::string& sheet = placed.sheet;
     for (const auto& name : names) write(dir + "/" + name, "data of " + name);
-    fs::copy_file(path, dir + "/sheet" + path.extension().string());
-    const std::string sheet = "sheet" + path.extension().string();
     // One file short: nothing can be told for certain; nothing moves.
     std::vector<std::string> fewer(names.begin() + 1, names.end());
     const auto refused = run(trackmove_args(sheet, shuffled(fewer)), e2e::in_dir(dir));
@@ -137,11 +136,11 @@ TEST(Mapping, ThePiecesShnsplitMakesOfADiscWithAudioBeforeTrackOne) {
       forward = forward && a != nullptr && b != nullptr && b->file == 0 && b->position > a->position;
     }
     if (!forward) continue;
-    const std::string dir = temp.path() + "/" + std::to_string(++n);
+    const auto placed = e2e::place_sheet(path, temp.path() + "/" + std::to_string(++n), disc);
+    const std::string& dir = placed.dir;
+    const std::string& sheet = placed.sheet;
     fs::create_directories(dir + "/pieces");
     test_support::write_wave(dir + "/disc.wav", static_cast<std::uint32_t>((last->position + 750) * 2352));
-    fs::copy_file(path, dir + "/sheet" + path.extension().string());
-    const std::string sheet = "sheet" + path.extension().string();
     const auto split = run({"/bin/sh", "-c",
                             std::string(SPLITMARKS) + " -g append -f " + sheet + " | shnsplit -q -O always -d pieces -o 'cust ext=wav " +
                                 counter + " %f' disc.wav"},

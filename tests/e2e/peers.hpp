@@ -18,6 +18,8 @@
 
 namespace e2e {
 
+using test_support::read_disc;
+
 /// Every sheet (.cue, .toc) under the folders, in name order.
 inline std::vector<std::filesystem::path> sheets_under(std::initializer_list<std::string> roots) {
   std::vector<std::filesystem::path> sheets;
@@ -30,6 +32,32 @@ inline std::vector<std::filesystem::path> sheets_under(std::initializer_list<std
   }
   std::sort(sheets.begin(), sheets.end());
   return sheets;
+}
+
+/// Every sheet of the corpus and of the interop set, in name order.
+inline std::vector<std::filesystem::path> corpus_sheets() {
+  return sheets_under({CORPUS, std::string(CORPUS) + "/../interop"});
+}
+
+/// A sheet copied into a folder of its own, and its disc as the library
+/// reads it: the place each corpus test runs the tools in.
+struct PlacedSheet {
+  std::string dir;
+  /// Its name in `dir`: "sheet.cue" or "sheet.toc".
+  std::string sheet;
+  /// Its path in `dir`.
+  std::string path;
+  sheet::Disc disc;
+};
+
+/// Copies the sheet into `dir` (made if need be) as "sheet" with its suffix.
+inline PlacedSheet place_sheet(const std::filesystem::path& path, const std::string& dir, const sheet::Disc& disc) {
+  namespace fs = std::filesystem;
+  PlacedSheet placed{dir, "sheet" + path.extension().string(), "", disc};
+  placed.path = dir + "/" + placed.sheet;
+  fs::create_directories(dir);
+  fs::copy_file(path, placed.path, fs::copy_options::overwrite_existing);
+  return placed;
 }
 
 /// Whether the sheet's tracks are all audio, and all in one file.
@@ -90,7 +118,6 @@ inline ShowToc show_toc(const std::string& sheet, const std::string& dir) {
   return s;
 }
 
-using test_support::read_disc;
 
 /// Frames each file of the disc must hold: every piece, as long as the
 /// sheet says, and a minute after a piece without a length.

@@ -271,7 +271,7 @@ TEST_F(Trackmove, OptionFileWarningsAndHome) {
 
   options_.env["HOME"] = std::nullopt;
   const auto no_home = trackmove({"-o", "test", "-f", one_, "01.wav"});
-  EXPECT_EQ(no_home.err, "warning:  cannot determine home directory\n" + NATURAL);
+  EXPECT_EQ(no_home.err, "warning: cannot determine home directory\n" + NATURAL);
   EXPECT_EQ(no_home.status, 0);
   options_.env["HOME"] = work_.path() + "/nowhere";
   EXPECT_EQ(trackmove({"-o", "test", "-f", one_, "01.wav"}).err, NATURAL);

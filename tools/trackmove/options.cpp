@@ -123,7 +123,7 @@ void options_read_file(RenameSettings& settings, std::FILE* in, const std::strin
 void options_read_home(RenameSettings& settings) {
   const char* home = std::getenv("HOME");
   if (home == nullptr) {
-    std::fputs("warning:  cannot determine home directory\n", stderr);
+    std::fputs("warning: cannot determine home directory\n", stderr);
     return;
   }
   const std::string path = std::string(home) + "/.trackmoverc";

@@ -52,9 +52,14 @@ void rename_error(const std::string& from, const std::string& to, const std::str
                sheet::printable(to).c_str(), sheet::printable(why).c_str());
 }
 
-/// "OLD -> NEW" on stdout, each name as a terminal may show it.
+/// "OLD -> NEW" on stdout, or "OLD: unchanged" where the name stays, each
+/// name as a terminal may show it.
 void report_line(const std::string& from, const std::string& to) {
-  std::printf("%s -> %s\n", sheet::printable(from).c_str(), sheet::printable(to).c_str());
+  if (from == to) {
+    std::printf("%s: unchanged\n", sheet::printable(from).c_str());
+  } else {
+    std::printf("%s -> %s\n", sheet::printable(from).c_str(), sheet::printable(to).c_str());
+  }
 }
 
 

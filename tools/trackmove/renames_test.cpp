@@ -140,7 +140,7 @@ TEST_F(Renames, AFineBatchIsDoneAndARaceIsSaid) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(renames_apply(s, old_names, new_names));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            old_names[0] + " -> " + new_names[0].path + "\n" + old_names[1] + " -> " + new_names[1].path + "\n");
+            old_names[0] + " -> " + new_names[0].path + "\n" + old_names[1] + ": unchanged\n");
   EXPECT_EQ(content("One.wav"), "1.wav");
   EXPECT_EQ(content("2.wav"), "2.wav");
 }
@@ -224,6 +224,27 @@ TEST_F(Renames, TheFileItselfIsRenamedAndUndoneAsItself) {
                                                         "\": No space left on device\nerror: 2 renames before it undone\n");
   for (const char* name : {"1.wav", "2.wav", "3.wav"}) EXPECT_EQ(content(name), name);
   EXPECT_FALSE(fs::exists(path("Two.wav")));
+}
+
+TEST_F(Renames, ANameThatStaysIsSaidUnchanged) {
+  const struct {
+    int verbose, test_mode;
+  } modes[] = {{1, 0}, {0, 1}, {1, 1}};
+  for (const auto& m : modes) {
+    make("1.wav");
+    make("2.wav");
+    RenameSettings s;
+    s.verbose = m.verbose;
+    s.test_mode = m.test_mode;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(renames_apply(s, {path("1.wav"), path("2.wav")}, named({path("1.wav"), path("Two.wav")})));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              path("1.wav") + ": unchanged\n" + path("2.wav") + " -> " + path("Two.wav") + "\n")
+        << m.verbose << m.test_mode;
+    EXPECT_TRUE(fs::exists(path("1.wav")));
+    fs::remove(path("2.wav"));
+    fs::remove(path("Two.wav"));
+  }
 }
 
 TEST_F(Renames, ANameWithNothingFromTheSheetIsRefused) {

@@ -87,6 +87,39 @@ TEST_F(Trackmove, DefaultTemplateStrictAndOptionFile) {
                                               "Guest-ThirdLast.wav=data of 03.wav"}));
 }
 
+TEST_F(Trackmove, FiltersKnowLettersBeyondAscii) {
+  make({"1.wav", "2.wav", "3.wav"});
+  work_.file("world.cue",
+             "PERFORMER \"Björk\"\nFILE \"a.wav\" WAVE\n"
+             "  TRACK 01 AUDIO\n    TITLE \"Ágætis Straße\"\n    INDEX 01 00:00:00\n"
+             "  TRACK 02 AUDIO\n    TITLE \"Чайковский Ωμέγα\"\n    INDEX 01 01:00:00\n"
+             "  TRACK 03 AUDIO\n    TITLE \"ありがとう\"\n    INDEX 01 02:00:00\n");
+  const struct {
+    const char* options;
+    const char* out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"template=%A_%t%.%F,strict",
+       "1.wav -> Bjork_AgaetisStrasse.wav\n2.wav -> Bjork_ChaykovskiyOmega.wav\n3.wav -> Bjork_.wav\n", NATURAL, 0},
+      {"template=%n_%t%.%F,strict", "",
+       NATURAL + "error: unable to rename \"3.wav\" to \"03_.wav\": the filters leave none of the sheet's text for "
+                 "track 3 that the template asks for (a template such as %n%.%F needs none)\n",
+       1},
+      {"template=%A_%t%.%F,case=upper",
+       "1.wav -> BJÖRK_ÁGÆTIS STRAßE.WAV\n2.wav -> BJÖRK_ЧАЙКОВСКИЙ ΩΜΈΓΑ.WAV\n3.wav -> BJÖRK_ありがとう.WAV\n",
+       NATURAL, 0},
+      {"template=%A_%t%.%F,case=lower,strict,underscore",
+       "1.wav -> bjork_agaetis_strasse.wav\n2.wav -> bjork_chaykovskiy_omega.wav\n3.wav -> bjork_.wav\n", NATURAL, 0},
+  };
+  for (const auto& c : cases) {
+    const auto r = trackmove({"-o", "test", "-o", c.options, "-f", "world.cue", "1.wav", "2.wav", "3.wav"});
+    EXPECT_EQ(r.out, c.out) << c.options;
+    EXPECT_EQ(r.err, c.err) << c.options;
+    EXPECT_EQ(r.status, c.status) << c.options;
+  }
+}
+
 TEST_F(Trackmove, TestModeOnlyReports) {
   make({"01.wav", "02.wav", "03.wav"});
   const auto before = entries();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "letters.hpp"
+
 namespace trackmove {
 
 namespace {
@@ -53,35 +55,61 @@ void filter_replace_rules(const RenameSettings& settings, std::string& text) {
   }
 }
 
-void filter_lower(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+namespace {
+
+/// Each character through `change`, bytes that are no character as they are.
+void map_letters(std::string& text, char32_t (*change)(char32_t)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character c = utf8_character_at(text, i);
+    if (c.code == Utf8Character::NOT_A_CHARACTER) {
+      out += c.bytes;
+    } else {
+      utf8_append(out, change(c.code));
+    }
+    i += c.bytes.size();
   }
+  text = std::move(out);
 }
 
-void filter_upper(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-}
+bool is_capital(char32_t code) { return code != Utf8Character::NOT_A_CHARACTER && letter_lower(code) != code; }
+bool is_small(char32_t code) { return code != Utf8Character::NOT_A_CHARACTER && letter_upper(code) != code; }
+
+}  // namespace
+
+void filter_lower(std::string& text) { map_letters(text, letter_lower); }
+
+void filter_upper(std::string& text) { map_letters(text, letter_upper); }
 
 void filter_underscore(std::string& text) { std::replace(text.begin(), text.end(), ' ', '_'); }
 
 void filter_strict(const RenameSettings& settings, std::string& text) {
   if (!settings.strict_chars) return;
   const std::string& allowed = *settings.strict_chars;
-  // Whole characters are kept or dropped, never one byte of one, so the
-  // name stays valid UTF-8: a character beyond ASCII stays when the set
-  // holds it.
+  // Whole characters are kept, spelled or dropped, never one byte of one,
+  // so the name stays valid UTF-8: a character beyond ASCII stays when the
+  // set holds it.
   std::string kept;
+  char32_t before = Utf8Character::NOT_A_CHARACTER;
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = 1;
-    if (static_cast<unsigned char>(text[i]) >= 0xC0) {
-      while (i + n < text.size() && n < 4 && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    const Utf8Character c = utf8_character_at(text, i);
+    i += c.bytes.size();
+    const char32_t after = i < text.size() ? utf8_character_at(text, i).code : Utf8Character::NOT_A_CHARACTER;
+    if ((c.bytes.size() == 1 && is_alnum(static_cast<unsigned char>(c.bytes[0]))) ||
+        allowed.find(c.bytes) != std::string::npos) {
+      kept += c.bytes;
+    } else if (const char* ascii = c.code > 0x7F ? letter_ascii(c.code) : nullptr; ascii != nullptr) {
+      // A capital spelled by several letters is in capitals among capitals
+      // ("ZHUK" for "ЖУК") and a capital and small ones otherwise ("Zhuk").
+      std::string spelled = ascii;
+      if (spelled.size() > 1 && is_capital(c.code) && !is_capital(after) && !(is_capital(before) && !is_small(after))) {
+        filter_lower(spelled);
+        spelled[0] = ascii[0];
+      }
+      kept += spelled;
     }
-    const std::string_view c(text.data() + i, n);
-    if ((n == 1 && is_alnum(static_cast<unsigned char>(c[0]))) || allowed.find(c) != std::string::npos) kept += c;
-    i += n;
+    before = c.code;
   }
   text = std::move(kept);
 }

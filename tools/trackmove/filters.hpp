@@ -20,11 +20,16 @@ void replace_all(std::string& text, std::string_view from, std::string_view to);
 /// literally; the first other '/' separates; a rule without one is skipped.
 void filter_replace_rules(const RenameSettings& settings, std::string& text);
 
+/// Every capital with a small letter (Latin, Greek, Cyrillic) becomes it.
 void filter_lower(std::string& text);
+/// Every small letter with a single capital (Latin, Greek, Cyrillic)
+/// becomes it; "ß" stays.
 void filter_upper(std::string& text);
 /// Blanks (code 32) become '_'; tabs stay.
 void filter_underscore(std::string& text);
-/// Keeps ASCII letters and digits and the bytes of `strict_chars`.
+/// Keeps ASCII letters and digits and the characters of `strict_chars`;
+/// any other Latin, Greek or Cyrillic letter becomes its ASCII spelling
+/// (letter_ascii: "Bjork" for "Björk"), and every other character goes.
 void filter_strict(const RenameSettings& settings, std::string& text);
 
 /// The whole chain on a copy of `value`.

@@ -39,11 +39,28 @@ TEST(ReplaceRules, LeftmostNoOverlapNoRescan) {
 }
 
 TEST(Filters, CaseUnderscoreStrict) {
-  std::string text = "café 1 ABC";
-  filter_upper(text);
-  EXPECT_EQ(text, "CAFé 1 ABC");
-  filter_lower(text);
-  EXPECT_EQ(text, "café 1 abc");
+  const struct {
+    const char* text;
+    const char* upper;
+    const char* lower;
+  } cases[] = {
+      {"café 1 ABC", "CAFÉ 1 ABC", "café 1 abc"},
+      {"Björk", "BJÖRK", "björk"},
+      {"Łódź ĳ Ÿ ÿ", "ŁÓDŹ Ĳ Ÿ Ÿ", "łódź ĳ ÿ ÿ"},
+      {"Straße", "STRAßE", "straße"},  // no single capital
+      {"Μάνος Χατζιδάκις", "ΜΆΝΟΣ ΧΑΤΖΙΔΆΚΙΣ", "μάνος χατζιδάκις"},
+      {"Чайковский Ёлка Ґ", "ЧАЙКОВСКИЙ ЁЛКА Ґ", "чайковский ёлка ґ"},
+      {"坂本 €5 \xc3 \xe9", "坂本 €5 \xc3 \xe9", "坂本 €5 \xc3 \xe9"},  // what has no case, and no UTF-8
+  };
+  std::string text;
+  for (const auto& c : cases) {
+    text = c.text;
+    filter_upper(text);
+    EXPECT_EQ(text, c.upper) << c.text;
+    text = c.text;
+    filter_lower(text);
+    EXPECT_EQ(text, c.lower) << c.text;
+  }
   text = "a b\tc";
   filter_underscore(text);
   EXPECT_EQ(text, "a_b\tc");
@@ -59,7 +76,18 @@ TEST(Filters, CaseUnderscoreStrict) {
       {"", "rev1.0-b", "rev10b"},              {"é", "café!", "café"}, {"._-~", "x_y.z~", "x_y.z~"},
       // Whole characters, never one byte of one: "é" and "ë" share their
       // first byte, and "€" is three bytes.
-      {"._-~", "Café Noël €5", "CafNol5"},      {"é", "Noël é€", "Nolé"},  {"\xc3", "é\xc3", "\xc3"},
+      {"._-~", "Café Noël €5", "CafeNoel5"},    {"é", "Noël é€", "Noelé"}, {"\xc3", "é\xc3", "e\xc3"},
+      // A letter beyond ASCII is spelled in ASCII, a letter without a
+      // spelling and every other character go.
+      {"._-~", "Björk", "Bjork"},              {"._-~", "Ágætis byrjun", "Agaetisbyrjun"},
+      {"._-~", "Straße", "Strasse"},           {"._-~", "Łódź", "Lodz"},
+      {"._-~", "Þórður", "Thordur"},           {"._-~", "ÆON Œuvre", "AEONOeuvre"},
+      {"._-~", "Чайковский", "Chaykovskiy"},  {"._-~", "Щедрин", "Shchedrin"},
+      {"._-~", "ЖУК", "ZHUK"},                 {"._-~", "ДОЖ", "DOZH"},  {"._-~", "Ж", "Zh"},
+      {"._-~", "Объект", "Obekt"},             {"._-~", "Θεοδωράκης", "Theodorakis"},
+      {"._-~", "ΨΥΧΗ", "PSYCHI"},              {"._-~", "Μάνος Χατζιδάκις", "ManosChatzidakis"},
+      {"._-~", "坂本龍一", ""},                {"._-~", "01 ありがとう", "01"},
+      {"._-~", "µ×÷€", ""},                    {"Ł", "Łódź", "Łodz"},
   };
   for (const auto& c : strict) {
     s.strict_chars = c.allowed;

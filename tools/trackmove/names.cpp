@@ -164,12 +164,14 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
   // blanks before them (windows has a rule of its own for them, after); a
   // '/' left after them becomes '_', so the sheet's text never picks a
   // directory.
-  bool asks = false, answered = false;  // whether the template asks the sheet, and gets text
+  // Whether the template asks the sheet, gets text, and keeps some of it.
+  bool asks = false, answered = false, kept = false;
   auto value = [&](const std::string* v) {
     asks = true;
     if (v == nullptr) return;
     answered = answered || !v->empty();
     std::string text = filters_apply(settings, settings.safe == SAFE_WINDOWS ? *v : sheet::without_controls(*v, ' '));
+    kept = kept || !text.empty();
     std::replace(text.begin(), text.end(), '/', '_');
     pieces.push_back(Piece{Piece::SHEET, std::move(text)});
   };
@@ -197,7 +199,8 @@ NewName name_build(const RenameSettings& settings, const sheet::Disc& disc, int 
   }
   NewName name;
   name.path = dir + safe_join(settings, pieces, name.refused);
-  name.no_sheet_text = asks && !answered;
+  name.no_sheet_text = asks && !kept;
+  name.filtered_away = name.no_sheet_text && answered;
   name.track = i + 1;
   return name;
 }

@@ -15,8 +15,12 @@ struct NewName {
   std::string path;
   std::string refused;
   /// The template asks the sheet for text and every answer is empty (a
-  /// sheet without CD-TEXT): the name says nothing of the track.
+  /// sheet without CD-TEXT), or empty after the filters: the name says
+  /// nothing of the track.
   bool no_sheet_text = false;
+  /// With no_sheet_text: the sheet has text, and the filters (strict, a
+  /// replace rule) leave none of it.
+  bool filtered_away = false;
   /// The track it is for, counted from 1.
   int track = 0;
   bool operator==(const NewName&) const = default;

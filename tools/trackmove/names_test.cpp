@@ -154,6 +154,35 @@ TEST(NamesBuild, ANameWithNothingFromTheSheetIsMarked) {
   EXPECT_EQ(name_build(s, *disc, 0, "a").refused, "an empty name");
 }
 
+TEST(NamesBuild, ANameTheFiltersLeaveNothingOfTheSheetInIsMarked) {
+  auto disc = disc_of(4);
+  set(disc->tracks[0].cdtext, "TITLE", "ありがとう");
+  set(disc->tracks[1].cdtext, "TITLE", "Björk");
+  set(disc->tracks[2].cdtext, "TITLE", "!?");
+  RenameSettings s;
+  s.name_template = "%n_%t%.%F";
+  s.strict_chars = DEFAULT_STRICT_CHARS;
+  const struct {
+    int track;
+    const char* path;
+    bool no_sheet_text, filtered_away;
+  } cases[] = {
+      {0, "01_.wav", true, true},
+      {1, "02_Bjork.wav", false, false},
+      {2, "03_.wav", true, true},
+      {3, "04_.wav", true, false},  // no title at all
+  };
+  for (const auto& c : cases) {
+    const NewName name = name_build(s, *disc, c.track, "x.wav");
+    EXPECT_EQ(name.path, c.path);
+    EXPECT_EQ(name.no_sheet_text, c.no_sheet_text) << c.path;
+    EXPECT_EQ(name.filtered_away, c.filtered_away) << c.path;
+  }
+  s.strict_chars.reset();  // without strict the title stays
+  EXPECT_EQ(name_build(s, *disc, 0, "x.wav").path, "01_ありがとう.wav");
+  EXPECT_FALSE(name_build(s, *disc, 0, "x.wav").no_sheet_text);
+}
+
 TEST(NamesBuild, LongNamesGrow) {
   auto disc = disc_of(1);
   set(disc->tracks[0].cdtext, "TITLE", std::string(5000, 't').c_str());

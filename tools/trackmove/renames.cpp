@@ -120,8 +120,9 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
     }
     if (!new_names[i].refused.empty()) refuse("no file system takes " + new_names[i].refused);
     if (new_names[i].no_sheet_text) {
-      refuse("the sheet has no text for track " + std::to_string(new_names[i].track) +
-             " that the template asks for (a template such as %n%.%F needs none)");
+      refuse((new_names[i].filtered_away ? "the filters leave none of the sheet's text for track "
+                                         : "the sheet has no text for track ") +
+             std::to_string(new_names[i].track) + " that the template asks for (a template such as %n%.%F needs none)");
     }
     if (from == to) continue;
     const auto [at, added] = taken.emplace(to, i);

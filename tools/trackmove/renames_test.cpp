@@ -258,6 +258,14 @@ TEST_F(Renames, ANameWithNothingFromTheSheetIsRefused) {
             "error: unable to rename \"" + path("1.wav") + "\" to \"" + path("-.wav") +
                 "\": the sheet has no text for track 3 that the template asks for (a template such as %n%.%F needs none)\n");
   EXPECT_TRUE(fs::exists(path("1.wav")));
+
+  news[0].filtered_away = true;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renames_apply(RenameSettings{}, {path("1.wav")}, news));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error: unable to rename \"" + path("1.wav") + "\" to \"" + path("-.wav") +
+                "\": the filters leave none of the sheet's text for track 3 that the template asks for (a template "
+                "such as %n%.%F needs none)\n");
 }
 
 }  // namespace

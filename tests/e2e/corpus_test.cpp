@@ -358,3 +358,39 @@ TEST(Corpus, SplitmarksMatchesTrackStarts) {
 }
 
 }  // namespace
+
+// A sheet of fifteen tracks whose titles and performers are all Chinese
+// (read as windows-1252 here): each field's loss and finding is said once
+// for all its tracks, apart from the disc's own.
+TEST(Corpus, OneFindingOfManyTracksIsSaidOnce) {
+  REQUIRE_CORPUS();
+  const std::string sheet = CORPUS "/Zeugma440__atldotnet/ATL.test__Resources___Cuesheet__\xe6\xad\x8c\xe5\xa3\xb0"
+                                   "\xe4\xbc\xb4\xe9\x9a\x8f\xe4\xbd\xa0 - \xe7\xac\xac" "24\xe9\x9b\x86.cue";
+  const std::string losses = "TITLE holds text that ISO-8859-1 cannot hold\n"
+                             "PERFORMER holds text that ISO-8859-1 cannot hold\n"
+                             "track 1, 2, 3 and 12 more: TITLE holds text that ISO-8859-1 cannot hold\n"
+                             "track 1, 2, 3 and 12 more: PERFORMER holds text that ISO-8859-1 cannot hold\n";
+  auto each = [](const std::string& head, const std::string& lines) {
+    std::string out;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) out += head + line + "\n";
+    return out;
+  };
+  const auto toc = e2e::run({SHEETFLIP, "-f", sheet, "-t", "toc", "-f", "-"});
+  EXPECT_EQ(toc.err, each("warning: ", losses));
+  EXPECT_EQ(toc.status, 0);
+  const auto strict = e2e::run({SHEETFLIP, "-s", "-f", sheet, "-t", "toc", "-f", "-"});
+  EXPECT_EQ(strict.err, each("error: ", losses));
+  EXPECT_EQ(strict.status, 1);
+  const auto check = e2e::run({SHEETFLIP, "-c", "-f", sheet});
+  const std::string& name = sheet;
+  EXPECT_NE(check.out.find(name + ":7: warning: cdtext: track 1, 2, 3 and 12 more: TITLE holds text that CD-TEXT "
+                                  "(ISO-8859-1) cannot hold\n" +
+                           name + ":8: warning: cdtext: track 1, 2, 3 and 12 more: PERFORMER holds text that CD-TEXT "
+                                  "(ISO-8859-1) cannot hold\n"),
+            std::string::npos)
+      << check.out;
+  std::size_t cdtext = 0;
+  for (std::size_t at = check.out.find("cdtext"); at != std::string::npos; at = check.out.find("cdtext", at + 1)) ++cdtext;
+  EXPECT_EQ(cdtext, 4u) << check.out;
+}

@@ -10,6 +10,7 @@
 
 #include "disc_ids.hpp"
 #include "file_length.hpp"
+#include "track_list.hpp"
 #include "sheet/files.hpp"
 #include "sheet/printable.hpp"
 
@@ -71,7 +72,8 @@ class Checker {
     files();
     capacity();
     catalog();
-    cdtext(disc_.cdtext, 0);
+    cdtext(disc_.cdtext, 0, 0);
+    cdtext_of_tracks();
     discid();
     return std::move(findings_);
   }
@@ -105,7 +107,12 @@ class Checker {
   void capacity();
   void catalog();
   void discid();
-  void cdtext(const std::optional<sheet::CdTextTable>& table, int line);
+  /// The CD-TEXT rule over one table: the disc's (track 0), said at once,
+  /// or a track's, kept for cdtext_of_tracks.
+  void cdtext(const std::optional<sheet::CdTextTable>& table, int line, int track);
+  /// Each CD-TEXT finding of the tracks once: at its line for one track,
+  /// and for several at the first one's line, naming them (track_list).
+  void cdtext_of_tracks();
   /// The file's measured length (tool::file_length, once a file); none
   /// where it is missing or cannot be measured.
   std::optional<frames> length_of(int file);
@@ -115,6 +122,14 @@ class Checker {
   const CheckOptions& options_;
   std::vector<Finding> findings_;
   std::map<int, std::optional<frames>> lengths_;
+  /// The tracks' CD-TEXT findings, in the order first found: the words,
+  /// the first line and the tracks.
+  struct Shared {
+    std::string message;
+    int line;
+    std::vector<int> tracks;
+  };
+  std::vector<Shared> cdtext_shared_;
 };
 
 std::string Checker::path_of(int file) const { return sheet::sheet_file_path(options_.directory, disc_.files[file].name); }
@@ -226,7 +241,7 @@ void Checker::track(int i) {
           name + " runs past the end of " + disc_.files[p.file].name + " (" + msf(*length) + ")");
     }
   }
-  cdtext(t.cdtext, t.line);
+  cdtext(t.cdtext, t.line, number);
 }
 
 void Checker::files() {
@@ -373,17 +388,35 @@ void Checker::discid() {
   }
 }
 
-void Checker::cdtext(const std::optional<sheet::CdTextTable>& table, int line) {
+void Checker::cdtext(const std::optional<sheet::CdTextTable>& table, int line, int track) {
   if (!table || !burn()) return;
+  auto found = [&](int at, std::string message) {
+    if (track == 0) {
+      add(at, Severity::WARNING, "cdtext", std::move(message));
+      return;
+    }
+    const auto same = std::find_if(cdtext_shared_.begin(), cdtext_shared_.end(),
+                                   [&](const Shared& s) { return s.message == message; });
+    if (same == cdtext_shared_.end()) {
+      cdtext_shared_.push_back(Shared{std::move(message), at, {track}});
+    } else if (same->tracks.back() != track) {
+      same->tracks.push_back(track);
+    }
+  };
   for (const auto& e : table->entries) {
     if (e.keyword == nullptr) break;
     if (!e.value || e.binary) continue;
     if (!latin1(*e.value)) {
-      add(e.line != 0 ? e.line : line, Severity::WARNING, "cdtext", std::string(e.keyword) + " holds text that CD-TEXT (ISO-8859-1) cannot hold");
+      found(e.line != 0 ? e.line : line, std::string(e.keyword) + " holds text that CD-TEXT (ISO-8859-1) cannot hold");
     }
-    if (e.value->size() > MAX_CDTEXT) {
-      add(e.line != 0 ? e.line : line, Severity::WARNING, "cdtext", std::string(e.keyword) + " is longer than 160 bytes");
-    }
+    if (e.value->size() > MAX_CDTEXT) found(e.line != 0 ? e.line : line, std::string(e.keyword) + " is longer than 160 bytes");
+  }
+}
+
+void Checker::cdtext_of_tracks() {
+  for (Shared& s : cdtext_shared_) {
+    add(s.line, Severity::WARNING, "cdtext",
+        s.tracks.size() == 1 ? std::move(s.message) : tool::track_list(s.tracks) + ": " + s.message);
   }
 }
 

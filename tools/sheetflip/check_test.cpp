@@ -90,6 +90,41 @@ TEST_F(Check, EachRuleOnASheetThatShowsIt) {
   for (const auto& c : cases) EXPECT_EQ(findings(c.sheet), c.finding) << c.sheet;
 }
 
+TEST_F(Check, OneCdTextFindingOfManyTracksIsSaidOnce) {
+  // Tracks of 5 s in the 6 minutes of a.wav.
+  auto sheet_of = [](int tracks, auto title, auto performer) {
+    std::string text = "TITLE \"\xe6\x97\xa5\"\nFILE \"a.wav\" WAVE\n";
+    for (int i = 1; i <= tracks; ++i) {
+      text += "TRACK " + std::to_string(i) + " AUDIO\nTITLE \"" + title(i) + "\"\nPERFORMER \"" + performer(i) +
+              "\"\nINDEX 01 " + sheet::time_text(sheet::frames{(i - 1) * 5 * 75}) + "\n";
+    }
+    return text;
+  };
+  const std::string far = "\xe6\x97\xa5", near = "Caf\xc3\xa9", long_title(161, 't');
+  const struct {
+    std::string sheet;
+    const char* findings;
+  } cases[] = {
+      // The disc's own is its own finding; each field's is one for all
+      // its tracks, at the first one's line.
+      {sheet_of(
+           70, [&](int) { return far; }, [&](int) { return far; }),
+       "s:1: warning: cdtext: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"
+       "s:4: warning: cdtext: track 1, 2, 3 and 67 more: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"
+       "s:5: warning: cdtext: track 1, 2, 3 and 67 more: PERFORMER holds text that CD-TEXT (ISO-8859-1) cannot "
+       "hold\n"},
+      // Distinct findings stay apart; one of one track is said as before.
+      {sheet_of(
+           5, [&](int i) { return i == 2 ? long_title : i == 4 ? far : near; },
+           [&](int i) { return i % 2 == 0 ? far : near; }),
+       "s:1: warning: cdtext: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"
+       "s:8: warning: cdtext: TITLE is longer than 160 bytes\n"
+       "s:9: warning: cdtext: track 2 and 4: PERFORMER holds text that CD-TEXT (ISO-8859-1) cannot hold\n"
+       "s:16: warning: cdtext: TITLE holds text that CD-TEXT (ISO-8859-1) cannot hold\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findings(c.sheet), c.findings);
+}
+
 TEST_F(Check, ATocFileAndWhatPlayersTake) {
   EXPECT_EQ(findings("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\nFILE \"a.wav\" 01:00:00 06:00:00\n",
                      Purpose::BURN, sheet::FORMAT_TOC),

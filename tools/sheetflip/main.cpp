@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "chapter_list.hpp"
@@ -16,6 +15,7 @@
 #include "option_table.hpp"
 #include "say.hpp"
 #include "tag_helper.hpp"
+#include "track_list.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/files.hpp"
 #include "sheet/flac_input.hpp"
@@ -140,12 +140,11 @@ std::vector<std::optional<sheet::frames>> chapter_file_lengths(const sheet::Disc
   return lengths;
 }
 
-/// Says each loss once on stderr: a warning, or with -s the failure of
+/// Says each loss once on stderr, one that many tracks share once for all
+/// of them (tool::losses_grouped): a warning, or with -s the failure of
 /// the conversion ("error: TEXT"); gives whether the run goes on to write.
 bool say_losses(const sheet::Losses& losses, bool strict) {
-  std::set<std::string> said;  // each loss once, however many times it was found
-  for (const auto& loss : losses) {
-    if (!said.insert(loss).second) continue;
+  for (const auto& loss : tool::losses_grouped(losses)) {
     if (strict) {
       tool::say_failure(sheet::SheetFailure{sheet::printable(loss), "", 0});
     } else {

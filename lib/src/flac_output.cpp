@@ -29,6 +29,15 @@ struct BlockDelete {
 };
 using Block = std::unique_ptr<FLAC__StreamMetadata, BlockDelete>;
 
+/// Why a file could not take the sheet: its text and reason, the name
+/// left to flac_embed.
+using Why = SheetFailure;
+
+/// libFLAC's word for the state of a chain.
+std::string chain_status(FLAC__Metadata_Chain* chain) {
+  return FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain)];
+}
+
 /// A CUESHEET block of the disc for a stream of `total` samples at `rate`.
 std::optional<std::string> cuesheet_block(const Disc& disc, unsigned rate, FLAC__uint64 total, Block& out) {
   Block block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_CUESHEET));
@@ -121,16 +130,14 @@ int stream_eof(FLAC__IOHandle handle) { return static_cast<Stream*>(handle)->end
 constexpr FLAC__IOCallbacks STREAM = {stream_read, stream_write, stream_seek, stream_tell, stream_eof, nullptr};
 
 /// Copies the rest of `in` to `out`, in pieces.
-std::optional<std::string> copy_bytes(int in, int out) {
+std::optional<Why> copy_bytes(int in, int out) {
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::string("unable to read file: ") + std::strerror(errno);
+    if (n < 0) return Why{"unable to read file", "", errno};
     if (n == 0) return std::nullopt;
-    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) {
-      return std::string("unable to write file: ") + std::strerror(errno);
-    }
+    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) return Why{"unable to write file", "", errno};
   }
 }
 
@@ -138,12 +145,11 @@ std::optional<std::string> copy_bytes(int in, int out) {
 /// put into its chain: its metadata then every audio byte as it was. The
 /// metadata is rewritten in place in a copy where its padding allows, as
 /// libFLAC would in the file itself, else the whole file is written anew.
-std::optional<std::string> write_blocks(int in, int out, Block cuesheet, const std::string& cue_text) {
+std::optional<Why> write_blocks(int in, int out, Block cuesheet, const std::string& cue_text) {
   Stream source{in}, target{out};
   std::unique_ptr<FLAC__Metadata_Chain, ChainDelete> chain(FLAC__metadata_chain_new());
   if (!chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), &source, STREAM)) {
-    return std::string("unable to read FLAC metadata: ") +
-           FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain.get())];
+    return Why{"unable to read FLAC metadata", "", 0, chain ? chain_status(chain.get()) : "out of memory"};
   }
   std::unique_ptr<FLAC__Metadata_Iterator, IteratorDelete> it(FLAC__metadata_iterator_new());
   FLAC__metadata_iterator_init(it.get(), chain.get());
@@ -162,81 +168,78 @@ std::optional<std::string> write_blocks(int in, int out, Block cuesheet, const s
   }
   FLAC__StreamMetadata_VorbisComment_Entry entry;
   if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, "CUESHEET", cue_text.c_str())) {
-    return "the sheet is no text a tag holds";
+    return Why{"the sheet is no text a tag holds", ""};
   }
   FLAC__metadata_object_vorbiscomment_remove_entries_matching(tags, "CUESHEET");
-  if (!FLAC__metadata_object_vorbiscomment_replace_comment(tags, entry, true, false)) return "out of memory";
-  if (new_tags && !FLAC__metadata_iterator_insert_block_after(it.get(), new_tags.release())) return "out of memory";
-  if (cuesheet && !FLAC__metadata_iterator_insert_block_after(it.get(), cuesheet.release())) return "out of memory";
+  if (!FLAC__metadata_object_vorbiscomment_replace_comment(tags, entry, true, false)) return Why{"out of memory", ""};
+  if (new_tags && !FLAC__metadata_iterator_insert_block_after(it.get(), new_tags.release())) return Why{"out of memory", ""};
+  if (cuesheet && !FLAC__metadata_iterator_insert_block_after(it.get(), cuesheet.release())) return Why{"out of memory", ""};
   FLAC__metadata_chain_sort_padding(chain.get());
   bool written = false;
   if (FLAC__metadata_chain_check_if_tempfile_needed(chain.get(), true)) {
     written = FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, &source, STREAM, &target, STREAM);
   } else {
-    if (::lseek(in, 0, SEEK_SET) < 0) return std::string("unable to read file: ") + std::strerror(errno);
+    if (::lseek(in, 0, SEEK_SET) < 0) return Why{"unable to read file", "", errno};
     if (auto error = copy_bytes(in, out)) return error;
     written = FLAC__metadata_chain_write_with_callbacks(chain.get(), true, &target, STREAM);
   }
-  if (source.error != 0) return std::string("unable to read file: ") + std::strerror(source.error);
-  if (target.error != 0) return std::string("unable to write file: ") + std::strerror(target.error);
-  if (!written) {
-    return std::string("unable to write file: ") +
-           FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain.get())];
-  }
+  if (source.error != 0) return Why{"unable to read file", "", source.error};
+  if (target.error != 0) return Why{"unable to write file", "", target.error};
+  if (!written) return Why{"unable to write file", "", 0, chain_status(chain.get())};
   return std::nullopt;
 }
 
 /// Why the disc could not be put into the FLAC file at `name`.
-std::optional<std::string> embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
+std::optional<Why> embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
   // A link is followed: the file it names is the one replaced.
   char* real = ::realpath(name, nullptr);
-  if (real == nullptr) return std::string("no such FLAC file: ") + std::strerror(errno);
+  if (real == nullptr) return Why{"no such FLAC file", "", errno};
   const std::string path = real;
   std::free(real);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::string("no such FLAC file: ") + std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (::stat(path.c_str(), &st) != 0) return Why{"no such FLAC file", "", errno};
+  if (!S_ISREG(st.st_mode)) return Why{"not a regular file", ""};
   FLAC__StreamMetadata info;
-  if (!FLAC__metadata_get_streaminfo(path.c_str(), &info)) return "not a FLAC file";
+  if (!FLAC__metadata_get_streaminfo(path.c_str(), &info)) return Why{"not a FLAC file", ""};
   const unsigned rate = info.data.stream_info.sample_rate;
   const FLAC__uint64 total = info.data.stream_info.total_samples;
   // The sheet's audio must all lie in this one file.
   for (const auto& t : disc.tracks) {
     for (const auto& p : t.indexes) {
-      if (p.file != 0 || disc.files.size() != 1) return "the sheet's tracks lie in more than one file, or in none";
+      if (p.file != 0 || disc.files.size() != 1) return Why{"the sheet's tracks lie in more than one file, or in none", ""};
     }
   }
   Block cuesheet;
   if (block) {
-    if (total == 0) return "the file does not say its length, which the CUESHEET block ends with";
-    if (auto error = cuesheet_block(disc, rate, total, cuesheet)) return error;
+    if (total == 0) return Why{"the file does not say its length, which the CUESHEET block ends with", ""};
+    if (auto error = cuesheet_block(disc, rate, total, cuesheet)) return Why{*error, ""};
   }
   // The new file is made whole beside the old one, then takes its place.
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return std::string("unable to open file for reading: ") + std::strerror(errno);
-  std::optional<std::string> error;
+  if (in < 0) return Why{"unable to open file for reading", "", errno};
+  std::optional<Why> error;
   const auto failure = replace_file(
       path.c_str(),
       [&](int out, const char*) -> std::optional<SheetFailure> {
         error = write_blocks(in, out, std::move(cuesheet), cue_text);
-        if (error) return SheetFailure{*error, name, 0};
-        return std::nullopt;
+        return error;
       },
       ReplaceMode::FILE_ONLY);
   ::close(in);
   if (error || !failure) return error;
   // The temporary that could not be made is the file that could not be
   // opened for writing.
-  const std::string text = failure->text == REPLACE_NO_TEMPORARY ? "unable to open file for writing" : failure->text;
-  if (failure->error == 0) return std::string(text);
-  return std::string(text) + ": " + std::strerror(failure->error);
+  Why why = *failure;
+  if (why.text == REPLACE_NO_TEMPORARY) why.text = "unable to open file for writing";
+  return why;
 }
 
 }  // namespace
 
 std::optional<SheetFailure> flac_embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
-  if (auto error = embed(disc, name, cue_text, block)) return SheetFailure{*error, name, 0};
-  return std::nullopt;
+  auto failure = embed(disc, name, cue_text, block);
+  if (failure) failure->name = name;  // the name as given, not the file a link leads to
+  return failure;
 }
 
 }  // namespace sheet

@@ -19,6 +19,7 @@ std::string sheet_failure_line(const SheetFailure& failure) {
   std::string line = "error: " + failure.text;
   if (!failure.name.empty()) line += ": " + printable(failure.name);
   if (failure.error != 0) line += std::string(": ") + std::strerror(failure.error);
+  if (!failure.reason.empty()) line += ": " + printable(failure.reason);
   return line + "\n";
 }
 

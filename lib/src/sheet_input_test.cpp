@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "sheet/sheet.hpp"
@@ -31,6 +32,21 @@ class SheetInput : public testing::Test {
   test_support::TempDir dir_;
   std::unique_ptr<Disc> disc_ = std::make_unique<Disc>();
 };
+
+TEST(SheetFailureLine, TextNameThenReason) {
+  const struct {
+    SheetFailure failure;
+    const char* line;
+  } cases[] = {
+      {{"not a FLAC file", "a.flac", 0}, "error: not a FLAC file: a.flac\n"},
+      {{"unable to write to standard output", "", 0}, "error: unable to write to standard output\n"},
+      {{"unable to write file", "a.flac", ENOSPC}, "error: unable to write file: a.flac: No space left on device\n"},
+      {{"unable to write file", "a.flac", 0, "FLAC__METADATA_CHAIN_STATUS_WRITE_ERROR"},
+       "error: unable to write file: a.flac: FLAC__METADATA_CHAIN_STATUS_WRITE_ERROR\n"},
+      {{"unable to write file", "a\nb", 0, "why\n"}, "error: unable to write file: a\\012b: why\\012\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sheet_failure_line(c.failure), c.line);
+}
 
 TEST_F(SheetInput, FormatFromSuffix) {
   const struct {

@@ -272,10 +272,18 @@ TEST(Embedded, WhatDoesNotFitIsRefusedAndNothingChanges) {
   }
   const std::string sheet = dir.file("ok.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
   const auto none = run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", dir.path("none.flac")});
-  EXPECT_EQ(none.err, "error: no such FLAC file: No such file or directory: " + dir.path("none.flac") + "\n");
+  // The name, then the reason, as every failure says them.
+  EXPECT_EQ(none.err, "error: no such FLAC file: " + dir.path("none.flac") + ": No such file or directory\n");
   const std::string text = dir.file("text.flac", "not a FLAC file");
   EXPECT_EQ(run({SHEETFLIP, "-f", sheet, "-t", "flac", "-f", text}).err, "error: not a FLAC file: " + text + "\n");
   EXPECT_EQ(e2e::slurp(text), "not a FLAC file");
+  // A copy that cannot be written whole (1 block of 512 bytes; the file is
+  // longer) leaves the file as it was.
+  const auto limited = run({"/bin/sh", "-c", "ulimit -f 1; exec \"$0\" -f \"$1\" -t flac -f \"$2\"", SHEETFLIP, sheet,
+                            dir.path("short.flac")});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "error: unable to write file: " + dir.path("short.flac") + ": File too large\n");
+  EXPECT_EQ(e2e::slurp(dir.path("short.flac")), original);
   // No temporary file is left beside them.
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;

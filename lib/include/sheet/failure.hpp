@@ -13,6 +13,8 @@ struct SheetFailure {
   std::string name;
   /// The errno of the failure, 0 when it has none.
   int error = 0;
+  /// A reason that is no errno (a library's status), said last; empty for none.
+  std::string reason = {};
 };
 
 /// The failure's line, with its line feed; without the name where it is

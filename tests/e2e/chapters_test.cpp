@@ -208,7 +208,7 @@ TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
       << open.out;
   const auto ff = flip({"-f", sheet, "-t", "ffmetadata", "-f", dir.path("x.txt")});
   EXPECT_EQ(ff.status, 1);
-  EXPECT_EQ(ff.err, "error: the end of the last chapter is not known: \"mix.flac\" cannot be measured, and no --length "
+  EXPECT_EQ(ff.err, "error: the end of the last chapter is not known: \"mix.flac\" is missing, and no --length "
                     "gives it: " + sheet + "\n");
   EXPECT_FALSE(fs::exists(dir.path("x.txt")));
   EXPECT_EQ(flip({"-f", sheet, "--length", "600", "-t", "audacity", "-f", "-"}).out,
@@ -228,7 +228,7 @@ TEST(Chapters, WhatCannotBeWrittenIsAnErrorThatSaysWhy) {
   const std::string two = dir.file("two.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
                                               "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
   EXPECT_EQ(flip({"-f", two, "-t", "ogm", "-f", "-"}).err,
-            "error: the length of \"a.wav\" is not known (it cannot be measured), and the files after it begin where it "
+            "error: the length of \"a.wav\" is not known (it is missing), and the files after it begin where it "
             "ends: " + two + "\n");
   test_support::write_wave(dir.path("a.wav"), 4500 * 2352);
   EXPECT_EQ(flip({"-f", two, "-t", "timestamps", "-f", "-"}).out, "0:00\n1:00\n");

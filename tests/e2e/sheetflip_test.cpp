@@ -377,6 +377,42 @@ TEST(Sheetflip, EveryToolFindsTheTrackPastTheEndOfItsFile) {
   }
 }
 
+// Audio that is not there, or is no audio under an audio file's name: each
+// tool that measures it says which, with the file's name.
+TEST(Sheetflip, MissingAndUnreadableAudioAreSaidAsSuch) {
+  const struct {
+    const char* content;  // none: no file
+    std::string check, ids, chapters, ends;
+  } cases[] = {
+      {nullptr, "s.cue:1: error: file-missing: no file a.wav beside the sheet\n",
+       "error: the length of \"a.wav\" is not known (it is missing): s.cue\n",
+       "error: the end of the last chapter is not known: \"a.wav\" is missing, and no --length gives it: s.cue\n",
+       "warning: the end of \"a.wav\" is not known: it is missing\n"},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    if (c.content != nullptr) dir.file("a.wav", std::string(c.content) + std::string(4096, '\x5a'));
+    dir.file("s.cue", "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 "
+                      "00:20:00\n");
+    e2e::Options here;
+    here.cwd = dir.path();
+    for (const char* purpose : {"burn", "play"}) {
+      const auto check = flip({"-c", "--for", purpose, "-f", "s.cue"}, here);
+      EXPECT_EQ(check.out, c.check) << purpose;
+      EXPECT_EQ(check.status, 1);
+    }
+    const auto ids = flip({"-f", "s.cue", "-t", "discid", "-f", "-"}, here);
+    EXPECT_EQ(ids.err, c.ids);
+    EXPECT_EQ(ids.status, 1);
+    const auto chapters = flip({"-f", "s.cue", "-t", "ffmetadata", "-f", "-"}, here);
+    EXPECT_EQ(chapters.err, c.chapters);
+    EXPECT_EQ(chapters.status, 1);
+    const auto ends = run({SPLITMARKS, "--ends", "-f", "s.cue"}, here);
+    EXPECT_EQ(ends.err, c.ends);
+    EXPECT_EQ(ends.out, "0:00.00 0:20.00\n0:20.00\n");
+  }
+}
+
 }  // namespace
 
 namespace {

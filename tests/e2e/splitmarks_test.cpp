@@ -259,8 +259,8 @@ TEST(Splitmarks, WarningsShowTheFilesNames) {
   EXPECT_EQ(r.err,
             "warning: these points lie in 2 files, each counted from its own start: \"a\\033[2J.wav\", "
             "\"b\\011\\x9b.wav\"; --file NAME prints one file's\n"
-            "warning: the end of \"a\\033[2J.wav\" is not known: it cannot be measured\n"
-            "warning: the end of \"b\\011\\x9b.wav\" is not known: it cannot be measured\n");
+            "warning: the end of \"a\\033[2J.wav\" is not known: it is missing\n"
+            "warning: the end of \"b\\011\\x9b.wav\" is not known: it is missing\n");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -323,7 +323,7 @@ TEST_F(SeveralFiles, TheListSaysItsFilesAndFileTakesOne) {
       {{"--ends", "--file", "a.wav", "-F", "seconds"}, "0.000000 58.000000\n58.000000 120.000000\n", ""},
       {{"--ends", "-g", "split", "--file", "a.wav"}, "0:00.00 0:58.00\n0:58.00 1:00.00\n1:00.00 2:00.00\n", ""},
       {{"--ends", "--file", "b.wav"}, "0:00.00 3:00.00\n3:00.00\n",
-       "warning: the end of \"CD1\\b.wav\" is not known: it cannot be measured\n"},
+       "warning: the end of \"CD1\\b.wav\" is not known: it is missing\n"},
   };
   for (const auto& c : cases) {
     const auto r = marks(c.args);

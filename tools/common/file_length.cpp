@@ -57,9 +57,9 @@ const Sndfile& sndfile() {
   return library;
 }
 
-FileLength measured(sheet::frames frames) { return FileLength{FileLength::State::MEASURED, frames, {}, 0, 0, 0}; }
+FileLength measured(sheet::frames frames) { return FileLength{FileLength::State::MEASURED, frames, {}}; }
 
-FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason), 0, 0, 0}; }
+FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason)}; }
 
 /// The regular file at `path` as libsndfile measures it.
 FileLength sndfile_length(const std::string& path) {
@@ -97,7 +97,7 @@ FileLength file_length(const sheet::Disc& disc, int file, const std::string& dir
   const std::string path = sheet::sheet_file_path(directory, entry.name);
   // A pipe or device would be read from, and could block the run.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file", 0, 0, 0};
+  if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file"};
   if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
   FileLength length = sndfile_length(path);
   const sheet::AudioCoding coding = sheet::audio_kind(entry).coding;

@@ -38,6 +38,13 @@ struct FileLength {
   int channels = 0;
   int sample_bytes = 0;
 
+  FileLength() = default;
+  FileLength(State s, sheet::frames f, std::string r) : state(s), frames(f), reason(std::move(r)) {}
+  /// A measured length.
+  FileLength(sheet::frames f) : state(State::MEASURED), frames(f) {}  // NOLINT: a length is a measured one
+  /// No file.
+  FileLength(std::nullopt_t) {}  // NOLINT
+
   /// The length where it was measured, else none.
   std::optional<sheet::frames> length() const {
     return state == State::MEASURED ? std::optional<sheet::frames>(frames) : std::nullopt;
@@ -49,6 +56,15 @@ struct FileLength {
   std::optional<std::int64_t> byte_offset(sheet::frames at) const {
     if (rate <= 0 || channels <= 0 || sample_bytes <= 0 || at < 0) return std::nullopt;
     return std::int64_t{at} * rate / 75 * channels * sample_bytes;
+  }
+
+  /// Why there is no length, to follow the file's name or "it": "is
+  /// missing", "cannot be read: libsndfile reads no audio in it"; empty
+  /// where it was measured.
+  std::string unknown_words() const {
+    if (state == State::MEASURED) return "";
+    if (state == State::MISSING) return "is missing";
+    return reason.empty() ? "cannot be read" : "cannot be read: " + reason;
   }
 };
 

@@ -23,6 +23,20 @@ void write_sized(const std::string& path, std::uintmax_t bytes) {
   std::filesystem::resize_file(path, bytes);
 }
 
+TEST(FileLength, SaysWhyThereIsNoLength) {
+  const struct {
+    FileLength measure;
+    const char* words;
+  } cases[] = {
+      {FileLength{4500}, ""},
+      {FileLength{}, "is missing"},
+      {FileLength{State::MISSING, 0, "there is no such file"}, "is missing"},
+      {FileLength{State::UNREADABLE, 0, "libsndfile reads no audio in it"}, "cannot be read: libsndfile reads no audio in it"},
+      {FileLength{State::UNREADABLE, 0, ""}, "cannot be read"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.measure.unknown_words(), c.words) << c.words;
+}
+
 TEST(FileLength, MeasuresEachKindOfFile) {
   test_support::TempDir dir;
   test_support::write_wave(dir.path("a.wav"), 6 * 4500 * 2352);

@@ -47,15 +47,16 @@ std::vector<int> chapter_files(const sheet::Disc& disc) {
 }
 
 std::optional<std::string> chapters_build(const sheet::Disc& disc, const ChapterSettings& settings,
-                                          const std::vector<std::optional<sheet::frames>>& file_lengths,
+                                          const std::vector<tool::FileLength>& file_lengths,
                                           sheet::SheetFormat format, sheet::ChapterList& list,
                                           sheet::Losses* losses) {
   list = sheet::ChapterList{};
   const std::vector<int> files = chapter_files(disc);
   if (files.empty()) return "no audio track to make a chapter of";
-  auto length_of = [&](int f) -> std::optional<sheet::frames> {
-    return static_cast<std::size_t>(f) < file_lengths.size() ? file_lengths[f] : std::nullopt;
+  auto measure_of = [&](int f) {
+    return static_cast<std::size_t>(f) < file_lengths.size() ? file_lengths[f] : tool::FileLength{};
   };
+  auto length_of = [&](int f) { return measure_of(f).length(); };
   // Each file begins where the one before it ends.
   std::vector<std::int64_t> offset(disc.files.size(), 0);
   std::int64_t at = 0;
@@ -64,8 +65,8 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
     if (k + 1 == files.size()) break;
     const auto length = length_of(files[k]);
     if (!length) {
-      return "the length of " + quoted(disc.files[files[k]].name) +
-             " is not known (it cannot be measured), and the files after it begin where it ends";
+      return "the length of " + quoted(disc.files[files[k]].name) + " is not known (it " +
+             measure_of(files[k]).unknown_words() + "), and the files after it begin where it ends";
     }
     at += *length;
   }
@@ -98,8 +99,8 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
            " begins at " + timeline_text(final.start);
   }
   if (!end && sheet::format_row(format)->needs_end) {
-    return "the end of the last chapter is not known: " + quoted(disc.files[last].name) +
-           " cannot be measured, and no --length gives it";
+    return "the end of the last chapter is not known: " + quoted(disc.files[last].name) + " " +
+           measure_of(last).unknown_words() + ", and no --length gives it";
   }
   final.end = end;
   // A chapter that ends where it begins holds nothing, and players and

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_length.hpp"
 #include "sheet/chapters.hpp"
 #include "sheet/split_points.hpp"
 
@@ -25,8 +26,8 @@ struct ChapterSettings {
 };
 
 /// The chapters of the disc's audio tracks for a file of `format`.
-/// `file_lengths` holds the measured length of each of Disc::files (none
-/// where it could not be measured). A chapter begins at each split point,
+/// `file_lengths` holds what measuring each of Disc::files found (where
+/// it has no length, said with why: missing, or unreadable). A chapter begins at each split point,
 /// the first at 0; a gap or a hidden track of its own is untitled. The
 /// files follow each other in the sheet's order, so every file but the
 /// last must have a length. The last chapter ends at the last file's end,
@@ -37,7 +38,7 @@ struct ChapterSettings {
 /// that ends before its last chapter begins, or an open end that the
 /// format cannot hold.
 std::optional<std::string> chapters_build(const sheet::Disc& disc, const ChapterSettings& settings,
-                                          const std::vector<std::optional<sheet::frames>>& file_lengths,
+                                          const std::vector<tool::FileLength>& file_lengths,
                                           sheet::SheetFormat format, sheet::ChapterList& list,
                                           sheet::Losses* losses = nullptr);
 

@@ -13,7 +13,7 @@ using test_support::disc_from_text;
 /// The chapters as "START-END TITLE | ..." (no title for an untitled one),
 /// or the error.
 std::string chapters(const sheet::Disc& disc, const ChapterSettings& settings,
-                     const std::vector<std::optional<sheet::frames>>& lengths,
+                     const std::vector<tool::FileLength>& lengths,
                      sheet::SheetFormat format = sheet::FORMAT_MKVXML) {
   sheet::ChapterList list;
   if (auto error = chapters_build(disc, settings, lengths, format, list)) return "error: " + *error;
@@ -48,7 +48,7 @@ TEST(Chapters, PiecesTitlesAndTheEnd) {
   struct Case {
     const char* what;
     ChapterSettings settings;
-    std::vector<std::optional<sheet::frames>> lengths;
+    std::vector<tool::FileLength> lengths;
     const char* chapters;
   } cases[] = {
       {"by default each at INDEX 01, the gaps appended", {}, {9000}, "0-150 | 150-4575 One | 4575-9000 Two"},
@@ -67,7 +67,7 @@ TEST(Chapters, PiecesTitlesAndTheEnd) {
   };
   for (const auto& c : cases) EXPECT_EQ(chapters(disc, c.settings, c.lengths), c.chapters) << c.what;
   EXPECT_EQ(chapters(disc, {}, {std::nullopt}, sheet::FORMAT_FFMETADATA),
-            "error: the end of the last chapter is not known: \"book.wav\" cannot be measured, and no --length gives it");
+            "error: the end of the last chapter is not known: \"book.wav\" is missing, and no --length gives it");
   sheet::ChapterList list;
   ASSERT_FALSE(chapters_build(disc, {}, {9000}, sheet::FORMAT_OGM, list));
   EXPECT_EQ(list.title, "Book");
@@ -83,7 +83,7 @@ TEST(Chapters, SeveralFilesOnOneTimeline) {
   EXPECT_EQ(chapters(disc, with(PREPEND), {4650, 4500}), "0-4500 | 4500-6900 | 6900-9150");
   EXPECT_EQ(chapters(disc, with(sheet::GapMode::APPEND), {4650, std::nullopt}), "0-4650 | 4650-6900 | 6900-");
   EXPECT_EQ(chapters(disc, {}, {std::nullopt, 4500}),
-            "error: the length of \"a.wav\" is not known (it cannot be measured), and the files after it begin where "
+            "error: the length of \"a.wav\" is not known (it is missing), and the files after it begin where "
             "it ends");
   // Points out of order on the timeline.
   const auto back = disc_from_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n"

@@ -56,7 +56,7 @@ int musicbrainz_last(const DiscToc& toc) {
 
 }  // namespace
 
-std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& disc, const std::string& directory) {
+std::vector<tool::FileLength> disc_file_lengths(const sheet::Disc& disc, const std::string& directory) {
   // The files that index points lie in; the others are not measured.
   std::vector<bool> used(disc.files.size());
   for (const auto& t : disc.tracks) {
@@ -64,14 +64,14 @@ std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& d
       if (p.file >= 0) used[p.file] = true;
     }
   }
-  std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
+  std::vector<tool::FileLength> lengths(disc.files.size());
   for (std::size_t f = 0; f < disc.files.size(); ++f) {
-    if (used[f]) lengths[f] = tool::file_length(disc, static_cast<int>(f), directory).length();
+    if (used[f]) lengths[f] = tool::file_length(disc, static_cast<int>(f), directory);
   }
   return lengths;
 }
 
-std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<std::optional<sheet::frames>>& file_lengths,
+std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<tool::FileLength>& file_lengths,
                                     DiscToc& toc) {
   toc = DiscToc{};
   if (disc.tracks.empty()) return "no tracks";
@@ -105,9 +105,10 @@ std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<s
       at += SESSION_GAP;
     }
     offset[f] = at;
-    const auto length = f < file_lengths.size() ? file_lengths[f] : std::nullopt;
+    const tool::FileLength measure = f < file_lengths.size() ? file_lengths[f] : tool::FileLength{};
+    const auto length = measure.length();
     if (!length) {
-      return "the length of \"" + sheet::printable(disc.files[f].name) + "\" is not known (it cannot be measured)";
+      return "the length of \"" + sheet::printable(disc.files[f].name) + "\" is not known (it " + measure.unknown_words() + ")";
     }
     at += *length;
   }

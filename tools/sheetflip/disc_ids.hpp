@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_length.hpp"
 #include "sheet/disc.hpp"
 
 namespace sheetflip {
@@ -30,8 +31,9 @@ struct DiscToc {
 /// its own after the audio (an Enhanced CD) begins 11,400 frames after the
 /// audio ends, as the standard places the second session. Returns why
 /// none can be made: no track, a track without INDEX 01, or a file of no
-/// known length, which it names.
-std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<std::optional<sheet::frames>>& file_lengths,
+/// known length, which it names with why (missing, or no audio that can be
+/// read).
+std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<tool::FileLength>& file_lengths,
                                     DiscToc& toc);
 
 /// The IDs of the TOC, one a line: the MusicBrainz disc ID, the freedb ID,
@@ -44,8 +46,8 @@ std::optional<std::string> disc_ids_text(const DiscToc& toc, std::string& text);
 /// The freedb ID as 8 lower-case hex digits.
 std::string freedb_id(const DiscToc& toc);
 
-/// The length of each file an index point lies in, in frames, where it
-/// can be measured (tool::file_length); none for the rest.
-std::vector<std::optional<sheet::frames>> disc_file_lengths(const sheet::Disc& disc, const std::string& directory);
+/// What measuring each file an index point lies in found
+/// (tool::file_length); MISSING, unmeasured, for the rest.
+std::vector<tool::FileLength> disc_file_lengths(const sheet::Disc& disc, const std::string& directory);
 
 }  // namespace sheetflip

@@ -70,7 +70,10 @@ TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   EXPECT_EQ(freedb_id(toc).substr(6), "03");  // three tracks
   // What makes no TOC says so.
   EXPECT_EQ(disc_toc(per_track, {std::nullopt, 80099}, toc),
-            "the length of \"1.wav\" is not known (it cannot be measured)");
+            "the length of \"1.wav\" is not known (it is missing)");
+  EXPECT_EQ(disc_toc(per_track, {15213, tool::FileLength{tool::FileLength::State::UNREADABLE, 0, "its length is not known"}},
+                     toc),
+            "the length of \"2.wav\" is not known (it cannot be read: its length is not known)");
   EXPECT_EQ(disc_toc(disc_from_text(EXAMPLE), {80000}, toc), "the audio ends before the last track begins");
   EXPECT_EQ(disc_toc(disc_from_text("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 01:00:00\nTRACK 02 AUDIO\nINDEX 01 00:30:00\n"),
                      {9000}, toc),
@@ -85,7 +88,7 @@ TEST(DiscIds, ATocLibdiscidRefusesIsAnError) {
   const std::string two = one + "FILE \"b.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
   const struct {
     const std::string& sheet;
-    std::vector<std::optional<sheet::frames>> lengths;
+    std::vector<tool::FileLength> lengths;
     bool refused;
   } cases[] = {
       {one, {404850}, false},
@@ -118,7 +121,7 @@ TEST(DiscIds, SilenceInNoFileTakesItsRoom) {
   const struct {
     const char* what;
     std::string sheet;
-    std::vector<std::optional<sheet::frames>> lengths;
+    std::vector<tool::FileLength> lengths;
     std::vector<std::int64_t> starts;
     std::int64_t audio_end, end;
     sheet::SheetFormat format = sheet::FORMAT_CUE;

@@ -132,11 +132,11 @@ int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   return errors ? 1 : 0;
 }
 
-/// The measured length of each file that chapters take points from
-/// (tool::file_length); none for the rest and for what cannot be measured.
-std::vector<std::optional<sheet::frames>> chapter_file_lengths(const sheet::Disc& disc, const std::string& directory) {
-  std::vector<std::optional<sheet::frames>> lengths(disc.files.size());
-  for (int f : sheetflip::chapter_files(disc)) lengths[f] = tool::file_length(disc, f, directory).length();
+/// What measuring each file that chapters take points from found
+/// (tool::file_length); MISSING, unmeasured, for the rest.
+std::vector<tool::FileLength> chapter_file_lengths(const sheet::Disc& disc, const std::string& directory) {
+  std::vector<tool::FileLength> lengths(disc.files.size());
+  for (int f : sheetflip::chapter_files(disc)) lengths[f] = tool::file_length(disc, f, directory);
   return lengths;
 }
 
@@ -164,8 +164,8 @@ int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const
   // where that cannot be measured and no --length does.
   const sheet::IndexPoint* last = disc.tracks.empty() ? nullptr : sheet::track_first_index(disc, disc.track_count() - 1);
   if (sheet::format_is(input.format, sheet::FormatKind::CHAPTERS) && !settings.length && last != nullptr && last->file >= 0 &&
-      !lengths[last->file] && disc.tracks.back().length != 0) {
-    lengths[last->file] = last->position + disc.tracks.back().length;
+      !lengths[last->file].length() && disc.tracks.back().length != 0) {
+    lengths[last->file] = tool::FileLength(last->position + disc.tracks.back().length);
   }
   if (const auto error = sheetflip::chapters_build(disc, settings, lengths, output.format, list, &losses)) {
     tool::fail(sheet::SheetFailure{*error, input.name, 0});

@@ -206,16 +206,17 @@ void breakpoints_print(const Marks& marks, const sheet::Disc& disc, const char* 
     std::optional<sheet::frames> end;
     if (next[k] >= 0) end = points[next[k]].position;
     const std::string name = p.file >= 0 ? disc.files[p.file].name : "";
-    const char* unknown = nullptr;  // why the end is not printed
+    std::string unknown;  // why the end is not printed
     if (!end) {
       const tool::FileLength* measured = audio_of(p);
-      end = measured != nullptr                ? measured->length()
-            : p.file >= 0 ? tool::file_length(disc, p.file, directory).length()
-                          : std::nullopt;
-      if (!end) unknown = "it cannot be measured";
+      const tool::FileLength measure = measured != nullptr ? *measured
+                                       : p.file >= 0       ? tool::file_length(disc, p.file, directory)
+                                                           : tool::FileLength{};
+      end = measure.length();
+      if (!end) unknown = "it " + measure.unknown_words();
       if (end && *end < p.position) unknown = "the file ends before its last piece begins";
     }
-    if (unknown != nullptr) {
+    if (!unknown.empty()) {
       breakpoint_print(marks, p.position, audio_of(p));
       tool::flush_stdout();
       tool::warn("the end of \"" + name + "\" is not known: " + unknown);

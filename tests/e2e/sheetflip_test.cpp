@@ -380,6 +380,7 @@ TEST(Sheetflip, EveryToolFindsTheTrackPastTheEndOfItsFile) {
 // Audio that is not there, or is no audio under an audio file's name: each
 // tool that measures it says which, with the file's name.
 TEST(Sheetflip, MissingAndUnreadableAudioAreSaidAsSuch) {
+  const std::string unreadable = "cannot be read: libsndfile reads no audio in it";
   const struct {
     const char* content;  // none: no file
     std::string check, ids, chapters, ends;
@@ -388,6 +389,10 @@ TEST(Sheetflip, MissingAndUnreadableAudioAreSaidAsSuch) {
        "error: the length of \"a.wav\" is not known (it is missing): s.cue\n",
        "error: the end of the last chapter is not known: \"a.wav\" is missing, and no --length gives it: s.cue\n",
        "warning: the end of \"a.wav\" is not known: it is missing\n"},
+      {"\x17\x9c random bytes, no RIFF header \x01\xfe", "s.cue:1: error: file-length: the file a.wav " + unreadable + "\n",
+       "error: the length of \"a.wav\" is not known (it " + unreadable + "): s.cue\n",
+       "error: the end of the last chapter is not known: \"a.wav\" " + unreadable + ", and no --length gives it: s.cue\n",
+       "warning: the end of \"a.wav\" is not known: it " + unreadable + "\n"},
   };
   for (const auto& c : cases) {
     e2e::TempDir dir;

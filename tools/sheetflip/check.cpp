@@ -113,15 +113,16 @@ class Checker {
   /// Each CD-TEXT finding of the tracks once: at its line for one track,
   /// and for several at the first one's line, naming them (track_list).
   void cdtext_of_tracks();
-  /// The file's measured length (tool::file_length, once a file); none
-  /// where it is missing or cannot be measured.
-  std::optional<frames> length_of(int file);
+  /// What measuring the file found (tool::file_length, once a file).
+  const tool::FileLength& measure_of(int file);
+  /// The file's measured length; none where it is missing or cannot be read.
+  std::optional<frames> length_of(int file) { return measure_of(file).length(); }
   std::string path_of(int file) const;
 
   const Disc& disc_;
   const CheckOptions& options_;
   std::vector<Finding> findings_;
-  std::map<int, std::optional<frames>> lengths_;
+  std::map<int, tool::FileLength> lengths_;
   /// The tracks' CD-TEXT findings, in the order first found: the words,
   /// the first line and the tracks.
   struct Shared {
@@ -134,9 +135,9 @@ class Checker {
 
 std::string Checker::path_of(int file) const { return sheet::sheet_file_path(options_.directory, disc_.files[file].name); }
 
-std::optional<frames> Checker::length_of(int file) {
+const tool::FileLength& Checker::measure_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
-  if (added) it->second = tool::file_length(disc_, file, options_.directory).length();
+  if (added) it->second = tool::file_length(disc_, file, options_.directory);
   return it->second;
 }
 
@@ -261,6 +262,14 @@ void Checker::files() {
     struct stat st;
     if (::stat(path_of(static_cast<int>(id)).c_str(), &st) != 0) {
       add(f.line, Severity::ERROR, "file-missing", "no file " + f.name + " beside the sheet");
+    } else if (audio[id] && sheet::audio_kind(f).coding != sheet::AudioCoding::ENCODED) {
+      // file-length: audio that is there but of no length, such as bytes
+      // that are no WAVE under a WAVE's name. Encoded audio is left alone:
+      // what libsndfile does not decode may still play.
+      const tool::FileLength& measure = measure_of(static_cast<int>(id));
+      if (measure.state == tool::FileLength::State::UNREADABLE) {
+        add(f.line, Severity::ERROR, "file-length", "the file " + f.name + " " + measure.unknown_words());
+      }
     }
     if (options_.cue) {
       const std::string type = sheet::ascii_lower(f.type);

@@ -52,8 +52,8 @@ std::string layout(const Disc& disc) {
   cdtext(disc.cdtext);
   for (const Track& t : disc.tracks) {
     text += "track " + std::to_string(t.mode) + " " + std::to_string(t.flags) + "\n";
-    text += " gaps " + std::to_string(t.pregap) + " " + std::to_string(t.postgap) + " " + std::to_string(t.opening) +
-            " " + std::to_string(t.silence) + " " + std::to_string(t.length) + "\n";
+    text += " gaps " + std::to_string(t.pregap) + " " + std::to_string(t.postgap) + " " + std::to_string(t.toc.opening) +
+            " " + std::to_string(t.toc.silence) + " " + std::to_string(t.length) + "\n";
     for (const IndexPoint& p : t.indexes) {
       text += " " + std::to_string(p.number) + "@" + (p.file >= 0 ? disc.files[p.file].name : "-") + ":" +
               std::to_string(p.position) + "\n";

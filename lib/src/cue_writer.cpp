@@ -137,7 +137,7 @@ void CueWriter::file_line(int file, const Track& track) {
 void CueWriter::pieces_losses(const Track& track, int number) {
   // Each file's data runs on to the next index point or the file's end,
   // and begins where a point is.
-  const auto& pieces = track.layout.pieces;
+  const auto& pieces = track.toc.layout.pieces;
   if (pieces.size() < 2) return;
   std::set<std::pair<int, frames>> marked;  // where the points are
   for (const IndexPoint& x : track.indexes) marked.emplace(x.file, x.position);
@@ -171,7 +171,7 @@ void CueWriter::track_block(int i) {
       lose(number, "begins before the track before it in its file, which a CUE sheet cannot hold");
     }
     file_line(first.file, track);
-  } else if (track.pregap == 0 && track.silence == 0 && track.postgap == 0) {
+  } else if (track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0) {
     lose(number, "has no index point, so no data");
   }
   const std::string_view mode = track_mode_words(track.mode).cue;
@@ -187,8 +187,8 @@ void CueWriter::track_block(int i) {
   cdtext_lines(track.cdtext, track.languages, number);
   rem_lines(track.rem, number);
   // Silence that opens the track proper can only come before INDEX 01.
-  if (track.pregap > 0 || track.opening > 0) timed("PREGAP ", frames_sum(track.pregap, track.opening));
-  if (track.opening > 0) lose(number, "INDEX 01 now comes after the silence at the track's start");
+  if (track.pregap > 0 || track.toc.opening > 0) timed("PREGAP ", frames_sum(track.pregap, track.toc.opening));
+  if (track.toc.opening > 0) lose(number, "INDEX 01 now comes after the silence at the track's start");
   bool in_no_file = false;
   for (const IndexPoint& point : track.indexes) {
     // A point in no file (a TOC track of silence) has no place here,
@@ -207,13 +207,13 @@ void CueWriter::track_block(int i) {
   // alone): one loss, said once.
   if (in_no_file) {
     lose(number, "silence that lies in no file is not written");
-  } else if (track.silence > 0) {
+  } else if (track.toc.silence > 0) {
     lose(number, "silence inside the track is not written");
   }
   pieces_losses(track, number);
   if (track.mode == MODE_UNKNOWN) lose(number, "a data track of unknown mode is written as MODE1/2352");
   if (track.mode == MODE2_FORM_MIX) lose(number, "MODE2_FORM_MIX is written as MODE2/2336, which reads back as MODE2");
-  if (!track.subchannel.empty()) lose(number, "the sub-channel mode " + track.subchannel + " is not written");
+  if (!track.toc.subchannel.empty()) lose(number, "the sub-channel mode " + track.toc.subchannel + " is not written");
 }
 
 void CueWriter::write() {

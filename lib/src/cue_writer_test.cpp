@@ -115,7 +115,7 @@ TEST(CueWriter, CdTextRemPregapPostgapAndWhatIsLost) {
   disc->files[0].type = "FLAC";  // no word of the format: WAVE
   t.pregap = 75;
   t.postgap = 150;
-  t.silence = 10;
+  t.toc.silence = 10;
   t.rem.push_back({"REPLAYGAIN_TRACK_GAIN", "-7.89 dB"});
   t.cdtext = cdtext_create();
   cdtext_set("TITLE", "Say \"hi\"", &*t.cdtext);

@@ -181,7 +181,7 @@ void TocReader::on_track(LineCutter& cut) {
     }
     if (!known) error("format error");
   }
-  if (const auto subchannel = cut.word()) track().subchannel.assign(*subchannel);
+  if (const auto subchannel = cut.word()) track().toc.subchannel.assign(*subchannel);
   trailing_check(cut);
 }
 
@@ -311,11 +311,11 @@ void TocReader::close_track() {
   for (const StoredDiagnostic& d : r.diagnostics) say(d.severity, d.kind, d.text.c_str(), d.keyword, d.line);
   Track& t = track();
   t.pregap = frames_sum(t.pregap, r.track.pregap);
-  t.silence = r.track.silence;
-  t.opening = r.track.opening;
+  t.toc.silence = r.track.toc.silence;
+  t.toc.opening = r.track.toc.opening;
   t.postgap = r.track.postgap;
   t.length = r.track.length;
-  t.layout = std::move(r.track.layout);
+  t.toc.layout = std::move(r.track.toc.layout);
   for (const IndexPoint& p : r.track.indexes) add_index(t, p);
 }
 

@@ -82,7 +82,7 @@ TEST(TocReader, TracksFromTheirPieces) {
     EXPECT_EQ(points(*r.disc, 0), c.points) << where;
     EXPECT_EQ(r.disc->tracks[0].pregap, c.pregap) << where;
     EXPECT_EQ(r.disc->tracks[0].length, c.length) << where;
-    EXPECT_EQ(r.disc->tracks[0].silence, c.silence) << where;
+    EXPECT_EQ(r.disc->tracks[0].toc.silence, c.silence) << where;
   }
 }
 
@@ -132,7 +132,7 @@ TEST(TocReader, TrackModesAndTrailingWords) {
             "5: format error: TRACK\n6: warning: unrecognized keyword: track\n");
   ASSERT_EQ(r.disc->track_count(), 5);
   EXPECT_EQ(r.disc->tracks[0].mode, MODE2_FORM_MIX);
-  EXPECT_EQ(r.disc->tracks[0].subchannel, "RW_RAW");
+  EXPECT_EQ(r.disc->tracks[0].toc.subchannel, "RW_RAW");
   EXPECT_EQ(r.disc->tracks[1].mode, AUDIO);
   EXPECT_EQ(r.disc->tracks[2].mode, AUDIO);
 }
@@ -167,7 +167,7 @@ TEST(TocReader, SectionsAndDiscLines) {
   const Track& t = r.disc->tracks[0];
   EXPECT_EQ(t.mode, MODE1);
   EXPECT_EQ(t.pregap, 0);  // with nothing after it, the PREGAP's silence is the track
-  EXPECT_EQ(t.silence, 150);
+  EXPECT_EQ(t.toc.silence, 150);
   EXPECT_EQ(t.isrc, "Y");  // blanks before the quote are no part of it
   EXPECT_EQ(t.flags, 0u);
 }

@@ -145,7 +145,7 @@ void TocWriter::piece_line(const Track& track, const TrackPiece& piece) {
 /// where it fell (PREGAP for silence that START follows at once), and the
 /// INDEX lines, which count from START, after the pieces.
 void TocWriter::track_layout(const Track& track, int number) {
-  const TrackLayout& layout = track.layout;
+  const TrackLayout& layout = track.toc.layout;
   const auto& pieces = layout.pieces;
   const bool pregap = pieces.size() > 1 && pieces[0].file < 0 && layout.start_piece == 1 && layout.start_offset == 0;
   if (pregap) timed(out_, "PREGAP ", pieces[0].length);
@@ -174,7 +174,7 @@ void TocWriter::track_layout(const Track& track, int number) {
 void TocWriter::track_data(int i) {
   const Track& track = disc_.tracks[i];
   const int number = i + 1;
-  if (!track.layout.pieces.empty()) return track_layout(track, number);
+  if (!track.toc.layout.pieces.empty()) return track_layout(track, number);
   int index_lines = 0;  // a disc's track holds 99 points, START among them
   const bool data = is_data(track.mode);
   const int block = track_mode_words(track.mode).block;
@@ -185,10 +185,10 @@ void TocWriter::track_data(int i) {
   }
   if (points.empty()) {
     // Each gap is a length, never negative.
-    if (track.pregap == 0 && track.silence == 0 && track.postgap == 0) lose(number, "has no index point, so no data");
+    if (track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0) lose(number, "has no index point, so no data");
     // A track made of silence alone. START needs silence after it.
-    const bool proper = track.silence > 0 || track.postgap > 0;
-    if (track.pregap > 0 || track.silence > 0) timed(out_, silence, frames_sum(track.pregap, track.silence));
+    const bool proper = track.toc.silence > 0 || track.postgap > 0;
+    if (track.pregap > 0 || track.toc.silence > 0) timed(out_, silence, frames_sum(track.pregap, track.toc.silence));
     if (track.pregap > 0 && proper) timed(out_, "START ", track.pregap);
     if (track.pregap > 0 && !proper) lose(number, "has nothing after its pregap, which is written as the track");
     if (track.postgap > 0) timed(out_, silence, track.postgap);
@@ -259,7 +259,7 @@ void TocWriter::track_data(int i) {
     k = end;
   }
   if (track.postgap > 0) timed(out_, silence, track.postgap);
-  if (track.silence > 0) lose(number, "silence inside the track is not written");
+  if (track.toc.silence > 0) lose(number, "silence inside the track is not written");
 }
 
 DiscMode TocWriter::disc_mode() const {
@@ -306,9 +306,9 @@ void TocWriter::write() {
     const Track& track = disc_.tracks[i];
     out_.put("\nTRACK ");
     out_.put(track_mode_words(track.mode).toc);
-    if (!track.subchannel.empty()) {
+    if (!track.toc.subchannel.empty()) {
       out_.put(" ");
-      out_.put(track.subchannel);
+      out_.put(track.toc.subchannel);
     }
     out_.put("\n");
     for (const auto& f : TRACK_FLAG_WORDS) {

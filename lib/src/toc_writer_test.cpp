@@ -155,7 +155,7 @@ TEST(TocWriter, SilenceAlone) {
   Track& t = disc->tracks.emplace_back();
   t.indexes.push_back(IndexPoint{1, -1, 0});
   t.pregap = 750;
-  t.silence = 3750;
+  t.toc.silence = 3750;
   EXPECT_EQ(toc_of(*disc), "CD_DA\n\nTRACK AUDIO\nSILENCE 01:00:00\nSTART 00:10:00\n");
 }
 

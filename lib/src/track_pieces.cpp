@@ -115,10 +115,10 @@ ResolvedTrack track_resolve(const TrackPieces& track) {
     }
   }
   r.track.pregap = clamp(pregap);
-  r.track.opening = clamp(opening);
-  r.track.silence = clamp(silence);
+  r.track.toc.opening = clamp(opening);
+  r.track.toc.silence = clamp(silence);
   r.track.postgap = clamp(postgap);
-  TrackLayout& layout = r.track.layout;
+  TrackLayout& layout = r.track.toc.layout;
   layout.pieces = pieces;
   if (first < 0) {
     for (const IndexLine& l : track.index_lines) say(l.line, "INDEX");

@@ -95,8 +95,8 @@ TEST(TrackPieces, ResolvesPointsGapsAndLengths) {
     const ResolvedTrack r = track_resolve(t);
     EXPECT_EQ(points(r), c.points) << c.what;
     EXPECT_EQ(r.track.pregap, c.pregap) << c.what;
-    EXPECT_EQ(r.track.opening, c.opening) << c.what;
-    EXPECT_EQ(r.track.silence, c.silence) << c.what;
+    EXPECT_EQ(r.track.toc.opening, c.opening) << c.what;
+    EXPECT_EQ(r.track.toc.silence, c.silence) << c.what;
     EXPECT_EQ(r.track.postgap, c.postgap) << c.what;
     EXPECT_EQ(r.track.length, c.length) << c.what;
     EXPECT_EQ(said(r), c.said) << c.what;

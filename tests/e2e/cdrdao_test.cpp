@@ -59,17 +59,17 @@ std::vector<Layout> ours(const sheet::Disc& disc, const std::map<int, long>& len
       data = t.length != 0 ? t.length : lengths.at(first->file) - first->position;
     }
     Layout l{std::string(sheet::track_mode_words(t.mode).toc), t.pregap + in_file_pregap, 0, 0};
-    if (!t.layout.pieces.empty()) {
+    if (!t.toc.layout.pieces.empty()) {
       // A track of pieces: its pregap is what comes before START.
-      const auto& pieces = t.layout.pieces;
+      const auto& pieces = t.toc.layout.pieces;
       long before = 0, total = 0;
       for (std::size_t k = 0; k < pieces.size(); ++k) {
         const auto& p = pieces[k];
         const long length = p.open ? lengths.at(p.file) - p.start : p.length;
-        if (static_cast<int>(k) < t.layout.start_piece) before += length;
+        if (static_cast<int>(k) < t.toc.layout.start_piece) before += length;
         total += length;
       }
-      l.pregap = before + t.layout.start_offset;
+      l.pregap = before + t.toc.layout.start_offset;
       l.start = at + l.pregap;
       at += total;
       l.end = at;
@@ -77,7 +77,7 @@ std::vector<Layout> ours(const sheet::Disc& disc, const std::map<int, long>& len
       continue;
     }
     l.start = at + l.pregap;
-    at += t.pregap + t.opening + data + t.silence + t.postgap;
+    at += t.pregap + t.toc.opening + data + t.toc.silence + t.postgap;
     l.end = at;
     tracks.push_back(l);
   }

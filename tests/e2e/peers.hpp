@@ -124,7 +124,7 @@ inline ShowToc show_toc(const std::string& sheet, const std::string& dir) {
 inline std::map<int, long> file_lengths(const sheet::Disc& disc) {
   std::map<int, long> lengths;
   for (const auto& t : disc.tracks) {
-    for (const auto& piece : t.layout.pieces) {
+    for (const auto& piece : t.toc.layout.pieces) {
       if (piece.file < 0) continue;
       const long end = long{piece.start} + (piece.open ? 4500 : piece.length);
       lengths[piece.file] = std::max(lengths[piece.file], end);

@@ -28,10 +28,10 @@ inline std::string disc_dump(const sheet::Disc& disc) {
   for (const auto& r : disc.rem) text += "rem " + r.key + "=" + r.value + "\n";
   for (int i = 0; i < disc.track_count(); ++i) {
     const sheet::Track& t = disc.tracks[i];
-    text += std::to_string(i + 1) + ": mode=" + std::to_string(t.mode) + "/" + t.subchannel +
+    text += std::to_string(i + 1) + ": mode=" + std::to_string(t.mode) + "/" + t.toc.subchannel +
             " flags=" + std::to_string(t.flags) + " isrc=" + t.isrc.value_or("-") +
             " pregap=" + std::to_string(t.pregap) + " postgap=" + std::to_string(t.postgap) +
-            " length=" + std::to_string(t.length) + " silence=" + std::to_string(t.silence) +
+            " length=" + std::to_string(t.length) + " silence=" + std::to_string(t.toc.silence) +
             " number=" + std::to_string(t.number) + "\n  points:";
     for (const auto& p : t.indexes) {
       text += " " + std::to_string(p.number) + "@" +

@@ -159,7 +159,7 @@ void Checker::track(int i) {
   }
   // index-order: points of a track increase within their file, but for a
   // TOC track of several pieces, which may take its file in any order.
-  const bool pieces = std::count_if(t.layout.pieces.begin(), t.layout.pieces.end(),
+  const bool pieces = std::count_if(t.toc.layout.pieces.begin(), t.toc.layout.pieces.end(),
                                     [](const sheet::TrackPiece& p) { return p.file >= 0; }) > 1;
   for (std::size_t k = 1; k < t.indexes.size(); ++k) {
     const IndexPoint& a = t.indexes[k - 1];
@@ -195,7 +195,7 @@ void Checker::track(int i) {
     } else if (const auto file = length_of(first->file)) {
       length = std::int64_t{*file} - first->position;
     }
-    const std::int64_t gaps = std::int64_t{t.pregap} + t.postgap + t.silence;
+    const std::int64_t gaps = std::int64_t{t.pregap} + t.postgap + t.toc.silence;
     if (length && *length + gaps >= 0 && *length + gaps < MIN_TRACK) {
       add(t.line, Severity::WARNING, "track-length", name + " is shorter than 4 seconds");
     }
@@ -235,7 +235,7 @@ void Checker::track(int i) {
     }
   }
   // ... and a piece of a TOC track that runs past the end of its file.
-  for (const sheet::TrackPiece& p : t.layout.pieces) {
+  for (const sheet::TrackPiece& p : t.toc.layout.pieces) {
     if (p.file < 0 || p.open) continue;
     if (const auto length = length_of(p.file); length && std::int64_t{p.start} + p.length > *length) {
       add(p.line, Severity::ERROR, "file-length",
@@ -305,18 +305,18 @@ void Checker::capacity() {
   // files lie end to end, each as long as measured, else up to its last
   // point.
   const auto gaps = [](const Track& t) {
-    return std::int64_t{t.pregap} + t.opening + t.silence + t.postgap;
+    return std::int64_t{t.pregap} + t.toc.opening + t.toc.silence + t.postgap;
   };
   const bool toc = std::any_of(disc_.tracks.begin(), disc_.tracks.end(),
-                               [](const Track& t) { return !t.layout.pieces.empty(); });
+                               [](const Track& t) { return !t.toc.layout.pieces.empty(); });
   bool known = true;  // whether every length was measured or given
   std::vector<std::int64_t> begins;
   std::int64_t end = 0;
   if (toc) {
     for (const Track& t : disc_.tracks) {
       begins.push_back(end);
-      if (t.layout.pieces.empty()) end += gaps(t);
-      for (const sheet::TrackPiece& p : t.layout.pieces) {
+      if (t.toc.layout.pieces.empty()) end += gaps(t);
+      for (const sheet::TrackPiece& p : t.toc.layout.pieces) {
         if (p.file < 0 || !p.open) {
           end += p.length;
         } else if (const auto length = length_of(p.file)) {

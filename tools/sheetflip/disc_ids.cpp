@@ -93,7 +93,7 @@ std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<t
   // start comes after the silence of the tracks before it and its own
   // pregap; the audio's end after that of every audio track.
   const auto silence_of = [](const sheet::Track& t) {
-    return std::int64_t{t.pregap} + t.opening + t.silence + t.postgap;
+    return std::int64_t{t.pregap} + t.toc.opening + t.toc.silence + t.postgap;
   };
   std::int64_t silence = 0;
   for (const auto& t : disc.tracks) silence += silence_of(t);

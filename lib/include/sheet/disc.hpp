@@ -162,10 +162,26 @@ struct CdTextLanguage {
   CdTextTable table;
 };
 
+/// What only a TOC file says of a track: its sub-channel word, the
+/// silence it places inside the track, and the lines its data came from;
+/// the TOC writer writes it again, and the CUE writer says what of it a
+/// CUE sheet cannot hold.
+struct TocTrack {
+  /// A sub-channel word after the mode (RW, RW_RAW), as read.
+  std::string subchannel;
+  /// Silence or zeros in no file inside the track proper, between its
+  /// files, which a CUE sheet cannot hold.
+  frames silence = 0;
+  /// Silence in no file that opens the track proper before its first file
+  /// (SILENCE or ZERO before FILE with no START between), which a CUE
+  /// sheet can hold only as pregap.
+  frames opening = 0;
+  /// The TOC lines the track's data came from.
+  TrackLayout layout;
+};
+
 struct Track {
   TrackMode mode = AUDIO;
-  /// A TOC sub-channel word after the mode (RW, RW_RAW), as read.
-  std::string subchannel;
   TrackFlags flags = 0;
   std::optional<std::string> isrc;
   /// The line of the ISRC keyword.
@@ -178,13 +194,6 @@ struct Track {
   /// The length of the track's data in its files from its first index
   /// point, as a TOC file gives it; 0 when not given or to the file's end.
   frames length = 0;
-  /// Silence or zeros in no file inside the track proper, between its
-  /// files (TOC), which a CUE sheet cannot hold.
-  frames silence = 0;
-  /// Silence in no file that opens the track proper before its first file
-  /// (TOC SILENCE or ZERO before FILE with no START between), which a CUE
-  /// sheet can hold only as pregap.
-  frames opening = 0;
   /// The track number as the sheet writes it (CUE), 0 when none.
   int number = 0;
   /// The line of its TRACK keyword.
@@ -194,8 +203,8 @@ struct Track {
   std::optional<CdTextTable> cdtext;
   std::vector<CdTextLanguage> languages;
   std::vector<RemEntry> rem;
-  /// The TOC lines the track's data came from.
-  TrackLayout layout;
+  /// What a TOC file says of it alone.
+  TocTrack toc;
 };
 
 /// One entry of a TOC LANGUAGE_MAP: a block number and its country code

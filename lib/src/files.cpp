@@ -12,9 +12,11 @@ namespace sheet {
 
 namespace {
 
-bool exists(const std::string& path) {
+/// Whether a regular file is at the path (a directory, pipe or device is
+/// no file of audio).
+bool regular(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string under(const std::string& directory, const std::string& name) {
@@ -28,6 +30,25 @@ constexpr std::pair<std::string_view, std::string_view> ENCODED_SUFFIXES[] = {
     {"opus", "Opus"}, {"wv", "WavPack"}, {"m4a", "M4A"},  {"m4b", "M4B"},      {"aac", "AAC"},
     {"wma", "WMA"},   {"aif", "AIFF"},  {"aiff", "AIFF"}, {"mpc", "Musepack"}, {"tta", "TTA"},
 };
+
+/// The suffixes the lookup tries where a file is not there by its own.
+constexpr std::string_view AUDIO_SUFFIXES[] = {"wav", "flac", "wv", "ape", "aiff", "aif", "ogg", "opus", "mp3", "m4a"};
+
+/// A name with '/' for its backslashes, made to count from the sheet's
+/// directory (no leading '/'); empty where a ".." part would leave it.
+std::string slashed_inside(const std::string& name) {
+  std::string forward = name;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  const auto first = forward.find_first_not_of('/');
+  if (first == std::string::npos) return {};
+  forward.erase(0, first);
+  for (std::size_t at = 0; at <= forward.size();) {
+    const auto end = std::min(forward.find('/', at), forward.size());
+    if (std::string_view(forward).substr(at, end - at) == "..") return {};
+    at = end + 1;
+  }
+  return forward;
+}
 
 }  // namespace
 
@@ -66,28 +87,53 @@ std::string sheet_directory(std::string_view sheet_name) {
   return sheet_name == "-" ? "." : directory_of(sheet_name);
 }
 
-std::string sheet_file_path(const std::string& directory, const std::string& name, bool* slashed) {
-  if (slashed != nullptr) *slashed = false;
-  const std::string path = under(directory, name);
-  if (name.find('\\') == std::string::npos || exists(path)) return path;
-  std::string forward = name;
-  std::replace(forward.begin(), forward.end(), '\\', '/');
-  const std::string other = under(directory, forward);
-  if (!exists(other)) return path;
-  if (slashed != nullptr) *slashed = true;
-  return other;
+std::string sheet_base_name(std::string_view name) {
+  const auto slash = name.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-std::vector<Renamed> disc_slash_names(Disc& disc, const std::string& directory) {
-  std::vector<Renamed> renamed;
+std::string name_stem(std::string_view base) {
+  const auto dot = base.rfind('.');
+  return std::string(dot == std::string_view::npos || dot == 0 ? base : base.substr(0, dot));
+}
+
+std::span<const std::string_view> audio_suffixes() { return AUDIO_SUFFIXES; }
+
+FoundFile sheet_file_find(const std::string& directory, const std::string& name) {
+  const std::string as_written = under(directory, name);
+  if (regular(as_written)) return FoundFile{as_written, name, FoundBy::NAME};
+  // Each fallback names a file in the sheet's directory, never above it.
+  const auto beside = [&](const std::string& found) { return !found.empty() && regular(directory + "/" + found); };
+  if (name.find('\\') != std::string::npos) {
+    if (const std::string forward = slashed_inside(name); beside(forward)) {
+      return FoundFile{directory + "/" + forward, forward, FoundBy::SLASHES};
+    }
+  }
+  const std::string base = sheet_base_name(name);
+  if (base != name && beside(base)) return FoundFile{directory + "/" + base, base, FoundBy::BASE_NAME};
+  const std::string stem = name_stem(base);
+  if (!stem.empty()) {
+    const std::string_view own = std::string_view(base).substr(stem.size());
+    for (const std::string_view suffix : AUDIO_SUFFIXES) {
+      if (own.size() == suffix.size() + 1 && own.substr(1) == suffix) continue;
+      const std::string other = stem + "." + std::string(suffix);
+      if (beside(other)) return FoundFile{directory + "/" + other, other, FoundBy::OTHER_SUFFIX};
+    }
+  }
+  return FoundFile{as_written, name, FoundBy::NONE};
+}
+
+std::string sheet_file_path(const std::string& directory, const std::string& name) {
+  return sheet_file_find(directory, name).path;
+}
+
+std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory) {
+  std::vector<FoundName> renamed;
   for (FileEntry& f : disc.files) {
-    bool slashed = false;
-    sheet_file_path(directory, f.name, &slashed);
-    if (!slashed) continue;
-    std::string forward = f.name;
-    std::replace(forward.begin(), forward.end(), '\\', '/');
-    renamed.emplace_back(f.name, forward);
-    f.name = std::move(forward);
+    FoundFile found = sheet_file_find(directory, f.name);
+    if (found.by == FoundBy::NAME || found.by == FoundBy::NONE) continue;
+    renamed.push_back(FoundName{{f.name, found.name}, found.by});
+    f.name = std::move(found.name);
   }
   return renamed;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "temp_dir.hpp"
 
@@ -48,33 +50,111 @@ TEST(Files, AudioKindBySuffixThenTypeWord) {
   }
 }
 
-TEST(Files, BackslashesAreFoldersWhereOnlyThatFindsTheFile) {
+TEST(Files, NamesAndStems) {
+  const struct {
+    const char* name;
+    const char* base;
+    const char* stem;  // of the base
+  } cases[] = {
+      {"a.wav", "a.wav", "a"},
+      {"C:\\Users\\me\\Music\\disc image.wav", "disc image.wav", "disc image"},
+      {"rips/x/album.tar.flac", "album.tar.flac", "album.tar"},
+      {"mixed/dir\\01.ape", "01.ape", "01"},
+      {"\\", "", ""},
+      {".hidden", ".hidden", ".hidden"},
+      {"no suffix", "no suffix", "no suffix"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sheet_base_name(c.name), c.base) << c.name;
+    EXPECT_EQ(name_stem(sheet_base_name(c.name)), c.stem) << c.name;
+  }
+  const auto suffixes = audio_suffixes();
+  EXPECT_EQ(std::vector<std::string_view>(suffixes.begin(), suffixes.end()),
+            (std::vector<std::string_view>{"wav", "flac", "wv", "ape", "aiff", "aif", "ogg", "opus", "mp3", "m4a"}));
+}
+
+TEST(Files, LookupByNameSlashesBaseNameThenOtherSuffix) {
+  test_support::TempDir dir;
+  std::filesystem::create_directories(dir.path("CD1"));
+  std::filesystem::create_directories(dir.path("etc"));
+  std::filesystem::create_directories(dir.path("folder.wav"));
+  std::filesystem::create_directories(dir.path("sub"));
+  dir.file("CD1/01 Intro.wav", "");
+  dir.file("odd\\name.wav", "");  // a backslash that is part of a name
+  dir.file("disc image.wav", "");
+  dir.file("album.flac", "");
+  dir.file("album.wv", "");  // after .flac in the fixed order
+  dir.file("both.wav", "");
+  dir.file("both.ape", "");
+  dir.file("track.opus", "");
+  dir.file("sub/inner.wav", "");
+  const struct {
+    const char* directory;  // under dir, "" for dir itself
+    const char* name;
+    FoundBy by;
+    const char* found;  // the name found, "" where none is (the path is then the name's)
+  } cases[] = {
+      {"", "CD1/01 Intro.wav", FoundBy::NAME, "CD1/01 Intro.wav"},
+      {"", "odd\\name.wav", FoundBy::NAME, "odd\\name.wav"},
+      {"", "CD1\\01 Intro.wav", FoundBy::SLASHES, "CD1/01 Intro.wav"},
+      {"", "\\CD1\\01 Intro.wav", FoundBy::SLASHES, "CD1/01 Intro.wav"},
+      {"", "C:\\Users\\me\\Music\\disc image.wav", FoundBy::BASE_NAME, "disc image.wav"},
+      {"", "/nowhere/disc image.wav", FoundBy::BASE_NAME, "disc image.wav"},
+      {"", "album.wav", FoundBy::OTHER_SUFFIX, "album.flac"},
+      {"", "E:\\Rips\\album.wav", FoundBy::OTHER_SUFFIX, "album.flac"},
+      {"", "track", FoundBy::OTHER_SUFFIX, "track.opus"},
+      {"", "both.mp3", FoundBy::OTHER_SUFFIX, "both.wav"},
+      {"", "both.ape", FoundBy::NAME, "both.ape"},
+      {"", "CD2\\gone.wav", FoundBy::NONE, ""},
+      // Nothing above the sheet's directory, and no directory, is found.
+      {"", "\\", FoundBy::NONE, ""},
+      {"", "\\tmp", FoundBy::NONE, ""},
+      {"", "\\etc\\hostname", FoundBy::NONE, ""},
+      {"", "etc\\", FoundBy::NONE, ""},
+      {"", "folder.wav", FoundBy::NONE, ""},
+      {"sub", "..\\album.flac", FoundBy::NONE, ""},
+      {"sub", "..\\sub\\..\\album.flac", FoundBy::NONE, ""},
+      {"sub", "..\\sub\\inner.wav", FoundBy::BASE_NAME, "inner.wav"},
+  };
+  for (const auto& c : cases) {
+    const std::string directory = *c.directory == '\0' ? dir.path() : dir.path(c.directory);
+    const FoundFile found = sheet_file_find(directory, c.name);
+    EXPECT_EQ(found.by, c.by) << c.name;
+    if (c.by == FoundBy::NONE) {
+      EXPECT_EQ(found.name, c.name);
+      EXPECT_EQ(found.path, directory + "/" + c.name) << c.name;
+    } else {
+      EXPECT_EQ(found.name, c.found) << c.name;
+      EXPECT_EQ(found.path, directory + "/" + c.found) << c.name;
+    }
+    EXPECT_EQ(sheet_file_path(directory, c.name), found.path) << c.name;
+  }
+  // An absolute name found as it is keeps it.
+  EXPECT_EQ(sheet_file_find("/nowhere", dir.path("album.flac")).path, dir.path("album.flac"));
+  EXPECT_EQ(sheet_file_find("/nowhere", dir.path("album.flac")).by, FoundBy::NAME);
+}
+
+TEST(Files, TheDiscTakesTheNamesFoundOtherThanByTheirOwn) {
   test_support::TempDir dir;
   std::filesystem::create_directories(dir.path("CD1"));
   dir.file("CD1/01 Intro.wav", "");
-  dir.file("odd\\name.wav", "");  // a backslash that is part of a name
-  const struct {
-    const char* name;
-    const char* path;  // under the directory
-    bool slashed;
-  } cases[] = {
-      {"CD1\\01 Intro.wav", "CD1/01 Intro.wav", true},
-      {"odd\\name.wav", "odd\\name.wav", false},
-      {"CD2\\gone.wav", "CD2\\gone.wav", false},
-      {"CD1/01 Intro.wav", "CD1/01 Intro.wav", false},
-  };
-  for (const auto& c : cases) {
-    bool slashed = !c.slashed;
-    EXPECT_EQ(sheet_file_path(dir.path(), c.name, &slashed), dir.path(c.path)) << c.name;
-    EXPECT_EQ(slashed, c.slashed) << c.name;
-  }
+  dir.file("odd\\name.wav", "");
+  dir.file("disc image.wav", "");
+  dir.file("album.flac", "");
   Disc disc;
-  for (const auto& c : cases) disc.files.push_back(FileEntry{c.name, "WAVE", 1});
-  const auto renamed = disc_slash_names(disc, dir.path());
-  ASSERT_EQ(renamed.size(), 1u);
-  EXPECT_EQ(renamed[0], (Renamed{"CD1\\01 Intro.wav", "CD1/01 Intro.wav"}));
-  EXPECT_EQ(disc.files[0].name, "CD1/01 Intro.wav");
-  EXPECT_EQ(disc.files[1].name, "odd\\name.wav");
+  for (const char* name : {"CD1\\01 Intro.wav", "odd\\name.wav", "C:\\Music\\disc image.wav", "album.wav", "gone.wav"}) {
+    disc.files.push_back(FileEntry{name, "WAVE", 1});
+  }
+  const auto renamed = disc_found_names(disc, dir.path());
+  ASSERT_EQ(renamed.size(), 3u);
+  EXPECT_EQ(renamed[0].names, (Renamed{"CD1\\01 Intro.wav", "CD1/01 Intro.wav"}));
+  EXPECT_EQ(renamed[0].by, FoundBy::SLASHES);
+  EXPECT_EQ(renamed[1].names, (Renamed{"C:\\Music\\disc image.wav", "disc image.wav"}));
+  EXPECT_EQ(renamed[1].by, FoundBy::BASE_NAME);
+  EXPECT_EQ(renamed[2].names, (Renamed{"album.wav", "album.flac"}));
+  EXPECT_EQ(renamed[2].by, FoundBy::OTHER_SUFFIX);
+  const std::vector<std::string> names = {"CD1/01 Intro.wav", "odd\\name.wav", "disc image.wav", "album.flac", "gone.wav"};
+  for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(disc.files[k].name, names[k]);
 }
 
 }  // namespace

@@ -335,6 +335,118 @@ TEST(Sheetflip, WindowsFoldersAreFoundWithSlashes) {
   EXPECT_NE(flip({"-c", "-f", gone}).out.find("file-missing: no file CD2\\02.wav beside the sheet"), std::string::npos);
 }
 
+// A sheet names its files as they were where it was made: on a Windows
+// drive, in another folder, or before the audio was encoded again. Every
+// tool takes the file of that base name, or of that stem with another audio
+// suffix, beside the sheet, as it takes a sheet that names it directly; the
+// check warns, and a TOC file names what was found, which cdrdao reads.
+TEST(Sheetflip, FilesNamedElsewhereAreFoundBesideTheSheet) {
+  const bool cdrdao = run({"/bin/sh", "-c", "command -v cdrdao"}).status == 0;
+  const bool flac = run({"/bin/sh", "-c", "command -v flac"}).status == 0;
+  const struct {
+    const char* name;    // as the sheet gives it
+    const char* beside;  // the file found
+    const char* other;   // another file there, later in the order; "" for none
+  } cases[] = {
+      {"C:\\Users\\me\\Music\\disc image.wav", "disc image.wav", ""},
+      {"/mnt/rips/disc image.wav", "disc image.wav", ""},
+      {"album.wav", "album.flac", ""},
+      {"E:\\Rips\\album.wav", "album.flac", ""},
+      {"album.ape", "album.wav", "album.flac"},
+      {"album", "album.flac", "album.mp3"},
+  };
+  const std::string points = "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:30:00\n";
+  for (const auto& c : cases) {
+    const std::string beside = c.beside, other = c.other;
+    if (beside.ends_with(".flac") && !flac) GTEST_SKIP() << "flac is not installed (Debian's flac package)";
+    e2e::TempDir dir;
+    e2e::Options here;
+    here.cwd = dir.path();
+    // A minute of audio; the FLAC file is made of the same.
+    test_support::write_wave(dir.path("audio.wav"), 4500 * 2352);
+    for (const std::string& name : {beside, other}) {
+      if (name.empty()) continue;
+      if (name.ends_with(".flac")) {
+        ASSERT_EQ(run({"/usr/bin/env", "flac", "-s", "-o", name, "audio.wav"}, here).status, 0) << name;
+      } else {
+        fs::copy_file(dir.path("audio.wav"), dir.path(name));
+      }
+    }
+    fs::remove(dir.path("audio.wav"));
+    dir.file("s.cue", std::string("FILE \"") + c.name + "\" WAVE" + points);
+    dir.file("direct.cue", "FILE \"" + beside + "\" WAVE" + points);
+    const auto checked = flip({"-c", "--for", "play", "-f", "s.cue"}, here);
+    EXPECT_EQ(checked.status, 0) << c.name;
+    EXPECT_EQ(checked.out, std::string("s.cue:1: warning: file-found-elsewhere: no file ") + c.name +
+                               " beside the sheet; " + beside + " is taken\n");
+    EXPECT_EQ(flip({"-c", "--for", "play", "-f", "direct.cue"}, here).out, "") << c.name;
+    EXPECT_EQ(flip({"-c", "-v", "--for", "play", "-f", "s.cue"}, here).err,
+              std::string("s.cue: ") + c.name + " is found as " + beside + "\n");
+    for (const char* format : {"discid", "ffmetadata"}) {
+      const auto ours = flip({"-f", "s.cue", "-t", format, "-f", "-"}, here);
+      const auto direct = flip({"-f", "direct.cue", "-t", format, "-f", "-"}, here);
+      EXPECT_EQ(direct.status, 0) << format << " " << direct.err;
+      EXPECT_EQ(ours.status, 0) << c.name << " " << format << " " << ours.err;
+      EXPECT_EQ(ours.out, direct.out) << c.name << " " << format;
+      EXPECT_EQ(ours.err, "") << c.name << " " << format;
+    }
+    const auto ends = run({SPLITMARKS, "--ends", "-f", "s.cue"}, here);
+    EXPECT_EQ(ends.out, "0:00.00 0:30.00\n0:30.00 1:00.00\n") << c.name << " " << ends.err;
+    EXPECT_EQ(ends.status, 0) << c.name;
+    // The TOC file names the file found, and says so only with -v.
+    const auto direct_toc = flip({"-f", "direct.cue", "-f", "direct.toc"}, here);
+    ASSERT_EQ(direct_toc.status, 0);
+    const auto toc = flip({"-f", "s.cue", "-f", "s.toc"}, here);
+    EXPECT_EQ(toc.status, 0) << c.name;
+    EXPECT_EQ(toc.err, direct_toc.err) << c.name;  // a FLAC file must be decoded to be burnt
+    EXPECT_EQ(flip({"-v", "-f", "s.cue", "-f", "v.toc"}, here).err,
+              std::string("s.cue: ") + c.name + " is found as " + beside + "\n" + direct_toc.err);
+    EXPECT_EQ(e2e::slurp(dir.path("s.toc")), e2e::slurp(dir.path("direct.toc"))) << c.name;
+    EXPECT_NE(e2e::slurp(dir.path("s.toc")).find("FILE \"" + beside + "\" 00:00:00"), std::string::npos) << c.name;
+    if (cdrdao && beside.ends_with(".wav")) {
+      const auto shown = run({"/usr/bin/timeout", "10", "cdrdao", "show-toc", "s.toc"}, here);
+      EXPECT_EQ(shown.status, 0) << c.name << " " << shown.err;
+      EXPECT_NE(shown.out.find("TRACK  2"), std::string::npos) << shown.out;
+    }
+    // A CUE sheet keeps the name as the sheet gave it.
+    EXPECT_NE(flip({"-f", "s.cue", "-t", "cue", "-f", "-"}, here).out.find(std::string("FILE \"") + c.name + "\""),
+              std::string::npos);
+  }
+}
+
+// Nothing but a regular file in the sheet's own folder is found for a name:
+// not the root for "\", nor a system file for a Windows name that looks
+// like one, nor a file above the folder, nor a directory.
+TEST(Sheetflip, OnlyFilesInTheSheetsFolderAreFound) {
+  const struct {
+    const char* name;
+    const char* toc_name;  // as the TOC file writes it
+  } cases[] = {
+      {"\\", "\\134"},
+      {"\\etc\\hostname", "\\134etc\\134hostname"},
+      {"\\tmp", "\\134tmp"},
+      {"..\\up.wav", "..\\134up.wav"},
+      {"folder.wav", "folder.wav"},
+      {"sub\\", "sub\\134"},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    fs::create_directories(dir.path("sheet/folder.wav"));
+    fs::create_directories(dir.path("sheet/sub"));
+    test_support::write_wave(dir.path("up.wav"), 4500 * 2352);
+    e2e::Options here;
+    here.cwd = dir.path("sheet");
+    dir.file("sheet/s.cue", std::string("FILE \"") + c.name + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    const auto checked = flip({"-c", "-v", "--for", "play", "-f", "s.cue"}, here);
+    EXPECT_EQ(checked.status, 1) << c.name;
+    EXPECT_EQ(checked.out, std::string("s.cue:1: error: file-missing: no file ") + c.name + " beside the sheet\n");
+    EXPECT_EQ(checked.err, "") << c.name;
+    const auto toc = flip({"-v", "-f", "s.cue", "-t", "toc", "-f", "-"}, here);
+    EXPECT_EQ(toc.err, "") << c.name;
+    EXPECT_NE(toc.out.find(std::string("FILE \"") + c.toc_name + "\" 00:00:00"), std::string::npos) << toc.out;
+  }
+}
+
 // A sheet whose last track begins past the end of its audio: the check,
 // the disc IDs, the chapters and splitmarks --ends measure the file alike,
 // whether it is a WAVE file or raw samples (2352 bytes a frame), and all

@@ -68,15 +68,17 @@ struct FileLength {
   }
 };
 
-/// The length of `disc.files[file]` (an index of Disc::files), found under
-/// `directory` as sheet::sheet_file_path finds it. What libsndfile reads is
+/// The length of `disc.files[file]` (an index of Disc::files), found from
+/// `directory` as sheet::sheet_file_find finds it (by its name, with '/'
+/// for backslashes, by its base name or another audio suffix beside the
+/// sheet). What libsndfile reads is
 /// its samples in whole CD frames, with its rate, channels and sample
 /// width (of PCM and floating-point codings); else a raw file (CUE BINARY
 /// or MOTOROLA, a TOC file's raw audio or data) is its size in whole blocks
 /// of the first track that begins in it (2352 bytes, as audio, where none
 /// does), CD audio (44,100 Hz, 2 channels of 2 bytes) where that is audio.
-/// MISSING where nothing is at the path; UNREADABLE for what is there but
-/// is no regular file (a pipe or device, which is not opened), holds no
+/// MISSING where nothing is found nor at the name's path; UNREADABLE for
+/// what is there by the name but is no regular file (a pipe or device, which is not opened), holds no
 /// audio libsndfile knows of a known length and is not raw, or is longer
 /// than a sheet's time holds. A missing file loads no library.
 FileLength file_length(const sheet::Disc& disc, int file, const std::string& directory);

@@ -117,7 +117,6 @@ class Checker {
   const tool::FileLength& measure_of(int file);
   /// The file's measured length; none where it is missing or cannot be read.
   std::optional<frames> length_of(int file) { return measure_of(file).length(); }
-  std::string path_of(int file) const;
 
   const Disc& disc_;
   const CheckOptions& options_;
@@ -132,8 +131,6 @@ class Checker {
   };
   std::vector<Shared> cdtext_shared_;
 };
-
-std::string Checker::path_of(int file) const { return sheet::sheet_file_path(options_.directory, disc_.files[file].name); }
 
 const tool::FileLength& Checker::measure_of(int file) {
   const auto [it, added] = lengths_.try_emplace(file);
@@ -259,10 +256,16 @@ void Checker::files() {
   }
   for (std::size_t id = 0; id < disc_.files.size(); ++id) {
     const sheet::FileEntry& f = disc_.files[id];
-    struct stat st;
-    if (::stat(path_of(static_cast<int>(id)).c_str(), &st) != 0) {
+    // A file found beside the sheet by another name is the one measured,
+    // but no program that reads the sheet finds it.
+    const sheet::FoundFile found = sheet::sheet_file_find(options_.directory, f.name);
+    if (found.by == sheet::FoundBy::NONE) {
       add(f.line, Severity::ERROR, "file-missing", "no file " + f.name + " beside the sheet");
-    } else if (audio[id] && sheet::audio_kind(f).coding != sheet::AudioCoding::ENCODED) {
+    } else if (found.by == sheet::FoundBy::BASE_NAME || found.by == sheet::FoundBy::OTHER_SUFFIX) {
+      add(f.line, Severity::WARNING, "file-found-elsewhere",
+          "no file " + f.name + " beside the sheet; " + found.name + " is taken");
+    }
+    if (found.by != sheet::FoundBy::NONE && audio[id] && sheet::audio_kind(f).coding != sheet::AudioCoding::ENCODED) {
       // file-length: audio that is there but of no length, such as bytes
       // that are no WAVE under a WAVE's name. Encoded audio is left alone:
       // what libsndfile does not decode may still play.

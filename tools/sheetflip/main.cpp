@@ -48,7 +48,7 @@ const std::string EMBED_FORM = "[-t <format>] -f <infile> -t " + CONTAINER_WORDS
 const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
-        {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found with / for \\", nullptr,
+        {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found by other names", nullptr,
          nullptr, CONVERT | CHECK | CHAPTERS | IDS | EMBED},
         {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr,
          CONVERT | CHAPTERS | EMBED},
@@ -89,17 +89,26 @@ struct Check {
   sheetflip::Purpose purpose = sheetflip::Purpose::BURN;
 };
 
-/// sheetflip -c: every finding on stdout; 0 without errors, 1 with, 2 when
-/// the sheet cannot be read at all.
-/// With `verbose`, says each file found only with '/' for its backslashes.
-void say_slashed(const sheet::SheetFile& sheet, const std::vector<sheet::Renamed>& renamed, bool verbose) {
+/// With `verbose`, says each file found other than by its name
+/// (sheet::disc_found_names), and what was taken.
+void say_found(const sheet::SheetFile& sheet, const std::vector<sheet::FoundName>& found, bool verbose) {
   if (!verbose) return;
-  for (const auto& [from, to] : renamed) {
+  for (const auto& f : found) {
     std::fprintf(stderr, "%s: %s is found as %s\n", sheet::printable(sheet.name).c_str(),
-                 sheet::printable(from).c_str(), sheet::printable(to).c_str());
+                 sheet::printable(f.names.first).c_str(), sheet::printable(f.names.second).c_str());
   }
 }
 
+/// With `verbose`, says each of the disc's files found other than by its
+/// name, leaving the disc as it is.
+void say_found(const sheet::SheetFile& sheet, const sheet::Disc& disc, bool verbose) {
+  if (!verbose) return;
+  sheet::Disc renamed = disc;
+  say_found(sheet, sheet::disc_found_names(renamed, sheet::sheet_directory(sheet.name)), verbose);
+}
+
+/// sheetflip -c: every finding on stdout; 0 without errors, 1 with, 2 when
+/// the sheet cannot be read at all.
 int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   sheet::DiagnosticList sink;
   const sheet::SheetRead read = sheet::sheet_read(tool::with_tag_helper(input), sink);
@@ -113,10 +122,7 @@ int check(const sheet::SheetFile& input, const Check& how, bool verbose) {
   options.cue = read.format == sheet::FORMAT_CUE;
   const std::string name = input.name;
   options.directory = sheet::sheet_directory(name);
-  if (verbose) {  // the check looks files up the same way
-    sheet::Disc renamed = disc;
-    say_slashed(input, sheet::disc_slash_names(renamed, options.directory), verbose);
-  }
+  say_found(input, disc, verbose);  // the check looks files up the same way
   auto findings = sheetflip::check_diagnostics(sink.items);
   const auto rules = sheetflip::check_disc(disc, options);
   findings.insert(findings.end(), rules.begin(), rules.end());
@@ -302,16 +308,18 @@ int run(int argc, char** argv) {
   sheet::Disc& disc = read.disc;
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
+  if (to_chapters || sheet::format_is(output.format, sheet::FormatKind::PRODUCT)) say_found(input, disc, verbose);
   if (to_chapters) return write_chapters(disc, input, output, chapters, strict);
   if (sheet::format_is(output.format, sheet::FormatKind::PRODUCT)) return write_disc_ids(disc, input, output);
   if (sheet::format_is(output.format, sheet::FormatKind::CONTAINER)) {
     return write_into_flac(disc, output, write, strict);
   }
-  // A TOC file is read on this system: a Windows sheet's folders get '/'
-  // where only that finds the file.
+  // A TOC file is read on this system: a file gets the name it is found
+  // by where its own finds nothing (a Windows sheet's folders with '/', a
+  // file beside the sheet by its base name or another audio suffix).
   const bool toc = output.format == sheet::FORMAT_TOC ||
                    (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_TOC);
-  if (toc) say_slashed(input, sheet::disc_slash_names(disc, sheet::sheet_directory(input.name)), verbose);
+  if (toc) say_found(input, sheet::disc_found_names(disc, sheet::sheet_directory(input.name)), verbose);
   // A CUE sheet names the file its tracks lie in: one made of another
   // format's tracks that lie in none (a TOC file of silence alone) would
   // name none, and is not written.

@@ -5,21 +5,12 @@
 #include <map>
 #include <optional>
 
+#include "sheet/files.hpp"
+#include "sheet/paths.hpp"
+
 namespace trackmove {
 
 namespace {
-
-/// A name without its directory: after the last '/', or '\' as a sheet
-/// made on Windows separates folders.
-std::string base_name(const std::string& name, bool backslash) {
-  const auto slash = name.find_last_of(backslash ? "/\\" : "/");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string stem(const std::string& base) {
-  const auto dot = base.rfind('.');
-  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
 
 
 /// The numbers in a name, without their leading zeros.
@@ -50,7 +41,9 @@ std::vector<int> audio_tracks(const sheet::Disc& disc) {
 }
 
 /// Each file matched to the audio track whose INDEX 01 lies in the file
-/// of that name, or of that stem with another suffix; none when the
+/// of that name, or of that stem with another suffix, as the sheet's files
+/// are looked up beside it (sheet::sheet_file_find: its name's last part,
+/// then its stem), whatever the suffix; none when the
 /// sheet has no file of its own for each audio track or a file matches
 /// no track, or more than one, or the track of another.
 std::optional<std::vector<Mapped>> by_file_names(const sheet::Disc& disc, const std::vector<int>& audio,
@@ -59,7 +52,7 @@ std::optional<std::vector<Mapped>> by_file_names(const sheet::Disc& disc, const 
   for (const int t : audio) {
     const sheet::IndexPoint* start = sheet::track_start(disc, t);
     if (start == nullptr || start->file < 0) return std::nullopt;
-    names.push_back(base_name(disc.files[start->file].name, true));
+    names.push_back(sheet::sheet_base_name(disc.files[start->file].name));
   }
   std::vector<std::string> sorted = names;
   std::sort(sorted.begin(), sorted.end());
@@ -67,11 +60,11 @@ std::optional<std::vector<Mapped>> by_file_names(const sheet::Disc& disc, const 
   std::vector<Mapped> mapped;
   std::vector<bool> taken(audio.size(), false);
   for (const std::string& file : files) {
-    const std::string base = base_name(file, false);
+    const std::string base = sheet::base_name(file);
     int match = -1, matches = 0;
     for (const bool by_stem : {false, true}) {
       for (std::size_t k = 0; k < names.size(); ++k) {
-        if (by_stem ? stem(names[k]) == stem(base) : names[k] == base) {
+        if (by_stem ? sheet::name_stem(names[k]) == sheet::name_stem(base) : names[k] == base) {
           match = static_cast<int>(k);
           ++matches;
         }
@@ -141,13 +134,13 @@ Mapping files_map(const sheet::Disc& disc, const std::vector<std::string>& files
     std::map<std::vector<std::string>, int> seen;
     bool natural = true;
     for (const std::string& f : files) {
-      const auto n = numbers(base_name(f, false));
+      const auto n = numbers(sheet::base_name(f));
       natural = natural && !n.empty() && seen.emplace(n, 0).second;
     }
     if (natural) {
       m.rule = MapRule::NATURAL_ORDER;
       std::stable_sort(ordered.begin(), ordered.end(), [](const std::string& a, const std::string& b) {
-        return natural_less(base_name(a, false), base_name(b, false));
+        return natural_less(sheet::base_name(a), sheet::base_name(b));
       });
     }
   }

@@ -47,6 +47,7 @@ TEST(Mapping, FilesToTracks) {
   const sheet::Disc one_file = disc_of({{"disc.wav", 0}, {"disc.wav", 9000}, {"disc.wav", 18000}});
   const sheet::Disc hidden = disc_of({{"disc.wav", 33}, {"disc.wav", 9000}});
   const sheet::Disc windows = disc_of({{"CD1\\01 Apple.wav", 0}, {"CD1\\02 Zebra.wav", 0}});
+  const sheet::Disc drive = disc_of({{"C:\\Rips\\01 Apple.wav", 0}, {"C:\\Rips\\02 Zebra.wav", 0}});
   const sheet::Disc enhanced = disc_of({{"disc.wav", 0}, {"disc.wav", 9000}, {"", 20000}});
   const struct {
     const char* what;
@@ -60,6 +61,10 @@ TEST(Mapping, FilesToTracks) {
       {"by stem, in another directory", per_file, {"out/03 Mango.flac", "out/01 Apple.flac", "out/02 Zebra.flac"},
        false, "out/01 Apple.flac>1 out/02 Zebra.flac>2 out/03 Mango.flac>3 F"},
       {"a sheet made on Windows", windows, {"02 Zebra.wav", "01 Apple.wav"}, false, "01 Apple.wav>1 02 Zebra.wav>2 F"},
+      {"a Windows drive, by stem", drive, {"x/02 Zebra.flac", "x/01 Apple.flac"}, false,
+       "x/01 Apple.flac>1 x/02 Zebra.flac>2 F"},
+      {"by stem, with a suffix of no audio", per_file, {"03 Mango.tta", "01 Apple.tta", "02 Zebra.tta"}, false,
+       "01 Apple.tta>1 02 Zebra.tta>2 03 Mango.tta>3 F"},
       {"a file the sheet does not name: by numbers", per_file, {"track3.wav", "track1.wav", "track2.wav"}, false,
        "track1.wav>1 track2.wav>2 track3.wav>3 N"},
       {"numbers as numbers", one_file, {"track10.wav", "track2.wav", "track1.wav"}, false,

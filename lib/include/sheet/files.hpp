@@ -2,9 +2,12 @@
 // word and the name's suffix, and where each is found. A sheet's relative
 // names count from the sheet's own directory; a sheet written on Windows
 // separates folders with backslashes, which on this system are part of a
-// name.
+// name. A file not there by its name is looked for beside the sheet, by the
+// name's last part or with another audio suffix, as rips are moved and
+// re-encoded.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,19 +52,65 @@ AudioKind audio_kind(const FileEntry& file);
 /// sheet's name, "." for standard input ("-") or a name without '/'.
 std::string sheet_directory(std::string_view sheet_name);
 
-/// The path of a file the sheet names: the name under `directory` (an
-/// absolute name as it is). A name with backslashes that is not there as
-/// written, but is with '/' in their place, is that path, and `slashed`
-/// is set.
-std::string sheet_file_path(const std::string& directory, const std::string& name, bool* slashed = nullptr);
+/// A name's last part as a sheet gives it: all after its last '/' or,
+/// as a sheet made on Windows separates folders, '\'.
+std::string sheet_base_name(std::string_view name);
 
-/// A file renamed by disc_slash_names: its name as the sheet gave it and
+/// A base name without its suffix: all before its last '.', the whole
+/// name where that is its first character or there is none.
+std::string name_stem(std::string_view base);
+
+/// The suffixes of audio, without their dot, in the order the lookup
+/// tries them for a file not found by its own suffix.
+std::span<const std::string_view> audio_suffixes();
+
+/// How sheet_file_find found a file.
+enum class FoundBy {
+  /// By the name as the sheet gives it.
+  NAME,
+  /// With '/' for the name's backslashes, inside the sheet's directory.
+  SLASHES,
+  /// By the name's last part (sheet_base_name) beside the sheet.
+  BASE_NAME,
+  /// By that part's stem with another audio suffix beside the sheet.
+  OTHER_SUFFIX,
+  /// Not at all.
+  NONE,
+};
+
+/// Where sheet_file_find found a file, and how.
+struct FoundFile {
+  /// The path of the regular file found; where none is, the name under
+  /// the directory as the sheet gives it.
+  std::string path;
+  /// The name found, as the sheet would give it to find it directly:
+  /// relative to the directory but for an absolute name found as it is.
+  std::string name;
+  FoundBy by = FoundBy::NONE;
+};
+
+/// Finds a file a sheet names, taking only a regular file, tried in turn:
+/// the name under `directory` (an absolute name as it is); for a name with
+/// backslashes, the name with '/' for them, inside `directory` only (no
+/// leading '/', no ".."); its last part (sheet_base_name) in `directory`;
+/// that part's stem with each of audio_suffixes() other than its own.
+FoundFile sheet_file_find(const std::string& directory, const std::string& name);
+
+/// The path of a file the sheet names: sheet_file_find's path.
+std::string sheet_file_path(const std::string& directory, const std::string& name);
+
+/// A file renamed by disc_found_names: its name as the sheet gave it and
 /// as it is now.
 using Renamed = std::pair<std::string, std::string>;
 
-/// Gives each of the disc's files that is found only with '/' for its
-/// backslashes (sheet_file_path) that name; returns those renamed, in
-/// order.
-std::vector<Renamed> disc_slash_names(Disc& disc, const std::string& directory);
+/// A file renamed by disc_found_names, with how it was found.
+struct FoundName {
+  Renamed names;
+  FoundBy by = FoundBy::NONE;
+};
+
+/// Gives each of the disc's files that sheet_file_find finds other than by
+/// its name the name it is found by; returns those renamed, in order.
+std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory);
 
 }  // namespace sheet

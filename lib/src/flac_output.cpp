@@ -38,7 +38,23 @@ std::string chain_status(FLAC__Metadata_Chain* chain) {
   return FLAC__Metadata_ChainStatusString[FLAC__metadata_chain_status(chain)];
 }
 
-/// A CUESHEET block of the disc for a stream of `total` samples at `rate`.
+/// Why the disc's points do not all lie in a stream of `total` samples at
+/// `rate`: the first past its end.
+std::optional<std::string> past_end(const Disc& disc, unsigned rate, FLAC__uint64 total) {
+  for (int i = 0; i < disc.track_count(); ++i) {
+    for (const IndexPoint& p : disc.tracks[i].indexes) {
+      if (static_cast<FLAC__uint64>(p.position) * rate / 75 >= total) {
+        return "track " + std::to_string(i + 1) + ": index " + std::to_string(p.number) + " at " +
+               time_text(p.position) + " is past the end of the file (" +
+               time_text(static_cast<frames>(total * 75 / rate)) + ")";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+/// A CUESHEET block of the disc for a stream of `total` samples at `rate`,
+/// whose points all lie in it (past_end).
 std::optional<std::string> cuesheet_block(const Disc& disc, unsigned rate, FLAC__uint64 total, Block& out) {
   Block block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_CUESHEET));
   if (!block) return "out of memory";
@@ -63,11 +79,6 @@ std::optional<std::string> cuesheet_block(const Disc& disc, unsigned rate, FLAC_
     }
     for (std::size_t k = 0; k < t.indexes.size(); ++k) {
       const IndexPoint& p = t.indexes[k];
-      if (samples(p.position) >= total) {
-        return "track " + std::to_string(i + 1) + ": index " + std::to_string(p.number) + " at " +
-               time_text(p.position) + " is past the end of the file (" +
-               time_text(static_cast<frames>(total * 75 / rate)) + ")";
-      }
       cs.tracks[i].indices[k].number = static_cast<FLAC__byte>(p.number);
       cs.tracks[i].indices[k].offset = samples(p.position) - ft.offset;
     }
@@ -145,7 +156,11 @@ std::optional<Why> copy_bytes(int in, int out) {
 /// put into its chain: its metadata then every audio byte as it was. The
 /// metadata is rewritten in place in a copy where its padding allows, as
 /// libFLAC would in the file itself, else the whole file is written anew.
-std::optional<Why> write_blocks(int in, int out, Block cuesheet, const std::string& cue_text) {
+/// `cuesheet` (none where none can be made) takes the old block's place;
+/// with MATCH, only where there was one, and `change` says what became
+/// of it.
+std::optional<Why> write_blocks(int in, int out, Block cuesheet, FlacBlock mode, const std::string& cue_text,
+                                FlacBlockChange& change) {
   Stream source{in}, target{out};
   std::unique_ptr<FLAC__Metadata_Chain, ChainDelete> chain(FLAC__metadata_chain_new());
   if (!chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), &source, STREAM)) {
@@ -154,12 +169,30 @@ std::optional<Why> write_blocks(int in, int out, Block cuesheet, const std::stri
   std::unique_ptr<FLAC__Metadata_Iterator, IteratorDelete> it(FLAC__metadata_iterator_new());
   FLAC__metadata_iterator_init(it.get(), chain.get());
   FLAC__StreamMetadata* tags = nullptr;
+  bool had_block = false, same = false;
   do {
     const auto type = FLAC__metadata_iterator_get_block_type(it.get());
     if (type == FLAC__METADATA_TYPE_VORBIS_COMMENT && tags == nullptr) tags = FLAC__metadata_iterator_get_block(it.get());
-    // The old CUESHEET block gives way to the new one (as padding).
-    if (type == FLAC__METADATA_TYPE_CUESHEET && cuesheet) FLAC__metadata_iterator_delete_block(it.get(), true);
+    if (type != FLAC__METADATA_TYPE_CUESHEET) continue;
+    had_block = true;
+    // With the tag alone, a block that is the sheet's already stays.
+    if (mode == FlacBlock::MATCH && !same && cuesheet &&
+        FLAC__metadata_object_is_equal(FLAC__metadata_iterator_get_block(it.get()), cuesheet.get())) {
+      same = true;
+      continue;
+    }
+    // The old CUESHEET block gives way to the new one, or to none (as padding).
+    FLAC__metadata_iterator_delete_block(it.get(), true);
   } while (FLAC__metadata_iterator_next(it.get()));
+  change = FlacBlockChange{};
+  if (mode == FlacBlock::MATCH) {
+    // ... and a new one is written only in place of an old one.
+    if (!had_block || same) {
+      cuesheet.reset();
+    } else {
+      change.kind = cuesheet ? FlacBlockChange::Kind::REWRITTEN : FlacBlockChange::Kind::REMOVED;
+    }
+  }
   // New blocks go after the last.
   Block new_tags;
   if (tags == nullptr) {
@@ -190,7 +223,8 @@ std::optional<Why> write_blocks(int in, int out, Block cuesheet, const std::stri
 }
 
 /// Why the disc could not be put into the FLAC file at `name`.
-std::optional<Why> embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
+std::optional<Why> embed(const Disc& disc, const char* name, const std::string& cue_text, FlacBlock block,
+                         FlacBlockChange& change) {
   // A link is followed: the file it names is the one replaced.
   char* real = ::realpath(name, nullptr);
   if (real == nullptr) return Why{"no such FLAC file", "", errno};
@@ -209,23 +243,36 @@ std::optional<Why> embed(const Disc& disc, const char* name, const std::string& 
       if (p.file != 0 || disc.files.size() != 1) return Why{"the sheet's tracks lie in more than one file, or in none", ""};
     }
   }
-  Block cuesheet;
-  if (block) {
-    if (total == 0) return Why{"the file does not say its length, which the CUESHEET block ends with", ""};
-    if (auto error = cuesheet_block(disc, rate, total, cuesheet)) return Why{*error, ""};
+  // The points lie in the audio, whatever is written; a block that cannot
+  // be made is an error where it is asked for, else why an old one goes.
+  if (total != 0) {
+    if (auto error = past_end(disc, rate, total)) return Why{*error, ""};
   }
+  Block cuesheet;
+  std::optional<std::string> no_block;
+  if (total == 0) {
+    no_block = "the file does not say its length, which the CUESHEET block ends with";
+  } else {
+    no_block = cuesheet_block(disc, rate, total, cuesheet);
+  }
+  if (no_block && block == FlacBlock::WRITE) return Why{*no_block, ""};
   // The new file is made whole beside the old one, then takes its place.
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Why{"unable to open file for reading", "", errno};
   std::optional<Why> error;
+  FlacBlockChange done;
   const auto failure = replace_file(
       path.c_str(),
       [&](int out, const char*) -> std::optional<SheetFailure> {
-        error = write_blocks(in, out, std::move(cuesheet), cue_text);
+        error = write_blocks(in, out, std::move(cuesheet), block, cue_text, done);
         return error;
       },
       ReplaceMode::FILE_ONLY);
   ::close(in);
+  if (!error && !failure) {
+    if (done.kind == FlacBlockChange::Kind::REMOVED) done.why = no_block.value_or("");
+    change = std::move(done);
+  }
   if (error || !failure) return error;
   // The temporary that could not be made is the file that could not be
   // opened for writing.
@@ -236,10 +283,15 @@ std::optional<Why> embed(const Disc& disc, const char* name, const std::string& 
 
 }  // namespace
 
-std::optional<SheetFailure> flac_embed(const Disc& disc, const char* name, const std::string& cue_text, bool block) {
-  auto failure = embed(disc, name, cue_text, block);
-  if (failure) failure->name = name;  // the name as given, not the file a link leads to
-  return failure;
+std::optional<SheetFailure> flac_embed(const Disc& disc, const char* name, const std::string& cue_text, FlacBlock block,
+                                       FlacBlockChange* change) {
+  FlacBlockChange done;
+  if (auto failure = embed(disc, name, cue_text, block, done)) {
+    failure->name = name;  // the name as given, not the file a link leads to
+    return failure;
+  }
+  if (change != nullptr) *change = std::move(done);
+  return std::nullopt;
 }
 
 }  // namespace sheet

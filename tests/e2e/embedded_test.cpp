@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <set>
@@ -232,14 +233,18 @@ TEST(Embedded, SheetflipPutsTheSheetIntoAFlacFile) {
   const auto back = run({SHEETFLIP, "-f", dir.path("album.flac"), "-t", "cue", "-f", "-"});
   EXPECT_EQ(back.err, "");
   EXPECT_NE(back.out.find("TITLE \"Two\""), std::string::npos);
-  // -t tag writes the tag alone; it replaces the one there was.
+  // -t tag writes the tag; it replaces the one there was, and the block,
+  // which would tell another layout, is rewritten to agree with it.
   const std::string other = dir.file("other.cue", "FILE \"x.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"Only\"\nINDEX 01 00:00:00\n");
-  ASSERT_EQ(run({SHEETFLIP, "-f", other, "-t", "tag", "-f", dir.path("album.flac")}).status, 0);
+  const auto tagged = run({SHEETFLIP, "-f", other, "-t", "tag", "-f", dir.path("album.flac")});
+  ASSERT_EQ(tagged.status, 0);
+  EXPECT_EQ(tagged.err, "warning: the CUESHEET block of " + dir.path("album.flac") + " is rewritten to agree with the tag\n");
   const auto tags = run({"/usr/bin/env", "metaflac", "--show-tag=CUESHEET", dir.path("album.flac")});
   EXPECT_EQ(std::count(tags.out.begin(), tags.out.end(), '='), 1) << tags.out;
   EXPECT_NE(tags.out.find("TITLE \"Only\""), std::string::npos);
-  EXPECT_NE(run({"/usr/bin/env", "metaflac", "--list", "--block-type=CUESHEET", dir.path("album.flac")}).out.find("offset: 88200"),
-            std::string::npos);  // the block stays
+  const auto block = run({"/usr/bin/env", "metaflac", "--export-cuesheet-to=-", dir.path("album.flac")});
+  EXPECT_EQ(std::regex_replace(block.out, std::regex("^FILE [^\n]*\n"), ""),
+            "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nREM FLAC__lead-in 88200\nREM FLAC__lead-out 170 264600\n");
   EXPECT_EQ(decoded_md5(dir.path("album.flac")), before);
 }
 
@@ -288,6 +293,91 @@ TEST(Embedded, WhatDoesNotFitIsRefusedAndNothingChanges) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 4);  // short.flac, s.cue, ok.cue, text.flac
+}
+
+// -t tag checks the points against the audio as -t flac does, and leaves
+// no CUESHEET block that tells another layout than the tag: it is rewritten
+// where the sheet fits a CD's block, else removed, and either is said.
+// metaflac reads back the block and the tags, and flac's own test passes.
+TEST(Embedded, TheTagAloneFitsTheAudioAndLeavesNoBlockThatDisagrees) {
+  REQUIRE_METAFLAC();
+  if (!e2e::have_program("sox") || !e2e::have_program("flac")) GTEST_SKIP() << "sox or flac is not installed";
+  e2e::TempDir dir;
+  // Four minutes of a tone, 10,584,000 samples: a whole count of CD frames.
+  ASSERT_EQ(run({"/usr/bin/env", "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "a.wav", "synth", "240", "sine", "440"},
+                e2e::in_dir(dir.path()))
+                .status,
+            0);
+  ASSERT_EQ(run({"/usr/bin/env", "flac", "-s", "a.wav"}, e2e::in_dir(dir.path())).status, 0);
+  const auto sheet_of = [](const std::string& second) {
+    return "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 " + second + "\n";
+  };
+  const std::string two = sheet_of("02:00:00"), moved = sheet_of("03:00:00"), long_sheet = sheet_of("17:00:00");
+  std::string hundred = "FILE \"a.wav\" WAVE\n";  // track 100, which a CD's block does not number
+  const auto two_digits = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+  for (int t = 1; t <= 100; ++t) {  // every two seconds
+    hundred += "TRACK " + std::to_string(t) + " AUDIO\nINDEX 01 " + two_digits((t - 1) * 2 / 60) + ":" +
+               two_digits((t - 1) * 2 % 60) + ":00\n";
+  }
+  const std::string block_of_two = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 02:00:00\n"
+                                   "REM FLAC__lead-in 88200\nREM FLAC__lead-out 170 10584000\n";
+  const std::string block_of_moved = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 03:00:00\n"
+                                     "REM FLAC__lead-in 88200\nREM FLAC__lead-out 170 10584000\n";
+  const std::string rewritten = "warning: the CUESHEET block of a.flac is rewritten to agree with the tag\n";
+  const std::string removed =
+      "warning: the CUESHEET block of a.flac is removed, as none can agree with the tag: the FLAC CUESHEET block "
+      "cannot hold it: CD-DA cue sheet track number must be 1-99 or 170\n";
+  const std::string past = "error: track 2: index 1 at 17:00:00 is past the end of the file (04:00:00): a.flac\n";
+  const struct {
+    const char* what;
+    const std::string* before;  // put with -t flac first; none for no block
+    const std::string& sheet;
+    int status;
+    const std::string& err;
+    std::string block;  // metaflac's export without its FILE line; "" for none
+  } cases[] = {
+      {"past the end, no block", nullptr, long_sheet, 1, past, ""},
+      {"past the end, a block", &two, long_sheet, 1, past, block_of_two},
+      {"a block of another layout: rewritten", &two, moved, 0, rewritten, block_of_moved},
+      {"a block that cannot be the sheet's: removed", &two, hundred, 0, removed, ""},
+      {"no block: none is made", nullptr, moved, 0, "", ""},
+      {"the block agrees already", &moved, moved, 0, "", block_of_moved},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string here = dir.path() + "/" + std::to_string(++n);
+    fs::create_directories(here);
+    fs::copy_file(dir.path("a.flac"), here + "/a.flac");
+    const auto in_here = e2e::in_dir(here);
+    std::ofstream(here + "/s.cue") << c.sheet;
+    if (c.before != nullptr) {
+      std::ofstream(here + "/before.cue") << *c.before;
+      ASSERT_EQ(run({SHEETFLIP, "-f", "before.cue", "-t", "flac", "-f", "a.flac"}, in_here).status, 0) << c.what;
+    }
+    const std::string original = e2e::slurp(here + "/a.flac");
+    const auto r = run({SHEETFLIP, "-f", "s.cue", "-t", "tag", "-f", "a.flac"}, in_here);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    // -t flac refuses the same, in the same words.
+    if (c.status != 0) {
+      EXPECT_TRUE(e2e::slurp(here + "/a.flac") == original) << c.what;  // not printed: megabytes
+      EXPECT_EQ(run({SHEETFLIP, "-f", "s.cue", "-t", "flac", "-f", "a.flac"}, in_here).err, c.err) << c.what;
+    }
+    const auto exported = run({"/usr/bin/env", "metaflac", "--export-cuesheet-to=-", "a.flac"}, in_here);
+    EXPECT_EQ(exported.status == 0, !c.block.empty()) << c.what << " " << exported.err;
+    EXPECT_EQ(std::regex_replace(exported.out, std::regex("^FILE [^\n]*\n"), ""), c.block) << c.what;
+    EXPECT_EQ(run({"/usr/bin/env", "flac", "-s", "-t", "a.flac"}, in_here).status, 0) << c.what;
+    if (c.status != 0) continue;
+    // The tag is the sheet, and reading the file says nothing of a block
+    // that differs.
+    ASSERT_TRUE(metaflac({"--export-tags-to=tags.txt", "a.flac"}, here)) << c.what;
+    const std::string tags = e2e::slurp(here + "/tags.txt");
+    EXPECT_NE(tags.find("CUESHEET=FILE \"a.flac\" WAVE\n"), std::string::npos) << c.what << "\n" << tags;
+    const auto marks = run({SPLITMARKS, "-f", "a.flac"}, in_here);
+    EXPECT_EQ(marks.err, "") << c.what;
+    EXPECT_EQ(marks.out, run({SPLITMARKS, "-f", "s.cue"}, in_here).out) << c.what;
+    EXPECT_EQ(run({SHEETFLIP, "-f", "a.flac", "-t", "cue", "-f", "-"}, in_here).err, "") << c.what;
+  }
 }
 
 TEST(Embedded, MetaflacReadsBackEveryCorpusSheetWeEmbed) {

@@ -205,7 +205,8 @@ bool in_a_file(const sheet::Disc& disc) {
 
 /// The disc into the FLAC file the output names: its CUESHEET block and
 /// tag (-t flac), or the tag alone (-t tag), which a WavPack, APE or Ogg
-/// file takes too.
+/// file takes too; a FLAC file's points are checked against its audio
+/// either way, and -t tag rewrites or removes a block it had.
 int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, const sheet::WriteOptions& write,
                     bool strict) {
   // The sheet inside the file names the file itself.
@@ -231,8 +232,18 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
     std::optional<std::string> error = "not a FLAC, WavPack, APE or Ogg file";
     if (sheet::tag_sniff(first)) error = sheet::tag_write(tool::tag_helper(), output.name, text);
     if (error) tool::fail(sheet::SheetFailure{*error, output.name, 0});
-  } else if (const auto failure = sheet::flac_embed(disc, output.name, text, output.format == sheet::FORMAT_FLAC)) {
-    tool::fail(*failure);
+  } else {
+    // The tag alone leaves no block that tells another layout; which of
+    // them went or changed is said.
+    sheet::FlacBlockChange change;
+    const auto block = output.format == sheet::FORMAT_FLAC ? sheet::FlacBlock::WRITE : sheet::FlacBlock::MATCH;
+    if (const auto failure = sheet::flac_embed(disc, output.name, text, block, &change)) tool::fail(*failure);
+    const std::string file = output.name;
+    if (change.kind == sheet::FlacBlockChange::Kind::REWRITTEN) {
+      tool::warn("the CUESHEET block of " + file + " is rewritten to agree with the tag");
+    } else if (change.kind == sheet::FlacBlockChange::Kind::REMOVED) {
+      tool::warn("the CUESHEET block of " + file + " is removed, as none can agree with the tag: " + change.why);
+    }
   }
   return 0;
 }

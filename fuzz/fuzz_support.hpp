@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 
 namespace fuzz {
 

@@ -1,5 +1,6 @@
-#include "sheet/paths.hpp"
 #include "sheet/flac_input.hpp"
+#include "sheet/sheet_input.hpp"
+#include "sheet/paths.hpp"
 
 #include <FLAC/metadata.h>
 #include <strings.h>

@@ -7,7 +7,8 @@
 
 #include "sheet/cdtext.hpp"
 #include "sheet/chapters.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
+#include "sheet/sheet_output.hpp"
 
 namespace sheet {
 namespace {

@@ -10,7 +10,7 @@
 #include "line_cutter.hpp"
 #include "line_source.hpp"
 #include "sheet/printable.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 #include "text_source.hpp"
 
 namespace sheet {

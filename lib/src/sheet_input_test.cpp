@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 

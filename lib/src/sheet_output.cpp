@@ -6,7 +6,7 @@
 
 #include "sheet/cue.hpp"
 #include "sheet/replace_file.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_output.hpp"
 #include "sheet/toc.hpp"
 
 namespace sheet {

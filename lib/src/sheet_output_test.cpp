@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_output.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 

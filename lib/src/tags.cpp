@@ -1,5 +1,6 @@
-#include "sheet/paths.hpp"
 #include "sheet/tags.hpp"
+#include "sheet/sheet_input.hpp"
+#include "sheet/paths.hpp"
 
 #include <fcntl.h>
 #include <sys/socket.h>

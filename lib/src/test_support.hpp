@@ -10,7 +10,7 @@
 
 #include "sheet/disc.hpp"
 #include "sheet/cue.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 #include "sheet/toc.hpp"
 
 namespace sheet::test {

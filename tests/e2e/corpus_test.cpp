@@ -12,7 +12,7 @@
 
 #include "disc_dump.hpp"
 #include "peers.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 
 namespace {
 

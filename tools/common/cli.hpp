@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 
 namespace tool {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 #include "temp_dir.hpp"
 #include "wave.hpp"
 

@@ -22,7 +22,8 @@
 #include "sheet/flac_output.hpp"
 #include "sheet/paths.hpp"
 #include "sheet/printable.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
+#include "sheet/sheet_output.hpp"
 #include "sheet/tags.hpp"
 
 namespace {

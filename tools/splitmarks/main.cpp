@@ -18,7 +18,7 @@
 #include "option_table.hpp"
 #include "say.hpp"
 #include "sheet/files.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 #include "sheet/split_points.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "options.hpp"
 #include "renames.hpp"
 #include "sheet/printable.hpp"
-#include "sheet/sheet.hpp"
+#include "sheet/sheet_input.hpp"
 
 namespace {
 

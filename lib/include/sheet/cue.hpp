@@ -22,9 +22,8 @@ std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink);
 /// it, and an INDEX line after a FILE or TRACK line.
 bool cue_sniff(std::string_view head);
 
-/// Writes the disc as a CUE sheet; changes nothing and checks no write.
-/// What the format cannot hold is added to `losses`, one line each.
-/// The disc as a CUE sheet's text; what the format cannot hold is added to `losses`.
+/// The disc as a CUE sheet's text; changes nothing of the disc. What the
+/// format cannot hold is added to `losses`, one line each.
 std::string cue_text(const Disc& disc, Losses* losses = nullptr);
 
 }  // namespace sheet

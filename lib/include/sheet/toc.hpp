@@ -21,9 +21,8 @@ std::unique_ptr<SheetReader> toc_reader(Disc& disc, DiagnosticSink& sink);
 /// line of CD_DA, CD_ROM, CD_ROM_XA, CD_TEXT or TRACK with its mode.
 bool toc_sniff(std::string_view head);
 
-/// Writes the disc as a TOC file; changes nothing and checks no write.
-/// What the format cannot hold is added to `losses`, one line each.
-/// The disc as a TOC file's text; what the format cannot hold is added to `losses`.
+/// The disc as a TOC file's text; changes nothing of the disc. What the
+/// format cannot hold is added to `losses`, one line each.
 std::string toc_text(const Disc& disc, Losses* losses = nullptr);
 
 }  // namespace sheet

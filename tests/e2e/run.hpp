@@ -34,6 +34,44 @@ inline Options input(std::string text) {
   return options;
 }
 
+/// A program started with its output going to files, for a test that
+/// signals it while it runs; the signals start at their default action.
+class Running {
+ public:
+  /// Starts `argv`; its stdout and stderr go to files in `dir`.
+  Running(const std::vector<std::string>& argv, const Options& options, const std::string& dir);
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+  /// Ends a program still running (SIGKILL) and waits for it.
+  ~Running();
+
+  /// Sends `sig` to the program.
+  void signal(int sig) const;
+  /// Waits for the program to end: what it wrote and its status.
+  Result wait();
+
+ private:
+  int pid_ = -1;
+  std::string out_, err_;
+};
+
+/// The entries made in a directory (created, or renamed into it), as they
+/// come, from the moment it is made.
+class DirectoryWatch {
+ public:
+  explicit DirectoryWatch(const std::string& dir);
+  ~DirectoryWatch();
+  DirectoryWatch(const DirectoryWatch&) = delete;
+  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+  /// Waits until an entry whose name begins with `prefix` is made; false
+  /// when none is within `seconds`.
+  bool wait_for(const std::string& prefix, int seconds = 30);
+
+ private:
+  int fd_ = -1;
+};
+
 /// The peak resident size in KiB of the program `argv` runs.
 long peak_rss_kb(const std::vector<std::string>& argv, const Options& options = {});
 

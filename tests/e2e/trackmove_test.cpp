@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "run.hpp"
@@ -394,6 +397,93 @@ TEST_F(Trackmove, ThePreviewSaysWhatTheRunDoes) {
     if (real.status != 0) {
       EXPECT_EQ(entries(), before) << c.what;
     }
+  }
+}
+
+/// A batch of 999 files, and its sheet of as many tracks.
+class TrackmoveSignals : public Trackmove {
+ protected:
+  void SetUp() override {
+    Trackmove::SetUp();
+    std::string cue = "FILE \"a.wav\" WAVE\n";
+    args_ = {tool, "-o", "template=new_%n%.%F", "-f", home_.path("many.cue")};
+    for (int i = 1; i <= 999; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "f%03d.wav", i);
+      make({name});
+      args_.push_back(name);
+      char track[64];
+      std::snprintf(track, sizeof track, "  TRACK %02d AUDIO\n    INDEX 01 %02d:%02d:00\n", i, i / 60, i % 60);
+      cue += track;
+    }
+    home_.file("many.cue", cue);
+    before_ = entries();
+  }
+
+  /// Whether every file has its new name, with its own content.
+  bool all_renamed() const {
+    const auto now = entries();
+    if (now.size() != 999) return false;
+    for (int i = 1; i <= 999; ++i) {
+      char entry[64];
+      std::snprintf(entry, sizeof entry, "new_%02d.wav=data of f%03d.wav", i, i);
+      if (now.count(entry) == 0) return false;
+    }
+    return true;
+  }
+
+  std::vector<std::string> args_;
+  std::set<std::string> before_;
+};
+
+const std::regex INTERRUPTED("error: interrupted by (SIGINT|SIGTERM|SIGHUP): [0-9]+ renames? undone\n");
+
+// A stop signal that comes once the batch has begun (its first new name is
+// there) undoes the renames done, says so, and ends the run as the signal
+// does.
+TEST_F(TrackmoveSignals, ASignalMidwayUndoesTheBatch) {
+  for (const auto& [sig, name] : {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+    e2e::DirectoryWatch watch(work_.path());
+    e2e::Running running(args_, options_, home_.path());
+    ASSERT_TRUE(watch.wait_for("new_")) << sig;
+    running.signal(sig);
+    const auto r = running.wait();
+    EXPECT_EQ(r.status, 128 + sig) << r.err;
+    EXPECT_TRUE(std::regex_match(r.err, INTERRUPTED)) << r.err;
+    EXPECT_NE(r.err.find(std::string("by ") + name + ": "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(entries(), before_) << sig;
+  }
+}
+
+// Whenever SIGINT comes, the batch is whole or not begun: all renamed and
+// status 0, or none and the signal's status, said when a rename was undone.
+TEST_F(TrackmoveSignals, ASignalAtAnyMomentLeavesAllOrNone) {
+  for (const int delay_us : {0, 500, 1000, 2000, 4000, 8000, 12000, 16000, 25000, 50000, 200000}) {
+    e2e::Running running(args_, options_, home_.path());
+    usleep(static_cast<useconds_t>(delay_us));
+    running.signal(SIGINT);
+    const auto r = running.wait();
+    if (r.status == 0) {
+      EXPECT_TRUE(all_renamed()) << delay_us;
+      EXPECT_EQ(r.err, "") << delay_us;
+    } else {
+      EXPECT_EQ(r.status, 128 + SIGINT) << delay_us << ": " << r.err;
+      EXPECT_EQ(entries(), before_) << delay_us;
+      if (!r.err.empty()) {
+        EXPECT_TRUE(std::regex_match(r.err, INTERRUPTED)) << delay_us << ": " << r.err;
+      }
+    }
+    // Back to the old names for the next run.
+    if (r.status == 0) {
+      for (int i = 1; i <= 999; ++i) {
+        char from[32], to[32];
+        std::snprintf(from, sizeof from, "/new_%02d.wav", i);
+        std::snprintf(to, sizeof to, "/f%03d.wav", i);
+        fs::rename(work_.path() + from, work_.path() + to);
+      }
+    }
+    ASSERT_EQ(entries(), before_) << delay_us;
   }
 }
 

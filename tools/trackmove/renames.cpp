@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "cli.hpp"
+#include "stop_signals.hpp"
 #include "sheet/printable.hpp"
 
 namespace trackmove {
@@ -163,19 +164,13 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
     for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) report_line(old_names[i], new_names[i].path);
     return true;
   }
+  // The stop signals wait while the batch runs, and are looked for between
+  // renames: one that came undoes the renames done, as a failure does, so
+  // that a signal at any moment leaves all of the batch or none of it.
+  tool::StopSignalsHeld held;
   std::vector<std::size_t> done;
-  for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
-    const std::string& from = old_names[i];
-    const std::string& to = new_names[i].path;
-    if (settings.verbose == 1) report_line(from, to);
-    if (from == to) continue;
-    if (move(i, from.c_str(), to.c_str()) == 0) {
-      done.push_back(i);
-      continue;
-    }
-    // What changed since the check (a race, a full directory): the batch
-    // is undone, last rename first, so that none of it is half done.
-    rename_error(from, to, std::strerror(errno));
+  /// Undoes the renames done, last first; how many it undid.
+  auto undo = [&] {
     std::size_t undone = 0;
     for (auto k = done.rbegin(); k != done.rend(); ++k) {
       const std::string& back = new_names[*k].path;
@@ -187,9 +182,35 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
                      sheet::printable(old_names[*k]).c_str(), sheet::printable(back).c_str(), std::strerror(errno));
       }
     }
+    return undone;
+  };
+  auto stop_if_signalled = [&] {
+    const int sig = held.pending();
+    if (sig == 0) return;
+    tool::flush_stdout();
+    const std::size_t undone = undo();
+    std::fprintf(stderr, "error: interrupted by %s: %zu rename%s undone\n", tool::stop_signal_name(sig), undone,
+                 undone == 1 ? "" : "s");
+    tool::end_by_signal(sig);
+  };
+  for (std::size_t i = 0; i < old_names.size() && i < new_names.size(); ++i) {
+    stop_if_signalled();
+    const std::string& from = old_names[i];
+    const std::string& to = new_names[i].path;
+    if (settings.verbose == 1) report_line(from, to);
+    if (from == to) continue;
+    if (move(i, from.c_str(), to.c_str()) == 0) {
+      done.push_back(i);
+      continue;
+    }
+    // What changed since the check (a race, a full directory): the batch
+    // is undone, last rename first, so that none of it is half done.
+    rename_error(from, to, std::strerror(errno));
+    const std::size_t undone = undo();
     if (undone > 0) std::fprintf(stderr, "error: %zu rename%s before it undone\n", undone, undone == 1 ? "" : "s");
     return false;
   }
+  stop_if_signalled();
   return true;
 }
 

@@ -13,6 +13,8 @@ namespace sheet {
 
 namespace {
 
+TemporaryWatch temporary_watch;
+
 /// The descriptor a name stands for when it names one of ours
 /// ("/dev/stdout", "/dev/fd/N", "/proc/self/fd/N"), else -1.
 int descriptor_named(std::string_view name) {
@@ -66,7 +68,25 @@ std::string temporary_template(const std::string& target) {
   return dir + "/." + base + std::string(suffix);
 }
 
+/// Makes the temporary from `temp`, its template, as the watch is told.
+int make_temporary(std::string& temp) {
+  if (temporary_watch.making != nullptr) temporary_watch.making();
+  // mkostemp opens with O_EXCL and takes a new name while one exists.
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  const int error = errno;
+  if (temporary_watch.made != nullptr) temporary_watch.made(fd >= 0 ? temp.c_str() : nullptr);
+  errno = error;
+  return fd;
+}
+
+/// Tells the watch that the temporary is gone.
+void temporary_gone(const std::string& temp) {
+  if (temporary_watch.gone != nullptr) temporary_watch.gone(temp.c_str());
+}
+
 }  // namespace
+
+void watch_temporaries(const TemporaryWatch& watch) { temporary_watch = watch; }
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -104,8 +124,7 @@ std::optional<SheetFailure> replace_file(const char* name, const FileWriter& wri
   const std::string target = link_target(name);
   if (target.empty()) return failure("unable to open file for writing", ELOOP);
   std::string temp = temporary_template(target);
-  // mkostemp opens with O_EXCL and takes a new name while one exists.
-  fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  fd = make_temporary(temp);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return failure("unable to open file for writing", errno);
     return failure(REPLACE_NO_TEMPORARY, errno);
@@ -126,6 +145,7 @@ std::optional<SheetFailure> replace_file(const char* name, const FileWriter& wri
   if (auto written = write(fd, temp.c_str())) {
     ::close(fd);
     ::unlink(temp.c_str());
+    temporary_gone(temp);
     return written;
   }
   // Each step keeps the reason of its failure; the mode is set after the
@@ -139,8 +159,10 @@ std::optional<SheetFailure> replace_file(const char* name, const FileWriter& wri
   const bool closed = step(::close(fd) == 0);
   if (!synced || !closed || !step(::rename(temp.c_str(), target.c_str()) == 0)) {
     ::unlink(temp.c_str());
+    temporary_gone(temp);
     return failure("unable to write file", error);
   }
+  temporary_gone(temp);
   return std::nullopt;
 }
 

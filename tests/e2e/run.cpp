@@ -108,7 +108,9 @@ Running::Running(const std::vector<std::string>& argv, const Options& options, c
     : out_(dir + "/.stdout"), err_(dir + "/.stderr") {
   const pid_t pid = fork();
   must(pid >= 0, "fork");
+  if (pid > 0) setpgid(pid, pid);  // before the parent signals its group, whichever runs first
   if (pid == 0) {
+    setpgid(0, 0);
     const int null = open("/dev/null", O_RDONLY);
     const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -136,12 +138,14 @@ Running::Running(const std::vector<std::string>& argv, const Options& options, c
 
 Running::~Running() {
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
 }
 
 void Running::signal(int sig) const { kill(pid_, sig); }
+
+void Running::signal_group(int sig) const { kill(-pid_, sig); }
 
 Result Running::wait() {
   Result result;

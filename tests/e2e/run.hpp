@@ -47,6 +47,9 @@ class Running {
 
   /// Sends `sig` to the program.
   void signal(int sig) const;
+  /// Sends `sig` to the program and those it started, as a terminal's
+  /// Control-C does: the program leads a process group of its own.
+  void signal_group(int sig) const;
   /// Waits for the program to end: what it wrote and its status.
   Result wait();
 

@@ -4,6 +4,7 @@
 
 #include "option_table.hpp"
 #include "say.hpp"
+#include "stop_signals.hpp"
 #include "tag_helper.hpp"
 #include "sheet/printable.hpp"
 
@@ -66,6 +67,8 @@ void usage_exit(int status) {
 int tool_main(int argc, char** argv, UsagePrinter usage, int (*run)(int argc, char** argv)) {
   program_name = argc > 0 ? argv[0] : "";
   usage_printer = usage;
+  // A stop signal ends the run with no temporary file left behind.
+  remove_temporaries_on_stop();
   int status = 0;
   bool fatal = false;
   try {

@@ -1,6 +1,7 @@
 // The signals that stop a run from outside (SIGINT, SIGTERM, SIGHUP): held
-// off around a step that must be done whole or not at all, and the end of
-// the run a tool gives for them once it has put things back.
+// off around a step that must be done whole or not at all, the end of the
+// run a tool gives for them once it has put things back, and the handler
+// that removes the temporary files in being before the run ends.
 #pragma once
 
 #include <signal.h>
@@ -23,6 +24,14 @@ class StopSignalsHeld {
   sigset_t held_;
   sigset_t saved_;
 };
+
+/// Has a stop signal end the run with no temporary of replace_file's
+/// left: a handler for each stop signal the process does not ignore
+/// removes the temporaries in being (unlink alone, as a handler may) and
+/// ends the run as the signal does by default. A temporary is in being
+/// from the moment it is made, a stop signal held off while it is, until
+/// it is renamed over its target or removed.
+void remove_temporaries_on_stop();
 
 /// "SIGINT", "SIGTERM", "SIGHUP"; "a signal" for any other.
 const char* stop_signal_name(int sig);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "sheet/replace_file.hpp"
+#include "stop_signals.hpp"
 
 namespace {
 
@@ -88,6 +89,8 @@ int set(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A stop signal leaves the file as it was, and no copy of it.
+  tool::remove_temporaries_on_stop();
   if (argc == 3 && std::strcmp(argv[1], "get") == 0) return get(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "set") == 0) return set(argv[2]);
   std::fputs("usage: sheettools-tags get|set FILE\n", stderr);

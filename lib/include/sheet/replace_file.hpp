@@ -35,11 +35,30 @@ enum class ReplaceMode {
 /// why it could not write all of it; replace_file returns that as it is.
 using FileWriter = std::function<std::optional<SheetFailure>(int fd, const char* temporary)>;
 
+/// How a caller that removes temporaries when its process is stopped (from
+/// a signal handler of its own: the library installs none) learns of the
+/// ones replace_file makes. Any of them may be null.
+struct TemporaryWatch {
+  /// Just before a temporary is made: from then until `made`, the caller
+  /// holds off what would remove it (blocks its signals).
+  void (*making)() = nullptr;
+  /// The temporary at `path` exists from now on; null when none was made.
+  void (*made)(const char* path) = nullptr;
+  /// The temporary at `path` is no longer there: renamed over the target,
+  /// or removed.
+  void (*gone)(const char* path) = nullptr;
+};
+
+/// The watch every later replace_file tells of its temporary; an empty
+/// one (the default) tells no one.
+void watch_temporaries(const TemporaryWatch& watch);
+
 /// Puts what `write` writes at `name`, as `mode` says. A link is
 /// followed, a dangling one to the file it names. A regular file, or no
 /// file, is replaced: the temporary ".NAME.sheettools-XXXXXX" is made
 /// beside it with O_EXCL (a new name is taken while one exists, and
-/// nothing the call did not make is ever removed), written, synced, given
+/// nothing the call did not make is ever removed), told to the watch,
+/// written, synced, given
 /// the mode of the file it replaces (else 0666 less the umask) and its
 /// owner and group where the process may set them, then renamed over it.
 /// With WRITE_THROUGH, a device, pipe or socket, and a name of one of the

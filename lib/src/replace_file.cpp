@@ -123,6 +123,11 @@ std::optional<SheetFailure> replace_file(const char* name, const FileWriter& wri
   }
   const std::string target = link_target(name);
   if (target.empty()) return failure("unable to open file for writing", ELOOP);
+  // A file the user may not write is not replaced, though the directory
+  // would let it be, as cp refuses to write it; root may write any.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+    return failure("unable to write file", errno);
+  }
   std::string temp = temporary_template(target);
   fd = make_temporary(temp);
   if (fd < 0) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,9 +72,10 @@ TEST(ReplaceFile, ReplacesWholeKeepingTheMode) {
       {"a private file stays private", "secret", 0600},
       {"a group-readable file stays so", "shared", 0640},
       {"an executable stays executable", "#!/bin/sh\n", 0755},
-      {"a read-only file is replaced, still read-only", "frozen", 0444},
+      {"a read-only file is replaced by root, still read-only", "frozen", 0444},
   };
   for (const Case& c : cases) {
+    if ((c.mode & 0200) == 0 && ::geteuid() != 0) continue;  // refused to others, below
     test_support::TempDir dir;
     const std::string name = dir.path("t.cue");
     if (c.old != nullptr) {
@@ -140,6 +142,7 @@ TEST(ReplaceFile, WhatCannotBeReplacedIsRefused) {
 TEST(ReplaceFile, ADirectoryThatCannotBeWrittenHasNoTemporary) {
   test_support::TempDir dir;
   const std::string name = dir.file("t.cue", "old");
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);  // the file may be written; its directory not
   const bool root = ::geteuid() == 0;
   fs::permissions(dir.path(), root ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
                                    : fs::perms::owner_read | fs::perms::owner_exec);
@@ -281,6 +284,56 @@ TEST(ReplaceFile, FileOnlyReplacesFilesAlone) {
   EXPECT_EQ(said, "");
   EXPECT_EQ(slurp(name), "new");
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.flac"});
+}
+
+// A file the user may not write is refused, even in a directory the user
+// may write in, as cp refuses it; a link leads to the file it names. Root
+// writes any; another user is root's child that gives up root.
+TEST(ReplaceFile, AFileTheUserMayNotWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of two users";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    bool as_nobody;
+    bool through_link;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"root's read-only file, by another user", 0, 0444, true, false, false},
+      {"root's file others may only read, by another user", 0, 0644, true, false, false},
+      {"the user's own read-only file", 65534, 0444, true, false, false},
+      {"root's read-only file through the user's link", 0, 0444, true, true, false},
+      {"a file others may write, by another user", 0, 0666, true, false, true},
+      {"the user's own file", 65534, 0644, true, false, true},
+      {"root's read-only file, by root", 0, 0444, false, false, true},
+      {"another user's read-only file, by root", 65534, 0444, false, false, true},
+  };
+  for (const Case& c : cases) {
+    test_support::TempDir dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string file = dir.file("other.toc", "old");
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    std::string name = file;
+    if (c.through_link) {
+      name = dir.path("link.toc");
+      fs::create_symlink("other.toc", name);
+      ASSERT_EQ(::lchown(name.c_str(), 65534, 65534), 0);
+    }
+    const auto before = entries(dir.path());
+    const std::string said = in_child([&] {
+      if (c.as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        return std::string("still root");
+      }
+      return test::failure_text(replace_file(name.c_str(), "new"));
+    });
+    EXPECT_EQ(said, c.replaced ? "" : "error: unable to write file: " + name + ": Permission denied\n") << c.what;
+    EXPECT_EQ(slurp(file), c.replaced ? "new" : "old") << c.what;
+    EXPECT_EQ(mode_of(file), c.mode) << c.what;
+    EXPECT_EQ(entries(dir.path()), before) << c.what;
+  }
 }
 
 TEST(ReplaceFile, TheOwnerAndGroupAreKept) {

@@ -280,3 +280,79 @@ TEST(Trust, TrackmoveRefusesTheSameFileTwiceAndADirectory) {
 }
 
 }  // namespace
+
+#include "peers.hpp"
+
+namespace {
+
+// A file the user may not write is refused, as cp refuses it, in a
+// directory the user may write in: a sheet, a FLAC file, a tagged file
+// through the helper; root replaces each.
+TEST(Trust, AFileTheUserMayNotWriteIsRefused) {
+  if (::geteuid() != 0 || !have("setpriv")) GTEST_SKIP() << "needs root and setpriv to run as another user";
+  if (!have("sox") || !have("wavpack") || !have("flac")) GTEST_SKIP() << "sox, flac and wavpack make the audio";
+  const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  std::vector<std::string> usage = as_nobody;
+  usage.push_back(SHEETFLIP);
+  if (run(usage).status != 0) GTEST_SKIP() << "the built sheetflip is out of an unprivileged user's reach here";
+  e2e::TempDir dir;
+  ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+  ::chmod(dir.path().c_str(), 0755);
+  ASSERT_EQ(run({"/usr/bin/env", "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", dir.path("a.wav"), "synth", "3",
+                 "sine", "440"}).status, 0);
+  ASSERT_EQ(run({"/usr/bin/env", "flac", "-s", "-o", dir.path("a.flac"), dir.path("a.wav")}).status, 0);
+  ASSERT_EQ(run({"/usr/bin/env", "wavpack", "-q", "-y", dir.path("a.wav"), "-o", dir.path("a.wv")}).status, 0);
+  auto sheet_of = [&](const std::string& audio) {
+    return dir.file(audio + ".cue", "FILE \"" + audio + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                    "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n");
+  };
+  struct Case {
+    const char* what;
+    std::string target;
+    std::vector<std::string> args;
+    std::string says;  // the first line on stderr, after "error: "
+  };
+  const std::string toc = dir.file("other.toc", "old");
+  const Case cases[] = {
+      {"a sheet", toc, {"-f", sheet_of("a.wav"), "-f", toc}, "unable to write file: " + toc + ": Permission denied"},
+      {"a FLAC file", dir.path("a.flac"), {"-f", sheet_of("a.flac"), "-t", "flac", "-f", dir.path("a.flac")}, ""},
+      {"a WavPack file's tag", dir.path("a.wv"), {"-f", sheet_of("a.wv"), "-t", "tag", "-f", dir.path("a.wv")},
+       ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chown(c.target.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(c.target.c_str(), 0444), 0);
+    const std::string before = e2e::slurp(c.target);
+    std::vector<std::string> args = as_nobody;
+    args.push_back(SHEETFLIP);
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto refused = run(args);
+    EXPECT_EQ(refused.status, 1) << c.what;
+    if (!c.says.empty()) {
+      EXPECT_EQ(refused.err, "error: " + c.says + "\n") << c.what;
+    }
+    // The reason and the file, in whichever words the writer has.
+    EXPECT_NE(refused.err.find("Permission denied"), std::string::npos) << c.what << ": " << refused.err;
+    EXPECT_NE(refused.err.find(c.target), std::string::npos) << c.what << ": " << refused.err;
+    EXPECT_TRUE(e2e::slurp(c.target) == before) << c.what;
+    struct stat st;
+    ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << c.what;
+    // Root may write anything: the file is replaced, still read-only.
+    std::vector<std::string> as_root = {SHEETFLIP};
+    as_root.insert(as_root.end(), c.args.begin(), c.args.end());
+    const auto replaced = run(as_root);
+    EXPECT_EQ(replaced.status, 0) << c.what << ": " << replaced.err;
+    EXPECT_FALSE(e2e::slurp(c.target) == before) << c.what;
+    ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << c.what;
+  }
+  EXPECT_EQ(run({"/usr/bin/env", "flac", "-t", "-s", dir.path("a.flac")}).status, 0);
+  // Nothing else is left in the directory.
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"a.wav", "a.wav.cue", "a.flac", "a.flac.cue", "a.wv", "a.wv.cue", "other.toc"}));
+}
+
+}  // namespace

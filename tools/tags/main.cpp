@@ -80,7 +80,12 @@ int set(const char* name) {
       sheet::ReplaceMode::FILE_ONLY);
   if (in >= 0) ::close(in);
   if (failure) {
-    std::fprintf(stderr, "sheettools-tags: unable to write the tag: %s\n", name);
+    // The system's reason where there is one (a file the user may not write).
+    if (failure->error != 0) {
+      std::fprintf(stderr, "sheettools-tags: %s: %s: %s\n", failure->text.c_str(), name, std::strerror(failure->error));
+    } else {
+      std::fprintf(stderr, "sheettools-tags: unable to write the tag: %s\n", name);
+    }
     return 2;
   }
   return 0;

@@ -68,8 +68,9 @@ void watch_temporaries(const TemporaryWatch& watch);
 /// to open file for writing" when the name leads nowhere (too many links,
 /// a missing directory, a device or directory that does not open for
 /// writing), "not a regular file" (FILE_ONLY), REPLACE_NO_TEMPORARY, or
-/// "unable to write file" when syncing or renaming fails; or what `write`
-/// returned. On any failure the target is as it was and no temporary is
+/// "unable to write file" when the file is there and the process may not
+/// write it (its effective user's rights, as cp has them) or syncing or
+/// renaming fails; or what `write` returned. On any failure the target is as it was and no temporary is
 /// left.
 std::optional<SheetFailure> replace_file(const char* name, const FileWriter& write,
                                          ReplaceMode mode = ReplaceMode::WRITE_THROUGH);

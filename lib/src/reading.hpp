@@ -23,6 +23,9 @@ namespace sheet {
 
 enum class Section { ANY, GLOBAL, TRACK };
 
+/// A number of at most nine digits, which an int holds.
+inline bool small_number(std::string_view word) { return word.size() <= 9 && is_digits(word); }
+
 /// The value of a word of at most 18 digits (so that it fits 64 bits);
 /// none for any other word.
 inline std::optional<std::int64_t> digits_value(std::string_view word) {

@@ -50,11 +50,18 @@ std::string slashed_inside(const std::string& name) {
   return forward;
 }
 
+/// The name's suffix after its last dot, in lower case; empty for none.
+std::string suffix_of(std::string_view name) {
+  const auto dot = name.rfind('.');
+  return dot == std::string_view::npos ? "" : ascii_lower(name.substr(dot + 1));
+}
+
 }  // namespace
 
+bool wave_named(std::string_view name) { return suffix_of(name) == "wav"; }
+
 AudioKind audio_kind(const FileEntry& file) {
-  const auto dot = file.name.rfind('.');
-  const std::string suffix = dot == std::string::npos ? "" : ascii_lower(std::string_view(file.name).substr(dot + 1));
+  const std::string suffix = suffix_of(file.name);
   for (const auto& [s, format] : ENCODED_SUFFIXES) {
     if (suffix == s) return {AudioCoding::ENCODED, format};
   }

@@ -117,6 +117,16 @@ void TocWriter::file_words(int file) {
   if (kind.coding == AudioCoding::ENCODED && said_.insert(file).second) {
     lose(0, entry.name + " is " + std::string(kind.format) + " audio, which must be decoded before burning");
   }
+  // A TOC file has no type word: a disc writer takes a .wav file for WAVE
+  // and any other for raw samples.
+  const bool named_wave = wave_named(entry.name);
+  const std::string_view type = cue_type_word(entry.type, false);
+  if (kind.coding == AudioCoding::WAVE && !named_wave && said_.insert(file).second) {
+    lose(0, entry.name + " holds WAVE audio, which a TOC file reads as raw samples in a file not named .wav");
+  }
+  if (named_wave && (type == "BINARY" || type == "MOTOROLA") && said_.insert(file).second) {
+    lose(0, entry.name + " holds raw samples, which a TOC file reads as WAVE audio in a file named .wav");
+  }
 }
 
 /// One FILE, DATAFILE, SILENCE or ZERO line.

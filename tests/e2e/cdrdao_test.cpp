@@ -162,6 +162,52 @@ TEST(Cdrdao, ShowDataReadsOurTocFilesInTheSheetsByteOrder) {
   }
 }
 
+// A TOC file has no type word for its audio: cdrdao takes a file named
+// .wav for WAVE and any other for raw samples. A CUE sheet's WAVE audio in
+// a file of another name, or raw samples in a .wav file, is a loss: -s
+// refuses it, and without -s cdrdao shows what the TOC file we write
+// reads as (the WAVE header as samples, or no WAVE file at all).
+TEST(Cdrdao, TocFilesSayTheirAudioByTheNameAlone) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const struct {
+    const char* file;
+    const char* type;
+    bool wave;  // the file holds a WAVE header
+    const char* loss;  // "" for none
+  } cases[] = {
+      {"audio.bin", "WAVE", true, "audio.bin holds WAVE audio, which a TOC file reads as raw samples in a file not named .wav"},
+      {"A", "WAVE", true, "A holds WAVE audio, which a TOC file reads as raw samples in a file not named .wav"},
+      {"data.wav", "BINARY", false, "data.wav holds raw samples, which a TOC file reads as WAVE audio in a file named .wav"},
+      {"data.WAV", "MOTOROLA", false, "data.WAV holds raw samples, which a TOC file reads as WAVE audio in a file named .wav"},
+      {"audio.wav", "WAVE", true, ""},
+      {"audio.bin", "BINARY", false, ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    const std::string what = std::string(c.file) + " " + c.type + " (" + std::to_string(++n) + ")";
+    if (c.wave) {
+      test_support::write_wave(dir.path(c.file), 4500 * 2352);
+    } else {
+      dir.file(c.file, std::string(4500 * 2352, '\0'));
+    }
+    dir.file("s.cue", std::string("FILE \"") + c.file + "\" " + c.type + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+    const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    const bool lossy = *c.loss != '\0';
+    EXPECT_EQ(strict.err, lossy ? std::string("error: ") + c.loss + "\n" : "") << what;
+    EXPECT_EQ(strict.status, lossy ? 1 : 0) << what;
+    EXPECT_EQ(fs::exists(dir.path("s.toc")), !lossy) << what;
+    const auto flip = e2e::run({SHEETFLIP, "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(flip.err, lossy ? std::string("warning: ") + c.loss + "\n" : "") << what;
+    ASSERT_EQ(flip.status, 0) << what;
+    // The audio is silence: cdrdao reads it as such only where the TOC
+    // file says what the file holds.
+    const auto shown = e2e::show_toc("s.toc", dir.path());
+    const bool silence = shown.status == 0 && first_samples("s.toc", dir.path()) == "0 0\n0 0\n0 0\n";
+    EXPECT_EQ(silence, !lossy) << what << "\n" << shown.err << e2e::slurp(dir.path("s.toc"));
+  }
+}
+
 // Tracks of several pieces, silence before the first file, and lines
 // cdrdao refuses: what we write must read in cdrdao as the source does,
 // or, where it refuses the source, as we read it.

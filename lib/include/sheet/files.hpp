@@ -48,6 +48,10 @@ struct AudioKind {
 /// other audio is raw, little-endian with `swap`.
 AudioKind audio_kind(const FileEntry& file);
 
+/// Whether a disc writer takes the file for WAVE by its name alone: the
+/// name ends in .wav, in any case.
+bool wave_named(std::string_view name);
+
 /// The directory a sheet's relative file names count from: that of the
 /// sheet's name, "." for standard input ("-") or a name without '/'.
 std::string sheet_directory(std::string_view sheet_name);

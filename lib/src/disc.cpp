@@ -2,6 +2,8 @@
 // accessors.
 #include "sheet/disc.hpp"
 
+#include <algorithm>
+
 namespace sheet {
 
 const TrackModeWords& track_mode_words(TrackMode mode) {
@@ -51,6 +53,37 @@ const std::string* track_file(const Disc& disc, int i) {
     }
   }
   return nullptr;
+}
+
+std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers) {
+  std::vector<OrderFault> faults;
+  if (i < 0 || i >= disc.track_count()) return faults;
+  const Track& t = disc.tracks[i];
+  const std::string name = "track " + std::to_string(i + 1);
+  const bool pieces = std::count_if(t.toc.layout.pieces.begin(), t.toc.layout.pieces.end(),
+                                    [](const TrackPiece& p) { return p.file >= 0; }) > 1;
+  for (std::size_t k = 1; k < t.indexes.size(); ++k) {
+    const IndexPoint& a = t.indexes[k - 1];
+    const IndexPoint& b = t.indexes[k];
+    if (a.file == b.file && a.file >= 0 && b.position <= a.position && !pieces) {
+      faults.push_back({b.line, name + ": index " + std::to_string(b.number) + " at " + time_text(b.position) +
+                                    " does not come after " + time_text(a.position)});
+    }
+    if (b.number <= a.number && numbers) {
+      faults.push_back(
+          {b.line, name + ": index " + std::to_string(b.number) + " comes after index " + std::to_string(a.number)});
+    }
+  }
+  const IndexPoint* first = track_first_index(disc, i);
+  if (i > 0 && first != nullptr) {
+    const Track& before = disc.tracks[i - 1];
+    if (!before.indexes.empty() && before.indexes.back().file == first->file && first->file >= 0 &&
+        first->position <= before.indexes.back().position) {
+      faults.push_back({first->line, name + " begins at " + time_text(first->position) + ", not after track " +
+                                         std::to_string(i) + " (" + time_text(before.indexes.back().position) + ")"});
+    }
+  }
+  return faults;
 }
 
 }  // namespace sheet

@@ -336,6 +336,11 @@ void TocWriter::write() {
       out_.put("}\n");
     }
     rem_comments(track.rem);
+    // Points out of order make a TOC file cdrdao refuses, or another
+    // disc; a track read from a TOC file is written as it was read.
+    if (track.toc.layout.pieces.empty()) {
+      for (const auto& fault : track_order_faults(disc_, i, true)) lose(0, fault.text);
+    }
     track_data(i);
   }
 }

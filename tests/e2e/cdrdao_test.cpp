@@ -208,6 +208,58 @@ TEST(Cdrdao, TocFilesSayTheirAudioByTheNameAlone) {
   }
 }
 
+// Index points out of order, which sheetflip -c finds: the TOC file we
+// write of them is one cdrdao refuses, or another disc. The conversion
+// says each in the words of -c, and -s refuses it.
+TEST(Cdrdao, PointsOutOfOrderAreALossOfATocConversion) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const std::string head = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  const struct {
+    const char* body;  // after track 1's lines
+    const char* fault;  // what -c says
+    bool refused;  // cdrdao refuses the TOC file written without -s
+  } cases[] = {
+      {"TRACK 02 AUDIO\nINDEX 01 01:00:00\nINDEX 02 00:50:00\n", "track 2: index 2 at 00:50:00 does not come after 01:00:00",
+       false},
+      {"TRACK 02 AUDIO\nINDEX 01 01:00:00\nINDEX 02 01:00:00\n", "track 2: index 2 at 01:00:00 does not come after 01:00:00",
+       true},
+      {"TRACK 02 AUDIO\nINDEX 00 01:00:00\nINDEX 01 01:00:00\n", "track 2: index 1 at 01:00:00 does not come after 01:00:00",
+       false},
+      {"TRACK 02 AUDIO\nINDEX 00 01:00:00\nINDEX 01 00:50:00\n", "track 2: index 1 at 00:50:00 does not come after 01:00:00",
+       true},
+      {"INDEX 02 01:00:00\nTRACK 02 AUDIO\nINDEX 01 00:50:00\n", "track 2 begins at 00:50:00, not after track 1 (01:00:00)",
+       true},
+      {"TRACK 02 AUDIO\nINDEX 01 01:00:00\nINDEX 03 01:10:00\nINDEX 02 01:20:00\n", "track 2: index 2 comes after index 3",
+       false},
+      {"TRACK 02 AUDIO\nINDEX 01 01:00:00\nINDEX 02 03:00:00\nTRACK 03 AUDIO\nINDEX 01 02:00:00\n",
+       "track 3 begins at 02:00:00, not after track 2 (03:00:00)", true},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    test_support::write_wave(dir.path("a.wav"), 600 * 75 * 2352);
+    dir.file("s.cue", head + c.body);
+    const auto check = e2e::run({SHEETFLIP, "-c", "-f", "s.cue"}, e2e::in_dir(dir.path()));
+    EXPECT_NE(check.out.find(std::string("error: index-order: ") + c.fault + "\n"), std::string::npos) << check.out;
+    const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    EXPECT_NE(strict.err.find(std::string("error: ") + c.fault + "\n"), std::string::npos) << c.fault << "\n" << strict.err;
+    EXPECT_EQ(strict.status, 1) << c.fault;
+    EXPECT_FALSE(fs::exists(dir.path("s.toc"))) << c.fault;
+    const auto flip = e2e::run({SHEETFLIP, "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    EXPECT_NE(flip.err.find(std::string("warning: ") + c.fault + "\n"), std::string::npos) << c.fault << "\n" << flip.err;
+    ASSERT_EQ(flip.status, 0) << c.fault;
+    const auto shown = e2e::show_toc("s.toc", dir.path());
+    EXPECT_EQ(shown.status != 0, c.refused) << c.fault << "\n" << shown.err << e2e::slurp(dir.path("s.toc"));
+  }
+  // In order, the same points are no loss, and cdrdao takes them.
+  e2e::TempDir dir;
+  test_support::write_wave(dir.path("a.wav"), 600 * 75 * 2352);
+  dir.file("s.cue", head + "TRACK 02 AUDIO\nINDEX 00 00:50:00\nINDEX 01 01:00:00\nINDEX 02 01:20:00\n");
+  const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+  EXPECT_EQ(strict.err, "");
+  EXPECT_EQ(strict.status, 0);
+  EXPECT_EQ(e2e::show_toc("s.toc", dir.path()).status, 0);
+}
+
 // Tracks of several pieces, silence before the first file, and lines
 // cdrdao refuses: what we write must read in cdrdao as the source does,
 // or, where it refuses the source, as we read it.

@@ -154,34 +154,12 @@ void Checker::track(int i) {
     add(t.line, Severity::WARNING, "track-number",
         name + " is numbered " + std::to_string(t.number) + " in the sheet");
   }
-  // index-order: points of a track increase within their file, but for a
-  // TOC track of several pieces, which may take its file in any order.
-  const bool pieces = std::count_if(t.toc.layout.pieces.begin(), t.toc.layout.pieces.end(),
-                                    [](const sheet::TrackPiece& p) { return p.file >= 0; }) > 1;
-  for (std::size_t k = 1; k < t.indexes.size(); ++k) {
-    const IndexPoint& a = t.indexes[k - 1];
-    const IndexPoint& b = t.indexes[k];
-    if (a.file == b.file && a.file >= 0 && b.position <= a.position && !pieces) {
-      add(b.line, Severity::ERROR, "index-order",
-          name + ": index " + std::to_string(b.number) + " at " + msf(b.position) + " does not come after " +
-              msf(a.position));
-    }
-    if (b.number <= a.number && options_.cue) {
-      add(b.line, Severity::ERROR, "index-order",
-          name + ": index " + std::to_string(b.number) + " comes after index " + std::to_string(a.number));
-    }
+  // index-order: points of a track increase within their file, and the
+  // starts of consecutive tracks in one file.
+  for (const auto& fault : sheet::track_order_faults(disc_, i, options_.cue)) {
+    add(fault.line, Severity::ERROR, "index-order", fault.text);
   }
-  // ... and the starts of consecutive tracks in one file.
   const IndexPoint* first = sheet::track_first_index(disc_, i);
-  if (i > 0 && first != nullptr) {
-    const Track& before = disc_.tracks[i - 1];
-    if (!before.indexes.empty() && before.indexes.back().file == first->file && first->file >= 0 &&
-        first->position <= before.indexes.back().position) {
-      add(first->line, Severity::ERROR, "index-order",
-          name + " begins at " + msf(first->position) + ", not after track " + std::to_string(i) + " (" +
-              msf(before.indexes.back().position) + ")");
-    }
-  }
   // track-length: the disc standard's minimum, where the length is known.
   if (first != nullptr && first->file >= 0 && burn()) {
     std::optional<std::int64_t> length;

@@ -248,4 +248,19 @@ frames track_length(const Disc& disc, int i);
 /// of the nearest index point of an earlier track; null when there is none.
 const std::string* track_file(const Disc& disc, int i);
 
+/// A point of a track that does not come where its order puts it: its
+/// line, and what is wrong in the words of sheetflip -c ("track 2: index
+/// 2 at 00:50:00 does not come after 01:00:00").
+struct OrderFault {
+  int line = 0;
+  std::string text;
+};
+
+/// The points of track i out of order: one that does not come after the
+/// point before it in their file (not asked of a TOC track of several
+/// file pieces, which may take its file in any order); with `numbers`,
+/// one whose number does not grow; and a track whose first point does
+/// not come after the last point of the track before it in their file.
+std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers);
+
 }  // namespace sheet

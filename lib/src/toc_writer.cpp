@@ -52,6 +52,13 @@ class TocWriter {
   /// file's loss, once, where a disc writer cannot read it.
   void file_words(int file);
   void track_data(int i);
+  /// The loss of a point written where a TOC file gives it another number
+  /// (0 before START, 1 at START, then 2, 3, ... in order).
+  void renumbered(int track, const IndexPoint& point, int written) {
+    if (point.number == written) return;
+    lose(track, "index " + std::to_string(point.number) + " is written as index " + std::to_string(written) +
+                    ", as a TOC file numbers its points in order from 1 at START");
+  }
   void track_layout(const Track& track, int number);
   void piece_line(const Track& track, const TrackPiece& piece);
   DiscMode disc_mode() const;
@@ -252,13 +259,17 @@ void TocWriter::track_data(int i) {
           timed(out_, "START ", frames_sum(frames_difference(p->position, first->position), track.pregap));
         }
         started = true;
+        renumbered(number, *p, 1);
       } else if (j == 0) {
-        // The track's first point is where its FILE line starts.
+        // The track's first point is where its FILE line starts: the
+        // pregap, index 0.
+        renumbered(number, *p, 0);
       } else if (started && p->file == proper->file && j > k && p->position >= points[j - 1]->position) {
         if (++index_lines + 1 > MAX_INDEXES) {
           lose(number, "index points past 99 are not written: a disc's track holds 99");
         } else {
           timed(out_, "INDEX ", frames_difference(p->position, proper->position));
+          renumbered(number, *p, index_lines + 1);
         }
       } else {
         // Before the start, after it in another file or running backwards:

@@ -260,6 +260,67 @@ TEST(Cdrdao, PointsOutOfOrderAreALossOfATocConversion) {
   EXPECT_EQ(e2e::show_toc("s.toc", dir.path()).status, 0);
 }
 
+/// The index numbers show-toc gives track 2 of its report: 0 for a
+/// pregap, 1 at START, then those of its INDEX lines.
+std::string second_track_numbers(const std::string& report) {
+  const auto from = report.find("TRACK  2 ");
+  if (from == std::string::npos) return "none";
+  const auto to = report.find("TRACK  3 ", from);
+  std::istringstream lines(report.substr(from, to == std::string::npos ? std::string::npos : to - from));
+  std::string numbers;
+  const std::regex index(R"(^\s*INDEX\s+(\d+)\s)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (line.find("PREGAP") != std::string::npos) numbers += "0 ";
+    if (line.find("START") != std::string::npos) numbers += "1 ";
+    if (std::regex_search(line, m, index)) numbers += std::string(m[1]) + " ";
+  }
+  return numbers;
+}
+
+// A TOC file numbers a track's points itself: 0 for the pregap, 1 at
+// START, then 2, 3, ... in order. A CUE sheet's other numbers (INDEX 02 or
+// 00 where the track has no 01, numbers that skip) are a loss of a TOC
+// conversion, which -s refuses; cdrdao shows the numbers written.
+TEST(Cdrdao, IndexNumbersATocFileCannotHoldAreALoss) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const std::string head = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n";
+  const std::string why = ", as a TOC file numbers its points in order from 1 at START";
+  const struct {
+    const char* points;  // track 2's INDEX lines
+    const char* numbers;  // as cdrdao reads them from the TOC file written
+    const char* loss;  // "" for none
+  } cases[] = {
+      {"INDEX 02 01:00:00\n", "1 ", "index 2 is written as index 1"},
+      {"INDEX 00 01:00:00\n", "1 ", "index 0 is written as index 1"},
+      {"INDEX 01 01:00:00\nINDEX 03 01:10:00\n", "1 2 ", "index 3 is written as index 2"},
+      {"INDEX 00 00:58:00\nINDEX 02 01:00:00\n", "1 2 ", "index 0 is written as index 1"},
+      {"INDEX 00 00:58:00\nINDEX 01 01:00:00\nINDEX 02 01:10:00\nINDEX 03 01:20:00\n", "0 1 2 3 ", ""},
+      {"INDEX 01 01:00:00\nINDEX 02 01:10:00\n", "1 2 ", ""},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    test_support::write_wave(dir.path("a.wav"), 600 * 75 * 2352);
+    dir.file("s.cue", head + c.points);
+    const bool lossy = *c.loss != '\0';
+    const std::string loss = "track 2: " + std::string(c.loss) + why + "\n";
+    const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(strict.err, lossy ? "error: " + loss : "") << c.points;
+    EXPECT_EQ(strict.status, lossy ? 1 : 0) << c.points;
+    const auto flip = e2e::run({SHEETFLIP, "-f", "s.cue", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(flip.err, lossy ? "warning: " + loss : "") << c.points;
+    ASSERT_EQ(flip.status, 0) << c.points;
+    const auto shown = e2e::show_toc("s.toc", dir.path());
+    ASSERT_EQ(shown.status, 0) << c.points << shown.err;
+    EXPECT_EQ(second_track_numbers(shown.layout), c.numbers) << c.points << "\n" << shown.layout;
+    // The numbers of the sheet, which cdrdao reads back where nothing is lost.
+    std::string written;
+    std::istringstream lines(c.points);
+    for (std::string line; std::getline(lines, line);) written += std::to_string(std::stoi(line.substr(6, 2))) + " ";
+    EXPECT_EQ(written == c.numbers, !lossy) << c.points;
+  }
+}
+
 // Tracks of several pieces, silence before the first file, and lines
 // cdrdao refuses: what we write must read in cdrdao as the source does,
 // or, where it refuses the source, as we read it.

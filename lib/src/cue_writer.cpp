@@ -7,6 +7,8 @@
 // indented. What a CUE sheet cannot hold is said in the losses.
 #include <strings.h>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -23,7 +25,8 @@ namespace {
 
 class CueWriter {
  public:
-  CueWriter(const Disc& disc, Losses* losses) : disc_(disc), losses_(losses) {}
+  CueWriter(const Disc& disc, Losses* losses, const KnownLengths& lengths)
+      : disc_(disc), losses_(losses), lengths_(lengths) {}
 
   void write();
   /// The text written, taken.
@@ -44,11 +47,14 @@ class CueWriter {
   void file_line(int file, const Track& track);
   /// What of a TOC track's pieces the points cannot say.
   void pieces_losses(const Track& track, int number);
+  /// Where a TOC track's data ends before the CUE sheet's track does.
+  void end_loss(int i);
   void track_block(int i);
 
   TextOut out_;
   const Disc& disc_;
   Losses* losses_;
+  const KnownLengths& lengths_;
   /// The file of the last FILE line written.
   int current_ = -1;
   /// Whether a line has been written: the first track block then needs
@@ -156,6 +162,44 @@ void CueWriter::pieces_losses(const Track& track, int number) {
   }
 }
 
+void CueWriter::end_loss(int i) {
+  const Track& track = disc_.tracks[i];
+  // Where the data ends in its file: at the end of the last file piece,
+  // or its length after the track's first point.
+  int file = -1;
+  std::int64_t end = 0;
+  const auto& pieces = track.toc.layout.pieces;
+  const auto last = std::find_if(pieces.rbegin(), pieces.rend(), [](const TrackPiece& p) { return p.file >= 0; });
+  if (last != pieces.rend()) {
+    if (last->open) return;
+    file = last->file;
+    end = std::int64_t{last->start} + last->length;
+  } else if (const IndexPoint* first = track_first_index(disc_, i); first != nullptr && track.length != 0) {
+    file = first->file;
+    end = std::int64_t{first->position} + track.length;
+  }
+  if (file < 0) return;
+  // A CUE track runs on to the next point in a file, where that is in
+  // its file, else to the file's end.
+  const std::string said = "the data of " + disc_.files[file].name + " ends at " +
+                           time_text(static_cast<frames>(std::min<std::int64_t>(end, std::numeric_limits<frames>::max()))) +
+                           " of it, which a CUE sheet cannot say: ";
+  for (int k = i + 1; k < disc_.track_count(); ++k) {
+    const auto& points = disc_.tracks[k].indexes;
+    const auto next = std::find_if(points.begin(), points.end(), [](const IndexPoint& p) { return p.file >= 0; });
+    if (next == points.end()) continue;
+    if (next->file != file) break;
+    if (next->position != end) lose(i + 1, said + "it runs on to track " + std::to_string(k + 1));
+    return;
+  }
+  const auto known = lengths_.find(file);
+  if (known == lengths_.end()) {
+    lose(i + 1, said + "it runs to the end of the file, whose length is not known");
+  } else if (known->second != end) {
+    lose(i + 1, said + "it runs to the end of the file, at " + time_text(known->second));
+  }
+}
+
 void CueWriter::track_block(int i) {
   const Track& track = disc_.tracks[i];
   const int number = i + 1;
@@ -211,6 +255,7 @@ void CueWriter::track_block(int i) {
     lose(number, "silence inside the track is not written");
   }
   pieces_losses(track, number);
+  end_loss(i);
   if (track.mode == MODE_UNKNOWN) lose(number, "a data track of unknown mode is written as MODE1/2352");
   if (track.mode == MODE2_FORM_MIX) lose(number, "MODE2_FORM_MIX is written as MODE2/2336, which reads back as MODE2");
   if (!track.toc.subchannel.empty()) lose(number, "the sub-channel mode " + track.toc.subchannel + " is not written");
@@ -232,10 +277,12 @@ void CueWriter::write() {
 
 }  // namespace
 
-std::string cue_text(const Disc& disc, Losses* losses) {
-  CueWriter writer(disc, losses);
+std::string cue_text(const Disc& disc, Losses* losses, const KnownLengths& lengths) {
+  CueWriter writer(disc, losses, lengths);
   writer.write();
   return writer.text();
 }
+
+std::string cue_text(const Disc& disc, Losses* losses) { return cue_text(disc, losses, KnownLengths{}); }
 
 }  // namespace sheet

@@ -201,7 +201,8 @@ TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
       {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "AUDIOFILE \"b.wav\" 0 2:00:00", "INDEX 1:30:00"},
        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nINDEX 02 00:00:00\n"
        "INDEX 03 00:30:00\n",
-       {"track 1: the data of a.wav ends at 01:00:00 of it, which a CUE sheet cannot say"}},
+       {"track 1: the data of a.wav ends at 01:00:00 of it, which a CUE sheet cannot say",
+        "track 1: the data of b.wav ends at 02:00:00 of it, which a CUE sheet cannot say: it runs to the end of the file, whose length is not known"}},
       // A file that runs to its end, then the next: all a CUE sheet says.
       {{"TRACK AUDIO", "FILE \"a.wav\" 0", "FILE \"b.wav\" 0"},
        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nINDEX 02 00:00:00\n", {}},
@@ -214,10 +215,10 @@ TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
       {{"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:00", "TRACK AUDIO", "SILENCE 0:05:00", "TRACK AUDIO",
         "FILE \"a.wav\" 0:10:00 0:10:00"},
        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\n\nTRACK 03 AUDIO\nINDEX 01 00:10:00\n",
-       {"track 2: silence that lies in no file is not written"}},
+       {"track 2: silence that lies in no file is not written", "track 3: the data of a.wav ends at 00:20:00 of it, which a CUE sheet cannot say: it runs to the end of the file, whose length is not known"}},
       {{"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:00", "TRACK AUDIO", "SILENCE 0:05:00", "START 0:02:00"},
        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n\nTRACK 02 AUDIO\nPREGAP 00:02:00\n",
-       {"track 2: silence that lies in no file is not written"}},
+       {"track 1: the data of a.wav ends at 00:10:00 of it, which a CUE sheet cannot say: it runs to the end of the file, whose length is not known", "track 2: silence that lies in no file is not written"}},
       // Silence between a track's files, with no point in it.
       {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "SILENCE 0:02:00", "FILE \"b.wav\" 0"},
        "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b.wav\" WAVE\nINDEX 02 00:00:00\n",

@@ -96,7 +96,7 @@ TEST(Formats, WhatEachSheetWriterWritesIsToldByItsContent) {
   for (const Format& f : formats()) {
     if (f.sheet_writer == nullptr) continue;
     ++sheets;
-    EXPECT_EQ(format_from_content(f.sheet_writer(disc, nullptr)), f.id) << f.word;
+    EXPECT_EQ(format_from_content(f.sheet_writer(disc, nullptr, KnownLengths{})), f.id) << f.word;
   }
   EXPECT_EQ(sheets, 2);
 }

@@ -16,7 +16,7 @@ std::optional<SheetFailure> sheet_render(const Disc& disc, SheetFile& sheet, con
   if (!format_is(sheet.format, FormatKind::SHEET)) sheet.format = format_from_name(sheet.name);
   const Format* format = format_row(sheet.format);
   if (format == nullptr || format->sheet_writer == nullptr) return SheetFailure{"ambiguous file", sheet.name, 0};
-  text = format->sheet_writer(disc, losses);
+  text = format->sheet_writer(disc, losses, options.lengths);
   if (options.bom && sheet.format == FORMAT_CUE) text.insert(0, "\xEF\xBB\xBF");
   return std::nullopt;
 }

@@ -364,4 +364,6 @@ std::string toc_text(const Disc& disc, Losses* losses) {
   return writer.text();
 }
 
+std::string toc_text(const Disc& disc, Losses* losses, const KnownLengths&) { return toc_text(disc, losses); }
+
 }  // namespace sheet

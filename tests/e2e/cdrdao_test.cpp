@@ -321,6 +321,64 @@ TEST(Cdrdao, IndexNumbersATocFileCannotHoldAreALoss) {
   }
 }
 
+// A TOC track may end its data before its file ends; a CUE track runs to
+// the next track or the file's end. sheetflip measures the file: where it
+// ends where the track does, the CUE sheet is the same disc to cdrdao;
+// where it is longer, or not there, the length is a loss, which -s
+// refuses, and cdrdao lays out another disc.
+TEST(Cdrdao, ATocTracksLengthIsALossWhereItsFileDoesNotEndThere) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const std::string ends = " of it, which a CUE sheet cannot say: it runs to the end of the file";
+  const struct {
+    const char* body;  // after CD_DA or CD_ROM
+    const char* file;
+    long frames;  // the file's length; 0 for no file
+    int block;  // bytes of a frame of raw data; 0 for a WAVE file
+    std::string loss;  // "" for none
+  } cases[] = {
+      {"TRACK AUDIO\nFILE \"data.wav\" 0 01:00:00\n", "data.wav", 4500, 0, ""},
+      {"TRACK AUDIO\nFILE \"data.wav\" 0 01:00:00\n", "data.wav", 6750, 0,
+       "track 1: the data of data.wav ends at 01:00:00" + ends + ", at 01:30:00"},
+      {"TRACK AUDIO\nFILE \"data.wav\" 0 01:00:00\n", "data.wav", 0, 0,
+       "track 1: the data of data.wav ends at 01:00:00" + ends + ", whose length is not known"},
+      {"TRACK AUDIO\nFILE \"data.wav\" 0 02:00:00\nTRACK AUDIO\nFILE \"data.wav\" 02:00:00 01:00:00\n", "data.wav", 13500,
+       0, ""},
+      {"TRACK AUDIO\nFILE \"data.wav\" 0 02:00:00\nTRACK AUDIO\nFILE \"data.wav\" 02:00:00 01:00:00\n", "data.wav",
+       18000, 0, "track 2: the data of data.wav ends at 03:00:00" + ends + ", at 04:00:00"},
+      {"TRACK AUDIO\nFILE \"data.wav\" 0 01:00:00\nTRACK AUDIO\nFILE \"data.wav\" 01:30:00 01:00:00\n", "data.wav",
+       11250, 0, "track 1: the data of data.wav ends at 01:00:00 of it, which a CUE sheet cannot say: it runs on to track 2"},
+      {"TRACK MODE1\nDATAFILE \"data_1\" 27:30:00\n", "data_1", 123750, 2048, ""},
+      {"TRACK MODE1\nDATAFILE \"data_1\" 27:30:00\n", "data_1", 126000, 2048,
+       "track 1: the data of data_1 ends at 27:30:00" + ends + ", at 28:00:00"},
+      {"TRACK MODE1\nDATAFILE \"data_1\" 27:30:00\n", "data_1", 0, 2048,
+       "track 1: the data of data_1 ends at 27:30:00" + ends + ", whose length is not known"},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    const std::string what = std::string(c.body) + " in " + std::to_string(c.frames) + " frames";
+    if (c.frames > 0 && c.block == 0) test_support::write_wave(dir.path(c.file), static_cast<std::uint32_t>(c.frames * 2352));
+    if (c.frames > 0 && c.block > 0) {
+      dir.file(c.file, "");
+      fs::resize_file(dir.path(c.file), static_cast<std::uintmax_t>(c.frames) * c.block);
+    }
+    dir.file("s.toc", std::string(c.block == 0 ? "CD_DA\n" : "CD_ROM\n") + c.body);
+    const bool lossy = !c.loss.empty();
+    const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "s.toc", "-f", "s.cue"}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(strict.err, lossy ? "error: " + c.loss + "\n" : "") << what;
+    EXPECT_EQ(strict.status, lossy ? 1 : 0) << what;
+    EXPECT_EQ(fs::exists(dir.path("s.cue")), !lossy) << what;
+    const auto flip = e2e::run({SHEETFLIP, "-f", "s.toc", "-f", "s.cue"}, e2e::in_dir(dir.path()));
+    EXPECT_EQ(flip.err, lossy ? "warning: " + c.loss + "\n" : "") << what;
+    ASSERT_EQ(flip.status, 0) << what;
+    if (c.frames == 0) continue;  // cdrdao lays out no disc of a file that is not there
+    const auto source = e2e::show_toc("s.toc", dir.path());
+    const auto written = e2e::show_toc("s.cue", dir.path());
+    ASSERT_EQ(source.status, 0) << what << source.err;
+    ASSERT_EQ(written.status, 0) << what << written.err << e2e::slurp(dir.path("s.cue"));
+    EXPECT_EQ(layouts(written.layout) == layouts(source.layout), !lossy) << what << "\n" << written.layout;
+  }
+}
+
 // Tracks of several pieces, silence before the first file, and lines
 // cdrdao refuses: what we write must read in cdrdao as the source does,
 // or, where it refuses the source, as we read it.

@@ -34,8 +34,12 @@ TEST(Sheetflip, ConvertsBothWays) {
   EXPECT_EQ(to_toc.status, 0);
   EXPECT_EQ(e2e::slurp(toc), e2e::slurp(fixtures + "/album.cue.toc"));
 
+  // The last track's length ends its data where a CUE track cannot say,
+  // unless the audio is there to show that its file ends there too.
   const auto to_cue = flip({"-f", examples + "/album.toc", "-f", cue});
-  EXPECT_EQ(to_cue.err, "");
+  EXPECT_EQ(to_cue.err,
+            "warning: track 4: the data of Songs for a Quiet Harbour.wav ends at 17:42:00 of it, which a CUE sheet "
+            "cannot say: it runs to the end of the file, whose length is not known\n");
   EXPECT_EQ(to_cue.status, 0);
   EXPECT_EQ(e2e::slurp(cue), e2e::slurp(fixtures + "/album.toc.cue"));
 
@@ -218,6 +222,7 @@ TEST(Sheetflip, LossesAreSaidAndStrictRefuses) {
   const std::string sheet = dir.file("b.toc",
                                      "CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\nTRACK AUDIO\n"
                                      "FILE \"a.wav\" 01:00:00 01:00:00\nSILENCE 00:00:10\nFILE \"a.wav\" 02:00:00 01:00:00\n");
+  test_support::write_wave(dir.path("a.wav"), 13500 * 2352);  // ending where the last track does
   const auto warned = flip({"-f", sheet, "-t", "cue", "-f", "-"});
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.err, "warning: track 2: silence inside the track is not written\n");

@@ -147,6 +147,27 @@ std::vector<tool::FileLength> chapter_file_lengths(const sheet::Disc& disc, cons
   return lengths;
 }
 
+/// The measured lengths of the files a TOC track's data ends in before
+/// the end of the file, which a CUE sheet's track runs to; those that
+/// cannot be measured are left out, as not known.
+sheet::KnownLengths ended_file_lengths(const sheet::Disc& disc, const std::string& directory) {
+  sheet::KnownLengths lengths;
+  auto measure = [&](int file) {
+    if (file < 0 || lengths.count(file) != 0) return;
+    if (const auto length = tool::file_length(disc, file, directory).length()) lengths[file] = *length;
+  };
+  for (int i = 0; i < disc.track_count(); ++i) {
+    const sheet::Track& t = disc.tracks[i];
+    for (const sheet::TrackPiece& p : t.toc.layout.pieces) {
+      if (!p.open) measure(p.file);
+    }
+    if (const sheet::IndexPoint* first = sheet::track_first_index(disc, i); first != nullptr && t.length != 0) {
+      measure(first->file);
+    }
+  }
+  return lengths;
+}
+
 /// Says each loss once on stderr, one that many tracks share once for all
 /// of them (tool::losses_grouped): a warning, or with -s the failure of
 /// the conversion ("error: TEXT"); gives whether the run goes on to write.
@@ -219,7 +240,9 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   sheet::SheetFile cue{output.name, sheet::FORMAT_CUE, {}};
   std::string text;
   sheet::Losses losses;
-  if (const auto failure = sheet::sheet_render(disc, cue, write, text, &losses)) tool::fail(*failure);
+  sheet::WriteOptions options = write;
+  options.lengths = ended_file_lengths(disc, sheet::sheet_directory(output.name));
+  if (const auto failure = sheet::sheet_render(disc, cue, options, text, &losses)) tool::fail(*failure);
   if (!say_losses(losses, strict)) return 1;
   // -t tag takes the containers whose tags TagLib keeps, as well as FLAC.
   char head[64];
@@ -340,6 +363,7 @@ int run(int argc, char** argv) {
   if (cue && read.format != sheet::FORMAT_CUE && !in_a_file(disc)) {
     tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
   }
+  if (cue) write.lengths = ended_file_lengths(disc, sheet::sheet_directory(input.name));
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);

@@ -22,8 +22,13 @@ std::unique_ptr<SheetReader> cue_reader(Disc& disc, DiagnosticSink& sink);
 /// it, and an INDEX line after a FILE or TRACK line.
 bool cue_sniff(std::string_view head);
 
-/// The disc as a CUE sheet's text; changes nothing of the disc. What the
-/// format cannot hold is added to `losses`, one line each.
+/// The disc as a CUE sheet's text; what the format cannot hold is added
+/// to `losses`, one line each. A track of a TOC file whose data ends
+/// before its file does is a loss (a CUE track runs to the next track or
+/// the file's end) unless `lengths` holds the file's length and it ends
+/// there.
+std::string cue_text(const Disc& disc, Losses* losses, const KnownLengths& lengths);
+/// The same with no file's length known.
 std::string cue_text(const Disc& disc, Losses* losses = nullptr);
 
 }  // namespace sheet

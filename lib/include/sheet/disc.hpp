@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -231,6 +232,10 @@ struct Disc {
 
   int track_count() const { return static_cast<int>(tracks.size()); }
 };
+
+/// The measured lengths of a disc's files, by their place in
+/// Disc::files; a file not here is of a length not known.
+using KnownLengths = std::map<int, frames>;
 
 /// The first index point of track i, where its data begins; null when it
 /// has none.

@@ -77,7 +77,10 @@ struct Format {
 
   // Writing, by kind: sheets from the disc, chapter files from a list;
   // containers and products are written by the tools.
-  std::string (*sheet_writer)(const Disc& disc, Losses* losses);
+  /// A sheet writer is given the measured lengths of the disc's files
+  /// (those not in it are not known), which a format may need to say what
+  /// it cannot hold.
+  std::string (*sheet_writer)(const Disc& disc, Losses* losses, const KnownLengths& lengths);
   std::string (*chapter_writer)(const ChapterList& list, Losses* losses);
   /// A chapter file that must say where the last chapter ends.
   bool needs_end;

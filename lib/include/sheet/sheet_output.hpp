@@ -19,6 +19,10 @@ struct WriteOptions {
   /// A UTF-8 byte-order mark before a CUE sheet, for the programs that
   /// want one.
   bool bom = false;
+  /// The measured lengths of the disc's files, which a CUE sheet needs
+  /// where a TOC track's data ends before its file does; none known when
+  /// empty.
+  KnownLengths lengths;
 };
 
 /// Settles the format (a sheet format by -t, else by the name's suffix;

@@ -24,5 +24,8 @@ bool toc_sniff(std::string_view head);
 /// The disc as a TOC file's text; changes nothing of the disc. What the
 /// format cannot hold is added to `losses`, one line each.
 std::string toc_text(const Disc& disc, Losses* losses = nullptr);
+/// The same, for the format table: a TOC file holds its tracks' lengths,
+/// so it needs no file's.
+std::string toc_text(const Disc& disc, Losses* losses, const KnownLengths& lengths);
 
 }  // namespace sheet

@@ -447,7 +447,12 @@ TEST(Sheetflip, OnlyFilesInTheSheetsFolderAreFound) {
     EXPECT_EQ(checked.out, std::string("s.cue:1: error: file-missing: no file ") + c.name + " beside the sheet\n");
     EXPECT_EQ(checked.err, "") << c.name;
     const auto toc = flip({"-v", "-f", "s.cue", "-t", "toc", "-f", "-"}, here);
-    EXPECT_EQ(toc.err, "") << c.name;
+    // Nothing is found by another name; a name not ending in .wav is WAVE
+    // audio that a TOC file reads as raw, which is said.
+    const std::string name = c.name;
+    const bool wav = name.size() > 4 && name.substr(name.size() - 4) == ".wav";
+    EXPECT_EQ(toc.err, wav ? "" : "warning: " + name + " holds WAVE audio, which a TOC file reads as raw samples in a file not named .wav\n")
+        << c.name;
     EXPECT_NE(toc.out.find(std::string("FILE \"") + c.toc_name + "\" 00:00:00"), std::string::npos) << toc.out;
   }
 }

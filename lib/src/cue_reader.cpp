@@ -18,8 +18,6 @@ namespace sheet {
 
 namespace {
 
-/// REM lines kept for the disc and for each track; real sheets have a few.
-constexpr std::size_t MAX_REMS = 99;
 
 bool is_type_word(std::string_view word) { return !cue_type_word(word, true).empty(); }
 

@@ -26,6 +26,9 @@ enum class Section { ANY, GLOBAL, TRACK };
 /// A number of at most nine digits, which an int holds.
 inline bool small_number(std::string_view word) { return word.size() <= 9 && is_digits(word); }
 
+/// REM lines kept for the disc and for each track; real sheets have a few.
+inline constexpr std::size_t MAX_REMS = 99;
+
 /// The value of a word of at most 18 digits (so that it fits 64 bits);
 /// none for any other word.
 inline std::optional<std::int64_t> digits_value(std::string_view word) {

@@ -3,7 +3,9 @@
 // keyword table, each row with the section it acts in and its handler. A
 // track's FILE, DATAFILE, SILENCE and ZERO lines are pieces that START,
 // PREGAP and INDEX place points in (track_pieces.hpp resolves them when the
-// track ends); CD_TEXT blocks go to their own reader (toc_cdtext.hpp).
+// track ends); CD_TEXT blocks go to their own reader (toc_cdtext.hpp). A
+// comment line "// REM KEY VALUE", as the TOC writer keeps a CUE sheet's
+// REM line, is read back as that REM entry.
 #include <cstdint>
 #include <limits>
 
@@ -57,6 +59,10 @@ class TocReader final : public SheetReader, ReaderBase {
     }
   }
   void report_line(const char* text) const { error(text); }
+  /// Takes a line "// REM KEY VALUE" (VALUE in double quotes where the
+  /// REM line had them) outside a block as the REM entry of the disc or
+  /// of the track it stands in; false for any other line.
+  bool rem_comment(std::string_view text);
 
  private:
   void trailing_check(LineCutter& cut) {
@@ -113,6 +119,7 @@ constexpr auto TOC_KEYWORDS = with_cdtext_rows(TOC_COMMANDS);
 
 void TocReader::line(std::string_view text, int number) {
   number_ = number;
+  if (!block_.open() && rem_comment(text)) return;
   text = toc_without_comment(text);
   // A line may open a block, and a block may close within a line: what
   // follows either is read as the other reads it.
@@ -133,6 +140,31 @@ void TocReader::line(std::string_view text, int number) {
     if (!block_.open()) return;
     text = block_rest_;
   }
+}
+
+bool TocReader::rem_comment(std::string_view text) {
+  // Only the form the writer writes: at the line's start, one blank
+  // after each word, the key a word.
+  constexpr std::string_view lead = "// REM ";
+  if (text.substr(0, lead.size()) != lead) return false;
+  text.remove_prefix(lead.size());
+  const std::size_t blank = text.find(' ');
+  if (blank == 0 || blank == std::string_view::npos) return false;
+  const std::string_view key = text.substr(0, blank);
+  if (key.find('\t') != std::string_view::npos) return false;
+  std::string_view value = text.substr(blank + 1);
+  // A CUE sheet's value without quotes holds none.
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  if (quoted) value = value.substr(1, value.size() - 2);
+  if (past_the_last_track("REM")) return true;
+  keyword_ = "REM";
+  auto& rem = in_track() ? track().rem : disc_.rem;
+  if (rem.size() >= MAX_REMS) {
+    error("too many REM lines");
+    return true;
+  }
+  rem.push_back(RemEntry{std::string(key), std::string(value), quoted, number_});
+  return true;
 }
 
 void TocReader::finish(int lines) {

@@ -86,6 +86,52 @@ TEST(TocReader, TracksFromTheirPieces) {
   }
 }
 
+/// The REM entries as "KEY=VALUE" lines, a quoted value in quotes.
+std::string rem_text(const std::vector<RemEntry>& rem) {
+  std::string text;
+  for (const RemEntry& r : rem) text += r.key + "=" + (r.quoted ? "\"" + r.value + "\"" : r.value) + "\n";
+  return text;
+}
+
+TEST(TocReader, RemCommentsAsTheWriterWritesThemAreRemLines) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* disc;
+    const char* track;  // of the one track, when there is one
+  } cases[] = {
+      {{"// REM DISCID 860B640B", "CD_DA"}, "DISCID=860B640B\n", nullptr},
+      {{"CD_DA", "// REM COMMENT \"ExactAudioCopy v0.99pb5\""}, "COMMENT=\"ExactAudioCopy v0.99pb5\"\n", nullptr},
+      {{"// REM DATE \"2008\"", "// REM X \"\"", "// REM EMPTY "}, "DATE=\"2008\"\nX=\"\"\nEMPTY=\n", nullptr},
+      // Where it stands: the disc before the first track, else the track.
+      {{"// REM DATE 1971", "TRACK AUDIO", "// REM DATE 1999", "// REM COMMENT \"a \"b\" c\"",
+        "FILE \"a.wav\" 0"},
+       "DATE=1971\n", "DATE=1999\nCOMMENT=\"a \"b\" c\"\n"},
+      // A quote that opens but does not close is a value's own.
+      {{"// REM X \"a", "// REM Y \""}, "X=\"a\nY=\"\n", nullptr},
+      // Any other comment stays a comment.
+      {{"//REM DATE 1971", " // REM DATE 1971", "// rem DATE 1971", "// REM DATE", "// REM  DATE 1",
+        "// REM\tDATE 1", "// REM DATE\t1", "CD_DA // REM DATE 1971", "// Track 1"},
+       "", nullptr},
+      // Nor inside a block.
+      {{"CD_TEXT {", "// REM DATE 1971", "LANGUAGE_MAP { 0:9 }", "}"}, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto r = toc(c.lines);
+    EXPECT_EQ(r.messages, "") << c.lines[0];
+    EXPECT_EQ(rem_text(r.disc->rem), c.disc) << c.lines[0];
+    ASSERT_EQ(r.disc->track_count(), c.track != nullptr ? 1 : 0) << c.lines[0];
+    if (c.track != nullptr) {
+      EXPECT_EQ(rem_text(r.disc->tracks[0].rem), c.track) << c.lines[0];
+    }
+  }
+  // The line it stands on, and no more than a CUE sheet keeps.
+  std::vector<std::string> many(100, "// REM DATE 1971");
+  const auto r = toc(many);
+  EXPECT_EQ(r.messages, "100: too many REM lines: REM\n");
+  ASSERT_EQ(r.disc->rem.size(), 99u);
+  EXPECT_EQ(r.disc->rem[98].line, 99);
+}
+
 TEST(TocReader, SwapMarksLittleEndianRawAudio) {
   const auto r = toc({"TRACK AUDIO", "FILE \"a.bin\" SWAP #2352 0 1:00:00", "TRACK AUDIO", "FILE \"b.bin\" 0",
                       "TRACK AUDIO", "FILE \"c.bin\" SWAPPED 0"});

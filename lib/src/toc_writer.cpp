@@ -12,6 +12,7 @@
 #include "sheet/text.hpp"
 #include "sheet/files.hpp"
 #include "sheet/toc.hpp"
+#include "line_source.hpp"
 #include "text_out.hpp"
 #include "toc_string.hpp"
 
@@ -47,7 +48,8 @@ class TocWriter {
   void cdtext_entries(const CdTextTable& table, int track);
   void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
                         int track);
-  void rem_comments(const std::vector<RemEntry>& rem);
+  /// Each REM entry as the comment line the reader takes back.
+  void rem_comments(const std::vector<RemEntry>& rem, int track);
   /// FILE "name" with SWAP for little-endian raw audio, and a blank; the
   /// file's loss, once, where a disc writer cannot read it.
   void file_words(int file);
@@ -107,12 +109,24 @@ void TocWriter::cdtext_languages(const std::optional<CdTextTable>& first, const 
   }
 }
 
-void TocWriter::rem_comments(const std::vector<RemEntry>& rem) {
-  // The format has no such lines; they stay as comments for the reader,
-  // all there, so no loss. A control character would end the comment's
-  // line: a blank in its place.
-  auto plain = [](std::string_view text) { return without_controls(text, ' ', false, false); };
-  for (const auto& r : rem) out_.printf("// REM %s %s\n", plain(r.key).c_str(), plain(r.value).c_str());
+void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
+  // The format has no such lines: each is a comment "// REM KEY VALUE",
+  // the value in quotes where the sheet had them, which the reader takes
+  // back as the REM line. A control character would end the comment's
+  // line: a blank in its place, and that is a loss, as is a line longer
+  // than the reader takes.
+  for (const auto& r : rem) {
+    bool changed = false;
+    const std::string key = without_controls(r.key, ' ', false, false, &changed);
+    const std::string value = without_controls(r.value, ' ', true, false, &changed);
+    const std::string line = "// REM " + key + " " + (r.quoted ? "\"" + value + "\"" : value);
+    if (changed) lose(track, "REM " + key + " holds a control character, written as a blank");
+    if (line.size() > LineSource::MAX_LINE) {
+      lose(track, "REM " + key + " is longer than a line the format is read in, which cuts it");
+    }
+    out_.put(line);
+    out_.put("\n");
+  }
 }
 
 void TocWriter::file_words(int file) {
@@ -304,7 +318,7 @@ void TocWriter::write() {
   out_.put(DISC_MODE_WORDS[disc_mode()]);
   out_.put("\n");
   if (disc_.cdtextfile) lose(0, "CDTEXTFILE is not written");
-  rem_comments(disc_.rem);
+  rem_comments(disc_.rem, 0);
   // CD-TEXT of any track brings the disc's block, which holds the
   // language map, and a block for every track.
   const bool cdtext = any_cdtext();
@@ -346,7 +360,7 @@ void TocWriter::write() {
       cdtext_languages(track.cdtext, track.languages, i + 1);
       out_.put("}\n");
     }
-    rem_comments(track.rem);
+    rem_comments(track.rem, i + 1);
     // Points out of order make a TOC file cdrdao refuses, or another
     // disc; a track read from a TOC file is written as it was read.
     if (track.toc.layout.pieces.empty()) {

@@ -113,6 +113,32 @@ TEST(TocWriter, EscapesLanguagesBinaryAndLosses) {
                             "track 1: the SCMS flag is not written"}));
 }
 
+TEST(TocWriter, RemLinesAreCommentsTheReaderTakesBack) {
+  const struct {
+    RemEntry rem;
+    const char* line;
+    const char* loss;  // "" for none
+  } cases[] = {
+      {{"DATE", "1971", false, 0}, "// REM DATE 1971\n", ""},
+      {{"DATE", "2008", true, 0}, "// REM DATE \"2008\"\n", ""},
+      {{"COMMENT", "a\tb", true, 0}, "// REM COMMENT \"a\tb\"\n", ""},
+      {{"COMMENT", "", false, 0}, "// REM COMMENT \n", ""},
+      {{"COMMENT", "a\nREM b", true, 0}, "// REM COMMENT \"a REM b\"\n",
+       "track 1: REM COMMENT holds a control character, written as a blank"},
+      {{"COMMENT", std::string(4090, 'x'), false, 0}, nullptr,
+       "track 1: REM COMMENT is longer than a line the format is read in, which cuts it"},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    test::add_track(*disc, {0}, "a.wav").rem.push_back(c.rem);
+    Losses losses;
+    const std::string text = toc_text(*disc, &losses);
+    const std::string line = c.line != nullptr ? c.line : "// REM COMMENT " + c.rem.value + "\n";
+    EXPECT_EQ(text, "CD_DA\n\nTRACK AUDIO\n" + line + "FILE \"a.wav\" 00:00:00 00:00:00\n") << c.rem.value;
+    EXPECT_EQ(losses, *c.loss ? Losses{c.loss} : Losses{}) << c.rem.value;
+  }
+}
+
 TEST(TocWriter, FilesLengthsAndGaps) {
   auto disc = std::make_unique<Disc>();
   test::add_track(*disc, {0}, "a.wav");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "peers.hpp"
 #include "run.hpp"
 #include "wave.hpp"
 
@@ -282,6 +283,32 @@ TEST(Sheetflip, ACueSheetNeedsAFile) {
   const auto toc = flip({"-f", sheet, "-t", "toc", "-f", "-"});
   EXPECT_EQ(toc.status, 0);
   EXPECT_NE(toc.out.find("SILENCE"), std::string::npos);
+}
+
+// REM lines go into a TOC file as comments and come back out of it as
+// they were, of the disc and of each track.
+TEST(Sheetflip, RemLinesComeBackFromATocFileByteForByte) {
+  const char* cases[] = {
+      "REM DISCID 860B640B\nREM COMMENT \"ExactAudioCopy v0.99pb5\"\nREM DATE 2005\nTITLE \"T\"\n\n"
+      "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+      "REM DATE \"2008\"\n\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nREM COMMENT \"a track's own\"\n"
+      "INDEX 01 00:00:00\n\nTRACK 02 AUDIO\nREM DATE 1999\nREM X \"\"\nINDEX 01 01:00:00\n",
+  };
+  e2e::TempDir dir;
+  test_support::write_wave(dir.path("a.wav"), 2352 * 9000);
+  for (const char* sheet : cases) {
+    dir.file("in.cue", sheet);
+    const auto toc = flip({"-s", "-f", dir.path("in.cue"), "-f", dir.path("out.toc")});
+    EXPECT_EQ(toc.status, 0) << toc.err;
+    EXPECT_EQ(toc.err, "");
+    const auto back = flip({"-s", "-f", dir.path("out.toc"), "-t", "cue", "-f", "-"});
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(back.out, sheet) << e2e::slurp(dir.path("out.toc"));
+    if (e2e::have_program("cdrdao")) {
+      const auto judged = e2e::show_toc("out.toc", dir.path());
+      EXPECT_EQ(judged.status, 0) << judged.err;
+    }
+  }
 }
 
 TEST(Sheetflip, StrictConvertsEveryEacSheetWithoutARealLoss) {

@@ -1,8 +1,10 @@
-// The disc model's disc-mode words, the mode lookup and the two per-track
-// accessors.
+// The disc model's disc-mode words, the mode lookup, the code rules and
+// the per-track accessors.
 #include "sheet/disc.hpp"
 
 #include <algorithm>
+
+#include "sheet/text.hpp"
 
 namespace sheet {
 
@@ -11,6 +13,18 @@ const TrackModeWords& track_mode_words(TrackMode mode) {
     if (m.mode == mode) return m;
   }
   return TRACK_MODE_WORDS[0];
+}
+
+bool catalog_valid(std::string_view code) { return code.size() == 13 && is_digits(code); }
+
+bool isrc_valid(std::string_view code) {
+  if (code.size() != 12) return false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    const bool ok = i < 2 ? is_ascii_upper(c) : i < 5 ? is_ascii_upper(c) || is_digit(c) : is_digit(c);
+    if (!ok) return false;
+  }
+  return true;
 }
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};

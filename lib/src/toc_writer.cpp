@@ -45,7 +45,13 @@ class TocWriter {
     out_.put(toc_string_encode(text));
     out_.put("\"\n");
   }
+  /// The entries of one table; a track's leave out the disc's fields.
   void cdtext_entries(const CdTextTable& table, int track);
+  /// The disc's table of `language` as written, made when there is none.
+  CdTextTable& disc_table(int language);
+  /// The disc's CD-TEXT as written: its own, with each disc field a
+  /// written track holds where the disc has none of it.
+  void gather_disc_fields(int written);
   void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
                         int track);
   /// Each REM entry as the comment line the reader takes back.
@@ -71,15 +77,21 @@ class TocWriter {
   Losses* losses_;
   /// The files whose loss has been said.
   std::set<int> said_;
+  /// The disc's CD-TEXT as written (gather_disc_fields).
+  std::optional<CdTextTable> disc_cdtext_;
+  std::vector<CdTextLanguage> disc_languages_;
 };
 
 void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
-  for (const auto& entry : table.entries) {
+  for (std::size_t index = 0; index < table.entries.size(); ++index) {
+    const CdTextEntry& entry = table.entries[index];
     if (entry.keyword == nullptr) break;
-    if (!entry.value) continue;
+    if (!entry.value || (track > 0 && cdtext_disc_only(static_cast<int>(index)))) continue;
+    // The format's word for the first TOC_INFO field is TOC_INFO1.
+    const char* keyword = static_cast<int>(index) == TOC_INFO_FIELD ? "TOC_INFO1" : entry.keyword;
     if (!entry.binary) {
       TocTextLoss loss = TocTextLoss::NONE;
-      out_.put(entry.keyword);
+      out_.put(keyword);
       out_.put(" \"");
       out_.put(toc_string_encode(*entry.value, true, &loss));
       out_.put("\"\n");
@@ -89,7 +101,7 @@ void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
       }
       continue;
     }
-    out_.printf("%s {", entry.keyword);
+    out_.printf("%s {", keyword);
     for (std::size_t i = 0; i < entry.value->size(); ++i) {
       out_.printf("%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
     }
@@ -106,6 +118,43 @@ void TocWriter::cdtext_languages(const std::optional<CdTextTable>& first, const 
     out_.printf("LANGUAGE %d {\n", l.language);
     cdtext_entries(l.table, track);
     out_.put("}\n");
+  }
+}
+
+CdTextTable& TocWriter::disc_table(int language) {
+  if (language == 0) {
+    if (!disc_cdtext_) disc_cdtext_ = cdtext_create();
+    return *disc_cdtext_;
+  }
+  for (auto& l : disc_languages_) {
+    if (l.language == language) return l.table;
+  }
+  return disc_languages_.emplace_back(CdTextLanguage{language, cdtext_create()}).table;
+}
+
+void TocWriter::gather_disc_fields(int written) {
+  disc_cdtext_ = disc_.cdtext;
+  disc_languages_ = disc_.languages;
+  // A disc writer refuses GENRE and the like in a track's block: each goes
+  // to the disc, the first track's where tracks hold several; one the
+  // disc holds already is the same field again where its value is the
+  // same, and otherwise lost.
+  auto gather = [&](const CdTextTable& table, int language, int track) {
+    for (int k = 0; k < CDTEXT_KEYWORDS; ++k) {
+      const CdTextEntry& entry = table.entries[k];
+      if (!cdtext_disc_only(k) || !entry.value) continue;
+      CdTextEntry& disc = disc_table(language).entries[k];
+      if (!disc.value) {
+        disc = entry;
+      } else if (disc.value != entry.value || disc.binary != entry.binary) {
+        lose(track, std::string(entry.keyword) + " is a field of the disc alone, which has another; it is not written");
+      }
+    }
+  };
+  for (int i = 0; i < written; ++i) {
+    const Track& t = disc_.tracks[i];
+    if (t.cdtext) gather(*t.cdtext, 0, i + 1);
+    for (const auto& l : t.languages) gather(l.table, l.language, i + 1);
   }
 }
 
@@ -314,11 +363,18 @@ bool TocWriter::any_cdtext() const {
 }
 
 void TocWriter::write() {
-  if (disc_.catalog) quoted("CATALOG", *disc_.catalog);
+  // A disc writer refuses a catalog or an ISRC of another form.
+  if (disc_.catalog && catalog_valid(*disc_.catalog)) quoted("CATALOG", *disc_.catalog);
+  if (disc_.catalog && !catalog_valid(*disc_.catalog)) {
+    lose(0, "CATALOG \"" + *disc_.catalog + "\" is not 13 digits; it is not written");
+  }
   out_.put(DISC_MODE_WORDS[disc_mode()]);
   out_.put("\n");
   if (disc_.cdtextfile) lose(0, "CDTEXTFILE is not written");
   rem_comments(disc_.rem, 0);
+  // A disc holds 99 tracks; the rest are a loss.
+  const int written = std::min(disc_.track_count(), MAX_TRACKS);
+  gather_disc_fields(written);
   // CD-TEXT of any track brings the disc's block, which holds the
   // language map, and a block for every track.
   const bool cdtext = any_cdtext();
@@ -327,12 +383,10 @@ void TocWriter::write() {
     if (disc_.language_map.empty()) out_.put("0:9\n");
     for (const auto& m : disc_.language_map) out_.printf("%d:%s\n", m.language, m.code.empty() ? "9" : m.code.c_str());
     out_.put("}\n");
-    cdtext_languages(disc_.cdtext, disc_.languages, 0);
+    cdtext_languages(disc_cdtext_, disc_languages_, 0);
     out_.put("}\n");
   }
 
-  // A disc holds 99 tracks; the rest are a loss.
-  const int written = std::min(disc_.track_count(), MAX_TRACKS);
   if (written < disc_.track_count()) {
     lose(0, "tracks " + std::to_string(written + 1) + " to " + std::to_string(disc_.track_count()) +
                 " are not written: a disc holds 99");
@@ -354,7 +408,12 @@ void TocWriter::write() {
     }
     if (track.mode == MODE_UNKNOWN) lose(i + 1, "a data track of unknown mode is written as MODE1_RAW");
     if (track.flags & FLAG_SCMS) lose(i + 1, "the SCMS flag is not written");
-    if (track.isrc) quoted("ISRC", *track.isrc);
+    // The ISRC of zeros is one disc writers take.
+    const bool isrc = track.isrc && (isrc_valid(*track.isrc) || isrc_placeholder(*track.isrc));
+    if (isrc) quoted("ISRC", *track.isrc);
+    if (track.isrc && !isrc) {
+      lose(i + 1, "ISRC \"" + *track.isrc + "\" is not of the form CCOOOYYSSSSS; it is not written");
+    }
     if (cdtext) {
       out_.put("CD_TEXT {\n");
       cdtext_languages(track.cdtext, track.languages, i + 1);

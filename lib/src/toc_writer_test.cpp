@@ -17,8 +17,99 @@ TEST(TocWriter, EmptyDiscIsItsMode) {
   auto disc = std::make_unique<Disc>();
   EXPECT_EQ(toc_of(*disc), "CD_DA\n");
   disc->mode = CD_ROM_XA;
-  disc->catalog = "123";
-  EXPECT_EQ(toc_of(*disc), "CATALOG \"123\"\nCD_ROM_XA\n");
+  disc->catalog = "0652637280326";
+  EXPECT_EQ(toc_of(*disc), "CATALOG \"0652637280326\"\nCD_ROM_XA\n");
+}
+
+TEST(TocWriter, CatalogsAndIsrcsOfAnotherFormAreLeftOut) {
+  const struct {
+    const char* catalog;
+    const char* isrc;
+    bool catalog_kept, isrc_kept;
+  } cases[] = {
+      {"0652637280326", "USRC17607839", true, true},
+      {"0000000000000", "000000000000", true, true},  // the placeholders disc writers take
+      {"123", "GBAYE690042", false, false},
+      {"06526372803260", "GBAYE69004200", false, false},
+      {"065263728032a", "gbaye6900420", false, false},
+      {"0652637 280326", "GB-AYE-69-00420", false, false},
+      {"", "G1AYE6900420", false, false},
+      {"1234567890123", "GBA-E6900420", true, false},
+      {"１２３", "GBAYE690042Z", false, false},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    disc->catalog = c.catalog;
+    test::add_track(*disc, {0}, "a.wav").isrc = c.isrc;
+    Losses losses;
+    const std::string text = toc_text(*disc, &losses);
+    const std::string catalog = "CATALOG \"" + std::string(c.catalog) + "\"\n";
+    const std::string isrc = "ISRC \"" + std::string(c.isrc) + "\"\n";
+    EXPECT_EQ(text, (c.catalog_kept ? catalog : "") + "CD_DA\n\nTRACK AUDIO\n" + (c.isrc_kept ? isrc : "") +
+                        "FILE \"a.wav\" 00:00:00 00:00:00\n")
+        << c.catalog << " " << c.isrc;
+    Losses expected;
+    if (!c.catalog_kept) expected.push_back("CATALOG \"" + std::string(c.catalog) + "\" is not 13 digits; it is not written");
+    if (!c.isrc_kept) {
+      expected.push_back("track 1: ISRC \"" + std::string(c.isrc) + "\" is not of the form CCOOOYYSSSSS; it is not written");
+    }
+    EXPECT_EQ(losses, expected) << c.catalog << " " << c.isrc;
+  }
+}
+
+TEST(TocWriter, FieldsOfTheDiscAloneGoFromTheTracksToTheDisc) {
+  const struct {
+    const char* what;
+    const char* disc_genre;  // null for none
+    std::vector<const char*> genres;  // of each track, null for none
+    const char* written;  // the disc's GENRE, null for none
+    Losses losses;
+  } cases[] = {
+      {"one track's", nullptr, {nullptr, "Ambient"}, "Ambient", {}},
+      {"the first track's", nullptr, {"Rock", "Jazz", "Rock"}, "Rock", {"track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
+      {"the disc's own", "Pop", {"Pop", "Jazz"}, "Pop", {"track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
+      {"none", nullptr, {nullptr}, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    if (c.disc_genre != nullptr) {
+      disc->cdtext = cdtext_create();
+      cdtext_set("GENRE", c.disc_genre, &*disc->cdtext);
+    }
+    for (const char* genre : c.genres) {
+      Track& t = test::add_track(*disc, {0}, "a.wav");
+      t.cdtext = cdtext_create();
+      cdtext_set("TITLE", "t", &*t.cdtext);
+      if (genre != nullptr) cdtext_set("GENRE", genre, &*t.cdtext);
+    }
+    Losses losses;
+    const std::string text = toc_text(*disc, &losses);
+    const std::string genre = c.written != nullptr ? "GENRE \"" + std::string(c.written) + "\"\n" : "";
+    EXPECT_EQ(text.substr(0, text.find("\nTRACK")), "CD_DA\nCD_TEXT {\nLANGUAGE_MAP {\n0:9\n}\nLANGUAGE 0 {\n" + genre + "}\n}\n")
+        << c.what;
+    // No track keeps one.
+    EXPECT_EQ(text.find("GENRE", text.find("\nTRACK")), std::string::npos) << c.what << "\n" << text;
+    EXPECT_EQ(losses, c.losses) << c.what;
+  }
+  // Every such field, binary or text, in each language; the others stay
+  // with the track.
+  auto disc = std::make_unique<Disc>();
+  Track& t = test::add_track(*disc, {0}, "a.wav");
+  t.cdtext = cdtext_create();
+  cdtext_set("TOC_INFO", "i", &*t.cdtext);
+  cdtext_set("TOC_INFO2", "j", &*t.cdtext);
+  cdtext_set("UPC_EAN", "u", &*t.cdtext);
+  cdtext_set_binary("SIZE_INFO", std::string("\x01\x02", 2), &*t.cdtext);
+  t.languages.push_back({1, cdtext_create()});
+  cdtext_set("GENRE", "Genre", &t.languages[0].table);
+  disc->language_map = {{0, "9", ""}, {1, "15", ""}};
+  Losses losses;
+  EXPECT_EQ(toc_text(*disc, &losses),
+            "CD_DA\nCD_TEXT {\nLANGUAGE_MAP {\n0:9\n1:15\n}\n"
+            "LANGUAGE 0 {\nTOC_INFO1 \"i\"\nTOC_INFO2 \"j\"\nSIZE_INFO { 1, 2 }\n}\nLANGUAGE 1 {\nGENRE \"Genre\"\n}\n}\n"
+            "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\nUPC_EAN \"u\"\n}\nLANGUAGE 1 {\n}\n}\n"
+            "FILE \"a.wav\" 00:00:00 00:00:00\n");
+  EXPECT_EQ(losses, Losses{});
 }
 
 TEST(TocWriter, TwoTracksInOneFile) {

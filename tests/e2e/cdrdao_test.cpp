@@ -422,6 +422,64 @@ TEST(Cdrdao, ShowTocTakesOurTocFilesOfPieces) {
   }
 }
 
+// What cdrdao refuses is never written: a catalog or an ISRC of another
+// form is left out, and a field of the disc alone that a track holds goes
+// to the disc where the disc has none, else is left out, each of these a
+// loss that -s refuses; where nothing is lost, -s converts.
+TEST(Cdrdao, ShowTocTakesTheCodesAndCdTextWeWrite) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const std::string track = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n";
+  const struct {
+    const char* what;
+    std::string sheet;  // a sheet's text, or the path of one of the corpus
+    const char* lost;  // what -s says, "" for nothing
+  } cases[] = {
+      {"a short catalog", "CATALOG 123456789012\n" + track + "INDEX 01 00:00:00\n",
+       "error: CATALOG \"123456789012\" is not 13 digits; it is not written\n"},
+      {"a catalog with a letter", "CATALOG 123456789012z\n" + track + "INDEX 01 00:00:00\n",
+       "error: CATALOG \"123456789012z\" is not 13 digits; it is not written\n"},
+      {"a short ISRC", track + "ISRC USABC123456\nINDEX 01 00:00:00\n",
+       "error: track 1: ISRC \"USABC123456\" is not of the form CCOOOYYSSSSS; it is not written\n"},
+      {"an ISRC in lower case", track + "ISRC usabc1234567\nINDEX 01 00:00:00\n",
+       "error: track 1: ISRC \"usabc1234567\" is not of the form CCOOOYYSSSSS; it is not written\n"},
+      {"an ISRC with dashes", track + "ISRC US-ABC-12-34567\nINDEX 01 00:00:00\n",
+       "error: track 1: ISRC \"US-ABC-12-34567\" is not of the form CCOOOYYSSSSS; it is not written\n"},
+      {"a track's GENRE", track + "REM GENRE Ambient\nINDEX 01 00:00:00\n", ""},
+      {"a track's SIZE_INFO", track + "REM SIZE_INFO x\nINDEX 01 00:00:00\n", ""},
+      {"TOC_INFO of the disc and of a track", "REM TOC_INFO x\n" + track + "REM TOC_INFO2 y\nINDEX 01 00:00:00\n", ""},
+      {"a track's GENRE where the disc has another", "REM GENRE Rock\n" + track + "REM GENRE Ambient\nINDEX 01 00:00:00\n",
+       "error: track 1: GENRE is a field of the disc alone, which has another; it is not written\n"},
+      {"valid codes", "CATALOG 0652637280326\n" + track + "ISRC USABC1234567\nINDEX 01 00:00:00\n", ""},
+      {"fooyin's trailing metadata", CORPUS "/fooyin__fooyin/tests__data__playlists__multifiletrailingmetadata.cue",
+       "error: multifile-side-b.flac is FLAC audio, which must be decoded before burning\n"},
+      {"flac's catalog", CORPUS "/xiph__flac/test__cuesheets__bad.003.CATALOG_not_13_digits.cue",
+       "error: CATALOG \"123456789012z\" is not 13 digits; it is not written\n"},
+      {"flac's ISRC", CORPUS "/xiph__flac/test__cuesheets__bad.114.ISRC_invalid_number.cue",
+       "error: track 1: ISRC \"ABCD0123456Z\" is not of the form CCOOOYYSSSSS; it is not written\n"},
+  };
+  e2e::TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string work = dir.path() + "/" + std::to_string(++n);
+    fs::create_directories(work);
+    if (c.sheet.starts_with("/")) {
+      fs::copy_file(c.sheet, work + "/in.cue");
+    } else {
+      std::ofstream(work + "/in.cue") << c.sheet;
+    }
+    const sheet::Disc disc = e2e::read_disc(work + "/in.cue");
+    ASSERT_TRUE(e2e::make_files(disc, work, e2e::file_lengths(disc))) << c.what;
+    const auto flip = e2e::run({SHEETFLIP, "-f", "in.cue", "-f", "out.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(flip.status, 0) << c.what << "\n" << flip.err;
+    const auto written = e2e::show_toc("out.toc", work);
+    EXPECT_EQ(written.status, 0) << c.what << "\n" << written.err << e2e::slurp(work + "/out.toc");
+    EXPECT_EQ(written.err.find("ERROR"), std::string::npos) << c.what << "\n" << written.err;
+    const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "in.cue", "-f", "strict.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(strict.status, *c.lost ? 1 : 0) << c.what << "\n" << strict.err;
+    EXPECT_EQ(strict.err, c.lost) << c.what;
+  }
+}
+
 /// The lines `sheetflip -t discid` prints of a disc whose tracks lie as
 /// cdrdao lays them out: libdiscid's MusicBrainz and freedb IDs, the
 /// AccurateRip IDs, libdiscid's lookup URL.

@@ -197,22 +197,33 @@ std::string cdtext_kept(const std::optional<sheet::CdTextTable>& table) {
 /// Known losses, left out here: points after one that goes backwards in
 /// its file and points in a later file than the start (no TOC file holds
 /// them) or at or past the next track's start in its file, an INDEX 00
-/// where the track starts (no length), double quotes (see cue_text) and
-/// blanks in a catalog,
+/// where the track starts (no length), double quotes (see cue_text), a
+/// catalog or an ISRC of a form no disc writer takes,
 /// binary CD-TEXT and other languages than the first (a CUE sheet has
 /// none), silence inside a track, the gaps of a track of silence alone,
 /// and what is past a disc's 99 tracks and 99 points a track (a TOC file
-/// holds a disc).
-std::string kept(const sheet::Disc& disc) {
-  std::string catalog = disc.catalog.value_or("<none>");
-  catalog.erase(std::remove(catalog.begin(), catalog.end(), ' '), catalog.end());
-  std::string text = "catalog=" + cue_text(catalog) + "\n";
+/// holds a disc). A field of the disc alone (GENRE and the like) that a
+/// track holds is the disc's where the disc has none, else lost.
+std::string kept(sheet::Disc disc) {
+  for (int i = 0; i < std::min(disc.track_count(), sheet::MAX_TRACKS); ++i) {
+    auto& table = disc.tracks[i].cdtext;
+    for (int k = 0; table && k < sheet::CDTEXT_KEYWORDS; ++k) {
+      if (!sheet::cdtext_disc_only(k) || !table->entries[k].value) continue;
+      if (!disc.cdtext) disc.cdtext = sheet::cdtext_create();
+      auto& own = disc.cdtext->entries[k];
+      if (!own.value) own = table->entries[k];
+      table->entries[k].value.reset();
+    }
+  }
+  const bool catalog = disc.catalog && sheet::catalog_valid(*disc.catalog);
+  std::string text = "catalog=" + (catalog ? *disc.catalog : "<none>") + "\n";
   text += "disc: " + cdtext_kept(disc.cdtext) + "\n";
   for (int i = 0; i < std::min(disc.track_count(), sheet::MAX_TRACKS); ++i) {
     const sheet::Track& t = disc.tracks[i];
     const auto mode = t.mode == sheet::MODE2_FORM_MIX ? sheet::MODE2 : t.mode == sheet::MODE_UNKNOWN ? sheet::MODE1_RAW : t.mode;
+    const bool isrc = t.isrc && (sheet::isrc_valid(*t.isrc) || sheet::isrc_placeholder(*t.isrc));
     text += std::to_string(i + 1) + ": mode=" + std::to_string(mode) + " flags=" + std::to_string(t.flags & 11u) +
-            " isrc=" + t.isrc.value_or("<none>");
+            " isrc=" + (isrc ? *t.isrc : "<none>");
     // A track of silence alone has no data for a CUE sheet's PREGAP to
     // come before.
     const bool in_files = std::any_of(t.indexes.begin(), t.indexes.end(), [](const auto& p) { return p.file >= 0; });

@@ -33,19 +33,6 @@ constexpr std::int64_t BLANK_DISC = 80 * 4500;
 /// The most a disc's time (two digits of minutes) addresses: 99:59:74.
 constexpr std::int64_t MAX_DISC = 99 * 4500 + 59 * 75 + 74;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-/// CCOOOYYSSSSS: two letters, three letters or digits, seven digits.
-bool valid_isrc(const std::string& code) {
-  if (code.size() != 12) return false;
-  for (std::size_t i = 0; i < 12; ++i) {
-    const char c = code[i];
-    const bool ok = i < 2 ? sheet::is_ascii_upper(c) : i < 5 ? sheet::is_ascii_upper(c) || is_digit(c) : is_digit(c);
-    if (!ok) return false;
-  }
-  return true;
-}
-
 /// Whether the UTF-8 text is all within ISO-8859-1.
 bool latin1(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -178,9 +165,9 @@ void Checker::track(int i) {
   // isrc: what drives report for "none" is no error; a player needs no
   // ISRC at all.
   const int isrc_line = t.isrc_line != 0 ? t.isrc_line : t.line;
-  if (t.isrc && *t.isrc == "000000000000") {
+  if (t.isrc && sheet::isrc_placeholder(*t.isrc)) {
     add(isrc_line, Severity::WARNING, "isrc", name + ": ISRC \"" + *t.isrc + "\" is a placeholder");
-  } else if (t.isrc && !valid_isrc(*t.isrc)) {
+  } else if (t.isrc && !sheet::isrc_valid(*t.isrc)) {
     add(isrc_line, burn() ? Severity::ERROR : Severity::WARNING, "isrc",
         name + ": ISRC \"" + *t.isrc + "\" is not of the form CCOOOYYSSSSS");
   }
@@ -353,7 +340,7 @@ void Checker::capacity() {
 void Checker::catalog() {
   if (!disc_.catalog) return;
   const std::string& c = *disc_.catalog;
-  if (c.size() != 13 || !std::all_of(c.begin(), c.end(), is_digit)) {
+  if (!sheet::catalog_valid(c)) {
     add(disc_.catalog_line, burn() ? Severity::ERROR : Severity::WARNING, "catalog",
         "CATALOG \"" + c + "\" is not 13 digits");
   }

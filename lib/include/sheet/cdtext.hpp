@@ -39,6 +39,14 @@ inline constexpr std::string_view CDTEXT_WORDS[CDTEXT_KEYWORDS] = {
     "GENRE",   "TOC_INFO",  "TOC_INFO2",  "UPC_EAN",  "ISRC",     "SIZE_INFO",
 };
 
+/// Whether the field at `index` is the disc's alone (GENRE, TOC_INFO,
+/// TOC_INFO2, SIZE_INFO): a disc writer takes none of them for a track.
+inline constexpr bool cdtext_disc_only(int index) {
+  if (index < 0 || index >= CDTEXT_KEYWORDS) return false;
+  const std::string_view k = CDTEXT_WORDS[index];
+  return k == "GENRE" || k == "TOC_INFO" || k == "TOC_INFO2" || k == "SIZE_INFO";
+}
+
 /// Positions of the fields the readers name.
 inline constexpr int TITLE_FIELD = 0, PERFORMER_FIELD = 1, SONGWRITER_FIELD = 2, TOC_INFO_FIELD = 8;
 

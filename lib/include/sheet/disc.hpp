@@ -87,6 +87,19 @@ inline constexpr std::array<TrackFlagWords, 4> TRACK_FLAG_WORDS = {{
     {FLAG_SCMS, "SCMS", ""},
 }};
 
+/// Whether the code is a disc's catalog number (UPC/EAN): 13 digits, as a
+/// disc's Q sub-channel holds it and disc writers take it.
+bool catalog_valid(std::string_view code);
+
+/// Whether the code is an ISRC of the form CCOOOYYSSSSS: two capital
+/// letters (the country), three capitals or digits (the owner), seven
+/// digits (the year and the serial number).
+bool isrc_valid(std::string_view code);
+
+/// Whether the code is the ISRC of twelve zeros that rippers write for a
+/// track without one: no ISRC of the form, which disc writers take.
+inline bool isrc_placeholder(std::string_view code) { return code == "000000000000"; }
+
 /// The TOC keywords of the disc modes, by code.
 extern const std::array<std::string_view, 3> DISC_MODE_WORDS;
 

@@ -28,6 +28,34 @@ void timed(TextOut& out, std::string_view keyword, frames time) {
 
 bool is_data(TrackMode mode) { return mode != AUDIO; }
 
+/// The bytes of the longest start of `value`, cut after a whole
+/// character, whose CD-TEXT string takes at most `room` bytes.
+///
+/// The bound is the line a TOC file is read in: a field its line cannot
+/// hold reads back cut, on every round trip by another amount, and no
+/// disc holds one so long. A disc's block of CD-TEXT is at most 256 packs
+/// of 12 bytes, 3,072 bytes for every field of the disc and its tracks
+/// together, about 160 a field on a full disc; that bound depends on the
+/// other fields, so it is the burn check's to weigh, not the writer's.
+std::size_t cdtext_fit(std::string_view value, std::size_t room) {
+  auto boundary = [&](std::size_t n) {
+    while (n > 0 && n < value.size() && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;
+    return n;
+  };
+  auto fits = [&](std::size_t n) { return toc_string_encode(value.substr(0, boundary(n)), true).size() <= room; };
+  // Each byte takes at least one byte of the string.
+  std::size_t lo = 0, hi = std::min(value.size(), room);
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return boundary(lo);
+}
+
 class TocWriter {
  public:
   TocWriter(const Disc& disc, Losses* losses) : disc_(disc), losses_(losses) {}
@@ -91,9 +119,18 @@ void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
     const char* keyword = static_cast<int>(index) == TOC_INFO_FIELD ? "TOC_INFO1" : entry.keyword;
     if (!entry.binary) {
       TocTextLoss loss = TocTextLoss::NONE;
+      const std::size_t room = LineSource::MAX_LINE - std::string_view(keyword).size() - 3;  // KEYWORD "..."
+      std::string text = toc_string_encode(*entry.value, true, &loss);
+      if (text.size() > room) {
+        const std::size_t kept = cdtext_fit(*entry.value, room);
+        loss = TocTextLoss::NONE;
+        text = toc_string_encode(std::string_view(*entry.value).substr(0, kept), true, &loss);
+        lose(track, std::string(entry.keyword) + " is longer than a line of the format holds; it is cut to " +
+                        std::to_string(kept) + " of its " + std::to_string(entry.value->size()) + " bytes");
+      }
       out_.put(keyword);
       out_.put(" \"");
-      out_.put(toc_string_encode(*entry.value, true, &loss));
+      out_.put(text);
       out_.put("\"\n");
       if (loss == TocTextLoss::BEYOND_LATIN1) lose(track, std::string(entry.keyword) + " holds text that ISO-8859-1 cannot hold");
       if (loss == TocTextLoss::READS_AS_UTF8) {

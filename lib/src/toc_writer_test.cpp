@@ -230,6 +230,48 @@ TEST(TocWriter, RemLinesAreCommentsTheReaderTakesBack) {
   }
 }
 
+TEST(TocWriter, ACdTextFieldLongerThanALineIsCutAfterAWholeCharacter) {
+  const std::string e = "\xc3\xa9";        // é: \351, four bytes of the line
+  const std::string han = "\xe6\x97\xa5";  // beyond ISO-8859-1: each of its bytes escaped
+  const struct {
+    std::string title;
+    std::size_t kept;  // bytes of the title written
+  } cases[] = {
+      {std::string(4087, 'a'), 4087},  // TITLE "..." fills the 4,095 bytes
+      {std::string(4088, 'a'), 4087},
+      {std::string(100000, 'a'), 4087},
+      {[&] { std::string t; for (int i = 0; i < 1500; ++i) t += e; return t; }(), 2 * 1021},
+      {std::string(4086, 'a') + e, 4086},  // no half of a character
+      {[&] { std::string t; for (int i = 0; i < 400; ++i) t += han; return t; }(), 3 * 340},
+      {std::string(1021, '"'), 1021},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    disc->cdtext = cdtext_create();
+    cdtext_set("TITLE", c.title, &*disc->cdtext);
+    test::add_track(*disc, {0}, "a.wav");
+    Losses losses;
+    const std::string text = toc_text(*disc, &losses);
+    std::size_t longest = 0;
+    for (std::size_t at = 0, end = 0; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      longest = std::max(longest, end - at);
+    }
+    EXPECT_LE(longest, 4095u) << c.title.size();
+    const auto back = test::read_text(FORMAT_TOC, text);
+    EXPECT_EQ(back.messages, "") << c.title.size();
+    ASSERT_NE(cdtext_get("TITLE", back.disc->cdtext ? &*back.disc->cdtext : nullptr), nullptr);
+    EXPECT_EQ(*cdtext_get("TITLE", &*back.disc->cdtext), c.title.substr(0, c.kept)) << c.title.size();
+    Losses expected;
+    if (c.kept < c.title.size()) {
+      expected.push_back("TITLE is longer than a line of the format holds; it is cut to " + std::to_string(c.kept) +
+                         " of its " + std::to_string(c.title.size()) + " bytes");
+    }
+    if (c.title.starts_with(han)) expected.push_back("TITLE holds text that ISO-8859-1 cannot hold");
+    EXPECT_EQ(losses, expected) << c.title.size();
+  }
+}
+
 TEST(TocWriter, FilesLengthsAndGaps) {
   auto disc = std::make_unique<Disc>();
   test::add_track(*disc, {0}, "a.wav");

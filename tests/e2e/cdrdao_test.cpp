@@ -480,6 +480,50 @@ TEST(Cdrdao, ShowTocTakesTheCodesAndCdTextWeWrite) {
   }
 }
 
+// A CD-TEXT field longer than a line of a TOC file holds is cut after a
+// whole character, and said: the TOC file reads back, in cdrdao and in
+// our reader, with the field as written, on every round trip the same.
+TEST(Cdrdao, ALongCdTextFieldIsCutOnceAndSaid) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  std::string e1500;
+  for (int i = 0; i < 1500; ++i) e1500 += "\xc3\xa9";
+  const struct {
+    const char* what;
+    std::string title;
+    const char* loss;  // "" for none
+  } cases[] = {
+      {"1,500 accented letters", e1500, "TITLE is longer than a line of the format holds; it is cut to 2042 of its 3000 bytes"},
+      {"4,000 letters", std::string(4000, 'a'), ""},
+      {"a title a line holds", e1500.substr(0, 2 * 1021), ""},
+  };
+  e2e::TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string work = dir.path() + "/" + std::to_string(++n);
+    fs::create_directories(work);
+    std::ofstream(work + "/in.cue") << "TITLE \"" << c.title << "\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    test_support::write_wave(work + "/a.wav", 2352 * 4500);
+    const auto toc = e2e::run({SHEETFLIP, "-f", "in.cue", "-f", "a.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(toc.status, 0) << c.what;
+    EXPECT_EQ(toc.err, *c.loss ? "warning: " + std::string(c.loss) + "\n" : "") << c.what;
+    const auto strict = e2e::run({SHEETFLIP, "-s", "-f", "in.cue", "-f", "s.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(strict.status, *c.loss ? 1 : 0) << c.what;
+    const auto judged = e2e::show_toc("a.toc", work);
+    EXPECT_EQ(judged.status, 0) << c.what << "\n" << judged.err;
+    // Round and round: each trip keeps what the first wrote.
+    const auto cue = e2e::run({SHEETFLIP, "-s", "-f", "a.toc", "-f", "b.cue"}, e2e::in_dir(work));
+    EXPECT_EQ(cue.status, 0) << c.what << "\n" << cue.err;
+    const auto again = e2e::run({SHEETFLIP, "-s", "-f", "b.cue", "-f", "c.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(again.status, 0) << c.what << "\n" << again.err;
+    EXPECT_EQ(e2e::slurp(work + "/c.toc"), e2e::slurp(work + "/a.toc")) << c.what;
+    const sheet::Disc back = e2e::read_disc(work + "/b.cue");
+    ASSERT_TRUE(back.cdtext) << c.what;
+    const std::string* title = sheet::cdtext_get("TITLE", &*back.cdtext);
+    ASSERT_NE(title, nullptr) << c.what;
+    EXPECT_EQ(*title, *c.loss ? c.title.substr(0, 2042) : c.title) << c.what;
+  }
+}
+
 /// The lines `sheetflip -t discid` prints of a disc whose tracks lie as
 /// cdrdao lays them out: libdiscid's MusicBrainz and freedb IDs, the
 /// AccurateRip IDs, libdiscid's lookup URL.

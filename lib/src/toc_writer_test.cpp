@@ -76,8 +76,10 @@ TEST(TocWriter, FieldsOfTheDiscAloneGoFromTheTracksToTheDisc) {
       disc->cdtext = cdtext_create();
       cdtext_set("GENRE", c.disc_genre, &*disc->cdtext);
     }
+    frames start = 0;  // the tracks in order, a minute apart
     for (const char* genre : c.genres) {
-      Track& t = test::add_track(*disc, {0}, "a.wav");
+      Track& t = test::add_track(*disc, {start}, "a.wav");
+      start += 4500;
       t.cdtext = cdtext_create();
       cdtext_set("TITLE", "t", &*t.cdtext);
       if (genre != nullptr) cdtext_set("GENRE", genre, &*t.cdtext);

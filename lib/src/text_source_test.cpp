@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoded.hpp"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,19 +89,7 @@ TEST(TextSource, LegacyTextIsDetected) {
   EXPECT_EQ(r.text, "TITLE \"Leben ist t\xc3\xb6" "dlich\"\nTITLE \"Aufl\xc3\xb6sen\"\nPERFORMER \"M\xc3\xbcller\"\n");
 }
 
-/// `text` (UTF-8) in the encoding `to`.
-std::string encoded(const std::string& text, const char* to) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
-  std::string in = text, out(4 * text.size() + 4, '\0');
-  char* from = in.data();
-  char* into = out.data();
-  std::size_t left = in.size(), room = out.size();
-  EXPECT_NE(iconv(cd, &from, &left, &into, &room), static_cast<std::size_t>(-1)) << to;
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
+using test_support::encoded;
 
 /// A whole sheet as a ripper writes it: the album's lines, then a track for
 /// each title, every one with its performer.

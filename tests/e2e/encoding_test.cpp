@@ -1,6 +1,8 @@
 // Sheets in other encodings than UTF-8, through the three programs: the
 // names and CD-TEXT they give are UTF-8, -e names the encoding, -v says it.
 #include <gtest/gtest.h>
+
+#include "encoded.hpp"
 #include <iconv.h>
 
 #include <map>
@@ -42,19 +44,7 @@ TEST(Encodings, NamedOrDetectedAndSaidWithV) {
   EXPECT_EQ(run({SPLITMARKS, "-v", "-f", utf8}).err, "");
 }
 
-/// `text` (UTF-8) in the encoding `to`.
-std::string encoded(const std::string& text, const char* to) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
-  std::string in = text, out(4 * text.size() + 4, '\0');
-  char* from = in.data();
-  char* into = out.data();
-  std::size_t left = in.size(), room = out.size();
-  EXPECT_NE(iconv(cd, &from, &left, &into, &room), static_cast<std::size_t>(-1)) << to;
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
+using test_support::encoded;
 
 // A sheet from Windows in Japanese whose file's name has a wave dash and a
 // circled digit, which Shift-JIS proper has not or gives as another sign.

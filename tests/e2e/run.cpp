@@ -20,6 +20,25 @@ void must(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+/// In the child: the environment of `options` on top of ours, then the
+/// program. Every program runs under a UTF-8 locale of its own, whatever
+/// the caller's is: the judges (mkvmerge, mkvextract) mangle non-ASCII text
+/// under C and abort under a locale that was never generated, and C.UTF-8
+/// is on every Debian system. A test may still set its own.
+[[noreturn]] void exec_program(const std::vector<std::string>& argv, const Options& options) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("LANGUAGE");
+  for (const auto& [name, value] : options.env) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 }  // namespace
 
 Result run(const std::vector<std::string>& argv, const Options& options) {
@@ -39,21 +58,7 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    // Every program runs under a UTF-8 locale of its own, whatever the
-    // caller's is: the judges (mkvmerge, mkvextract) mangle non-ASCII text
-    // under C and abort under a locale that was never generated, and
-    // C.UTF-8 is on every Debian system. A test may still set its own.
-    setenv("LC_ALL", "C.UTF-8", 1);
-    unsetenv("LANGUAGE");
-    for (const auto& [name, value] : options.env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    exec_program(argv, options);
   }
   close(in[0]);
   close(out[1]);
@@ -122,16 +127,7 @@ Running::Running(const std::vector<std::string>& argv, const Options& options, c
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    for (const auto& [name, value] : options.env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    exec_program(argv, options);
   }
   pid_ = pid;
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "head_lines.hpp"
 #include "reading.hpp"
 #include "sheet/toc.hpp"
 #include "toc_cdtext.hpp"
@@ -364,38 +363,6 @@ void TocReader::on_stray_block(LineCutter& cut) {
 }
 
 }  // namespace
-
-bool toc_sniff(std::string_view head) {
-  HeadLines lines(head);
-  std::string_view line;
-  bool catalog = false;
-  while (lines.next(line)) {
-    LineCutter cut(toc_without_comment(line));
-    const auto keyword = cut.word();
-    if (!keyword) continue;
-    if (*keyword == "CATALOG" && !catalog) {
-      // Thirteen digits in quotes, as a TOC file has its catalog.
-      const bool quoted = cut.peek() == '"';
-      const auto code = cut.value(true);
-      if (!quoted || !code || code->size() != 13 || !is_digits(*code) || cut.peek() != '\0') return false;
-      catalog = true;
-      continue;
-    }
-    if (*keyword == "TRACK") {
-      const auto mode = cut.word();
-      if (!mode) return false;
-      for (const auto& m : TRACK_MODE_WORDS) {
-        if (m.toc == *mode) return true;
-      }
-      return false;
-    }
-    for (const std::string_view word : DISC_MODE_WORDS) {
-      if (*keyword == word) return cut.peek() == '\0';
-    }
-    return *keyword == "CD_TEXT";
-  }
-  return false;
-}
 
 std::unique_ptr<SheetReader> toc_reader(Disc& disc, DiagnosticSink& sink) {
   return std::make_unique<TocReader>(disc, sink);

@@ -14,6 +14,7 @@
 #include "sheet/toc.hpp"
 #include "line_source.hpp"
 #include "text_out.hpp"
+#include "toc_cdtext_writer.hpp"
 #include "toc_string.hpp"
 
 namespace sheet {
@@ -28,33 +29,6 @@ void timed(TextOut& out, std::string_view keyword, frames time) {
 
 bool is_data(TrackMode mode) { return mode != AUDIO; }
 
-/// The bytes of the longest start of `value`, cut after a whole
-/// character, whose CD-TEXT string takes at most `room` bytes.
-///
-/// The bound is the line a TOC file is read in: a field its line cannot
-/// hold reads back cut, on every round trip by another amount, and no
-/// disc holds one so long. A disc's block of CD-TEXT is at most 256 packs
-/// of 12 bytes, 3,072 bytes for every field of the disc and its tracks
-/// together, about 160 a field on a full disc; that bound depends on the
-/// other fields, so it is the burn check's to weigh, not the writer's.
-std::size_t cdtext_fit(std::string_view value, std::size_t room) {
-  auto boundary = [&](std::size_t n) {
-    while (n > 0 && n < value.size() && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;
-    return n;
-  };
-  auto fits = [&](std::size_t n) { return toc_string_encode(value.substr(0, boundary(n)), true).size() <= room; };
-  // Each byte takes at least one byte of the string.
-  std::size_t lo = 0, hi = std::min(value.size(), room);
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo + 1) / 2;
-    if (fits(mid)) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return boundary(lo);
-}
 
 class TocWriter {
  public:
@@ -73,15 +47,6 @@ class TocWriter {
     out_.put(toc_string_encode(text));
     out_.put("\"\n");
   }
-  /// The entries of one table; a track's leave out the disc's fields.
-  void cdtext_entries(const CdTextTable& table, int track);
-  /// The disc's table of `language` as written, made when there is none.
-  CdTextTable& disc_table(int language);
-  /// The disc's CD-TEXT as written: its own, with each disc field a
-  /// written track holds where the disc has none of it.
-  void gather_disc_fields(int written);
-  void cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
-                        int track);
   /// Each REM entry as the comment line the reader takes back.
   void rem_comments(const std::vector<RemEntry>& rem, int track);
   /// FILE "name" with SWAP for little-endian raw audio, and a blank; the
@@ -105,95 +70,11 @@ class TocWriter {
   Losses* losses_;
   /// The files whose loss has been said.
   std::set<int> said_;
-  /// The disc's CD-TEXT as written (gather_disc_fields).
-  std::optional<CdTextTable> disc_cdtext_;
-  std::vector<CdTextLanguage> disc_languages_;
 };
 
-void TocWriter::cdtext_entries(const CdTextTable& table, int track) {
-  for (std::size_t index = 0; index < table.entries.size(); ++index) {
-    const CdTextEntry& entry = table.entries[index];
-    if (entry.keyword == nullptr) break;
-    if (!entry.value || (track > 0 && cdtext_disc_only(static_cast<int>(index)))) continue;
-    // The format's word for the first TOC_INFO field is TOC_INFO1.
-    const char* keyword = static_cast<int>(index) == TOC_INFO_FIELD ? "TOC_INFO1" : entry.keyword;
-    if (!entry.binary) {
-      TocTextLoss loss = TocTextLoss::NONE;
-      const std::size_t room = LineSource::MAX_LINE - std::string_view(keyword).size() - 3;  // KEYWORD "..."
-      std::string text = toc_string_encode(*entry.value, true, &loss);
-      if (text.size() > room) {
-        const std::size_t kept = cdtext_fit(*entry.value, room);
-        loss = TocTextLoss::NONE;
-        text = toc_string_encode(std::string_view(*entry.value).substr(0, kept), true, &loss);
-        lose(track, std::string(entry.keyword) + " is longer than a line of the format holds; it is cut to " +
-                        std::to_string(kept) + " of its " + std::to_string(entry.value->size()) + " bytes");
-      }
-      out_.put(keyword);
-      out_.put(" \"");
-      out_.put(text);
-      out_.put("\"\n");
-      if (loss == TocTextLoss::BEYOND_LATIN1) lose(track, std::string(entry.keyword) + " holds text that ISO-8859-1 cannot hold");
-      if (loss == TocTextLoss::READS_AS_UTF8) {
-        lose(track, std::string(entry.keyword) + " holds text whose ISO-8859-1 bytes read as UTF-8; it is written as UTF-8");
-      }
-      continue;
-    }
-    out_.printf("%s {", keyword);
-    for (std::size_t i = 0; i < entry.value->size(); ++i) {
-      out_.printf("%s%u", i == 0 ? " " : ", ", static_cast<unsigned char>((*entry.value)[i]));
-    }
-    out_.put(" }\n");
-  }
-}
 
-void TocWriter::cdtext_languages(const std::optional<CdTextTable>& first, const std::vector<CdTextLanguage>& others,
-                                 int track) {
-  out_.put("LANGUAGE 0 {\n");
-  if (first) cdtext_entries(*first, track);
-  out_.put("}\n");
-  for (const auto& l : others) {
-    out_.printf("LANGUAGE %d {\n", l.language);
-    cdtext_entries(l.table, track);
-    out_.put("}\n");
-  }
-}
 
-CdTextTable& TocWriter::disc_table(int language) {
-  if (language == 0) {
-    if (!disc_cdtext_) disc_cdtext_ = cdtext_create();
-    return *disc_cdtext_;
-  }
-  for (auto& l : disc_languages_) {
-    if (l.language == language) return l.table;
-  }
-  return disc_languages_.emplace_back(CdTextLanguage{language, cdtext_create()}).table;
-}
 
-void TocWriter::gather_disc_fields(int written) {
-  disc_cdtext_ = disc_.cdtext;
-  disc_languages_ = disc_.languages;
-  // A disc writer refuses GENRE and the like in a track's block: each goes
-  // to the disc, the first track's where tracks hold several; one the
-  // disc holds already is the same field again where its value is the
-  // same, and otherwise lost.
-  auto gather = [&](const CdTextTable& table, int language, int track) {
-    for (int k = 0; k < CDTEXT_KEYWORDS; ++k) {
-      const CdTextEntry& entry = table.entries[k];
-      if (!cdtext_disc_only(k) || !entry.value) continue;
-      CdTextEntry& disc = disc_table(language).entries[k];
-      if (!disc.value) {
-        disc = entry;
-      } else if (disc.value != entry.value || disc.binary != entry.binary) {
-        lose(track, std::string(entry.keyword) + " is a field of the disc alone, which has another; it is not written");
-      }
-    }
-  };
-  for (int i = 0; i < written; ++i) {
-    const Track& t = disc_.tracks[i];
-    if (t.cdtext) gather(*t.cdtext, 0, i + 1);
-    for (const auto& l : t.languages) gather(l.table, l.language, i + 1);
-  }
-}
 
 void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
   // The format has no such lines: each is a comment "// REM KEY VALUE",
@@ -411,7 +292,7 @@ void TocWriter::write() {
   rem_comments(disc_.rem, 0);
   // A disc holds 99 tracks; the rest are a loss.
   const int written = std::min(disc_.track_count(), MAX_TRACKS);
-  gather_disc_fields(written);
+  const TocDiscText disc_text = toc_disc_text(disc_, written, losses_);
   // CD-TEXT of any track brings the disc's block, which holds the
   // language map, and a block for every track.
   const bool cdtext = any_cdtext();
@@ -420,7 +301,7 @@ void TocWriter::write() {
     if (disc_.language_map.empty()) out_.put("0:9\n");
     for (const auto& m : disc_.language_map) out_.printf("%d:%s\n", m.language, m.code.empty() ? "9" : m.code.c_str());
     out_.put("}\n");
-    cdtext_languages(disc_cdtext_, disc_languages_, 0);
+    toc_cdtext_languages(out_, disc_text.cdtext, disc_text.languages, 0, losses_);
     out_.put("}\n");
   }
 
@@ -453,7 +334,7 @@ void TocWriter::write() {
     }
     if (cdtext) {
       out_.put("CD_TEXT {\n");
-      cdtext_languages(track.cdtext, track.languages, i + 1);
+      toc_cdtext_languages(out_, track.cdtext, track.languages, i + 1, losses_);
       out_.put("}\n");
     }
     rem_comments(track.rem, i + 1);

@@ -94,6 +94,17 @@ TEST(ChapterReaders, FfmetadataKeepsTheLastChaptersEnd) {
   EXPECT_EQ(r.disc->tracks[0].length, 0);
 }
 
+// An escaped line end goes on to the next line even where that line is
+// empty, as FFmpeg reads it: the value ends there, and the chapters after
+// it are read.
+TEST(ChapterReaders, FfmetadataValueGoesOnAcrossAnEmptyLine) {
+  const auto r = test::read_text(FORMAT_FFMETADATA,
+                                 ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/75\nSTART=0\nEND=75\ntitle=One\\\n\n"
+                                 "[CHAPTER]\nTIMEBASE=1/75\nSTART=75\nEND=150\ntitle=Two\n");
+  EXPECT_EQ(tracks(*r.disc), "0 One\n | 75 Two");
+  EXPECT_EQ(r.messages, "");
+}
+
 TEST(ChapterReaders, OgmChapters) {
   const auto r = test::read_text(FORMAT_OGM,
                                  "CHAPTER01=00:00:00.000\nCHAPTER01NAME=One\r\n"

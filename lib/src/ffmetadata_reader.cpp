@@ -46,6 +46,10 @@ class FfmetadataReader : public SheetReader {
     take(text, number, false);
   }
 
+  void empty_line(int number) override {
+    if (pending_) line("", number);
+  }
+
   void finish(int) override {
     if (pending_) store(pending_line_);
     std::vector<ReadChapter> chapters;

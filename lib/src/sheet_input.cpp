@@ -73,7 +73,11 @@ void read_lines(TextSource& text, const Format& format, const char* name, SheetR
                               cut.word().value_or("")});
     }
     // An empty line says nothing in any format.
-    if (!line.text.empty()) reader->line(line.text, line.number);
+    if (line.text.empty()) {
+      reader->empty_line(line.number);
+    } else {
+      reader->line(line.text, line.number);
+    }
     // Text that did not convert is said once, on the line it is in.
     if (!replacement_told && text.first_replacement() && *text.first_replacement() < line.end) {
       LineCutter cut(line.text);

@@ -71,20 +71,28 @@ std::optional<std::string> chapters_build(const sheet::Disc& disc, const Chapter
     at += *length;
   }
   std::vector<bool> own;  // whether each chapter is a track's own, not a gap's
+  // Where the chapter before lies on the timeline: the first chapter
+  // starts the recording at 0, but its points keep the order of the rest.
+  std::int64_t previous = 0;
   for (const auto& p : sheet::split_points(disc, settings.gaps, settings.hidden_apart)) {
     if (disc.tracks[p.track].mode != sheet::AUDIO || p.file < 0) continue;
     sheet::Chapter c;
-    c.start = list.chapters.empty() ? 0 : offset[p.file] + p.position;
+    const std::int64_t position = offset[p.file] + p.position;
+    c.start = list.chapters.empty() ? 0 : position;
     c.track = p.track + 1;
     if (p.kind == sheet::SplitPoint::TRACK) c.title = title_of(disc, p.track, settings.title_template);
     own.push_back(p.kind == sheet::SplitPoint::TRACK);
-    if (!list.chapters.empty() && c.start < list.chapters.back().start) {
-      return "track " + std::to_string(c.track) + " begins at " + timeline_text(c.start) + ", before track " +
-             std::to_string(list.chapters.back().track) + " at " + timeline_text(list.chapters.back().start);
+    if (!list.chapters.empty() && position < previous) {
+      return "track " + std::to_string(c.track) + " begins at " + timeline_text(position) + ", before track " +
+             std::to_string(list.chapters.back().track) + " at " + timeline_text(previous);
     }
+    previous = position;
     if (!list.chapters.empty()) list.chapters.back().end = c.start;
     list.chapters.push_back(std::move(c));
   }
+  // Points that all lie in no file (a track before the sheet's FILE line)
+  // make no chapter.
+  if (list.chapters.empty()) return "no audio track has a point in a file to make a chapter of";
   // The end: the last file's, else --length.
   const int last = files.back();
   std::optional<std::int64_t> end;

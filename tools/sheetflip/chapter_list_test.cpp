@@ -135,3 +135,37 @@ TEST(Chapters, LengthWords) {
 
 }  // namespace
 }  // namespace sheetflip
+
+namespace sheetflip {
+namespace {
+
+// Sheets whose points give no chapters, or give them out of order, are
+// errors whichever track is out of place; the first chapter's start at 0
+// does not hide where its track lies.
+TEST(Chapters, NoPointInAFileAndAnyTrackOutOfOrderAreErrors) {
+  const struct {
+    const char* what;
+    const char* sheet;
+    const char* want;
+  } cases[] = {
+      {"the only track begins before its FILE line",
+       "TRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"a.wav\" WAVE\nINDEX 02 00:10:00\n",
+       "error: no audio track has a point in a file to make a chapter of"},
+      {"track 1 after tracks 2 and 3",
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:30:00\nTRACK 02 AUDIO\nINDEX 01 00:10:00\n"
+       "TRACK 03 AUDIO\nINDEX 01 00:20:00\n",
+       "error: track 2 begins at 0:00:10.00, before track 1 at 0:00:30.00"},
+      {"track 3 before track 2",
+       "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:20:00\n"
+       "TRACK 03 AUDIO\nINDEX 01 00:10:00\n",
+       "error: track 3 begins at 0:00:10.00, before track 2 at 0:00:20.00"},
+      {"track 1 late but in order", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:05:00\nTRACK 02 AUDIO\nINDEX 01 00:10:00\n",
+       "0-750 01 | 750-4500 02"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(chapters(disc_from_text(c.sheet), with(PREPEND, true, "%n", 4500), {}), c.want) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace sheetflip

@@ -9,6 +9,7 @@
 
 #include "line_cutter.hpp"
 #include "line_source.hpp"
+#include "sheet/paths.hpp"
 #include "sheet/printable.hpp"
 #include "sheet/sheet_input.hpp"
 #include "text_source.hpp"
@@ -45,11 +46,10 @@ bool read_into(std::FILE* in, std::string& text, std::size_t limit) {
 /// The name a chapter file's audio is given: the chapter file's own
 /// without its directory and suffix ("audio" for standard input).
 std::string chapter_audio_name(const char* sheet_name) {
-  std::string_view name = sheet_name;
-  if (name == "-") return "audio";
-  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  if (const auto dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return name.empty() ? "audio" : std::string(name);
+  if (std::string_view(sheet_name) == "-") return "audio";
+  std::string name = base_name(sheet_name);
+  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+  return name.empty() ? "audio" : name;
 }
 
 /// Reads every line of the text with the line reader of the format into

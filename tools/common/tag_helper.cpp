@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "sheet/paths.hpp"
+
 namespace tool {
 
 namespace {
@@ -14,8 +16,7 @@ std::string find_helper() {
   char self[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
-    std::string dir(self, static_cast<std::size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
+    const std::string dir = sheet::directory_of(std::string_view(self, static_cast<std::size_t>(n))) + "/";
     for (const char* relative : {"../libexec/sheettools/sheettools-tags", "../tags/sheettools-tags"}) {
       if (::access((dir + relative).c_str(), X_OK) == 0) return dir + relative;
     }

@@ -355,9 +355,9 @@ void Checker::discid() {
     if (strcasecmp(r.key.c_str(), "DISCID") == 0) rem = &r;
   }
   if (rem == nullptr) return;
-  DiscToc toc;
-  if (disc_toc(disc_, disc_file_lengths(disc_, options_.directory), toc)) return;
-  const std::string id = freedb_id(toc);
+  tool::DiscToc toc;
+  if (tool::disc_toc(disc_, tool::disc_file_lengths(disc_, options_.directory), toc)) return;
+  const std::string id = tool::freedb_id(toc);
   if (strcasecmp(rem->value.c_str(), id.c_str()) != 0) {
     add(rem->line, Severity::WARNING, "discid",
         "REM DISCID " + rem->value + " is not the freedb ID of the sheet and its audio (" + id +

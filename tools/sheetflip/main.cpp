@@ -206,11 +206,11 @@ int write_chapters(const sheet::Disc& disc, const sheet::SheetFile& input, const
 
 /// The disc's IDs, one a line, from the sheet and its files' lengths.
 int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const sheet::SheetFile& output) {
-  sheetflip::DiscToc toc;
-  const auto lengths = sheetflip::disc_file_lengths(disc, sheet::sheet_directory(input.name));
-  if (const auto error = sheetflip::disc_toc(disc, lengths, toc)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
+  tool::DiscToc toc;
+  const auto lengths = tool::disc_file_lengths(disc, sheet::sheet_directory(input.name));
+  if (const auto error = tool::disc_toc(disc, lengths, toc)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
   std::string text;
-  if (const auto error = sheetflip::disc_ids_text(toc, text)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
+  if (const auto error = tool::disc_ids_text(toc, text)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
   if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "read_disc.hpp"
 #include "sheet/sheet.hpp"
 
-namespace sheetflip {
+namespace tool {
 namespace {
 
 using test_support::disc_from_text;
@@ -71,7 +71,7 @@ TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   // What makes no TOC says so.
   EXPECT_EQ(disc_toc(per_track, {std::nullopt, 80099}, toc),
             "the length of \"1.wav\" is not known (it is missing)");
-  EXPECT_EQ(disc_toc(per_track, {15213, tool::FileLength{tool::FileLength::State::UNREADABLE, 0, "its length is not known"}},
+  EXPECT_EQ(disc_toc(per_track, {15213, FileLength{FileLength::State::UNREADABLE, 0, "its length is not known"}},
                      toc),
             "the length of \"2.wav\" is not known (it cannot be read: its length is not known)");
   EXPECT_EQ(disc_toc(disc_from_text(EXAMPLE), {80000}, toc), "the audio ends before the last track begins");
@@ -88,7 +88,7 @@ TEST(DiscIds, ATocLibdiscidRefusesIsAnError) {
   const std::string two = one + "FILE \"b.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
   const struct {
     const std::string& sheet;
-    std::vector<tool::FileLength> lengths;
+    std::vector<FileLength> lengths;
     bool refused;
   } cases[] = {
       {one, {404850}, false},
@@ -121,7 +121,7 @@ TEST(DiscIds, SilenceInNoFileTakesItsRoom) {
   const struct {
     const char* what;
     std::string sheet;
-    std::vector<tool::FileLength> lengths;
+    std::vector<FileLength> lengths;
     std::vector<std::int64_t> starts;
     std::int64_t audio_end, end;
     sheet::SheetFormat format = sheet::FORMAT_CUE;
@@ -154,4 +154,4 @@ TEST(DiscIds, SilenceInNoFileTakesItsRoom) {
 }
 
 }  // namespace
-}  // namespace sheetflip
+}  // namespace tool

@@ -11,7 +11,7 @@
 #include "file_length.hpp"
 #include "sheet/printable.hpp"
 
-namespace sheetflip {
+namespace tool {
 
 namespace {
 
@@ -48,15 +48,17 @@ std::unique_ptr<DiscId, DiscIdFree> put(const DiscToc& toc, int last, std::int64
   return d;
 }
 
-/// The tracks MusicBrainz counts: all but a data track after the audio.
-int musicbrainz_last(const DiscToc& toc) {
+/// A libdiscid object of the tracks MusicBrainz counts: all but a data
+/// track after the audio, which ends the audio session.
+std::unique_ptr<DiscId, DiscIdFree> put_musicbrainz(const DiscToc& toc, std::string& error) {
   const int n = static_cast<int>(toc.starts.size());
-  return n > 1 && !toc.audio.back() ? n - 1 : n;
+  const int last = n > 1 && !toc.audio.back() ? n - 1 : n;
+  return put(toc, last, last < n ? toc.audio_end : toc.end, error);
 }
 
 }  // namespace
 
-std::vector<tool::FileLength> disc_file_lengths(const sheet::Disc& disc, const std::string& directory) {
+std::vector<FileLength> disc_file_lengths(const sheet::Disc& disc, const std::string& directory) {
   // The files that index points lie in; the others are not measured.
   std::vector<bool> used(disc.files.size());
   for (const auto& t : disc.tracks) {
@@ -64,14 +66,14 @@ std::vector<tool::FileLength> disc_file_lengths(const sheet::Disc& disc, const s
       if (p.file >= 0) used[p.file] = true;
     }
   }
-  std::vector<tool::FileLength> lengths(disc.files.size());
+  std::vector<FileLength> lengths(disc.files.size());
   for (std::size_t f = 0; f < disc.files.size(); ++f) {
-    if (used[f]) lengths[f] = tool::file_length(disc, static_cast<int>(f), directory);
+    if (used[f]) lengths[f] = file_length(disc, static_cast<int>(f), directory);
   }
   return lengths;
 }
 
-std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<tool::FileLength>& file_lengths,
+std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<FileLength>& file_lengths,
                                     DiscToc& toc) {
   toc = DiscToc{};
   if (disc.tracks.empty()) return "no tracks";
@@ -105,7 +107,7 @@ std::optional<std::string> disc_toc(const sheet::Disc& disc, const std::vector<t
       at += SESSION_GAP;
     }
     offset[f] = at;
-    const tool::FileLength measure = f < file_lengths.size() ? file_lengths[f] : tool::FileLength{};
+    const FileLength measure = f < file_lengths.size() ? file_lengths[f] : FileLength{};
     const auto length = measure.length();
     if (!length) {
       return "the length of \"" + sheet::printable(disc.files[f].name) + "\" is not known (it " + measure.unknown_words() + ")";
@@ -144,16 +146,9 @@ std::string freedb_id(const DiscToc& toc) {
   return id;
 }
 
-std::optional<std::string> disc_ids_text(const DiscToc& toc, std::string& text) {
-  text.clear();
-  const int mb_last = musicbrainz_last(toc);
-  std::string error;
-  const auto mb = put(toc, mb_last, mb_last < static_cast<int>(toc.starts.size()) ? toc.audio_end : toc.end, error);
-  if (!mb) return error;
-  text = std::string(discid_get_id(mb.get())) + "\n";
-  text += freedb_id(toc) + "\n";
-  // AccurateRip: the audio tracks' starts, the first taken as 1 where it
-  // is 0 for the second sum, and the disc's lead-out after them.
+std::string accuraterip_id(const DiscToc& toc) {
+  // The audio tracks' starts, the first taken as 1 where it is 0 for the
+  // second sum, and the disc's lead-out after them.
   std::uint32_t id1 = 0, id2 = 0;
   int n = 0;
   for (std::size_t i = 0; i < toc.starts.size(); ++i) {
@@ -167,9 +162,28 @@ std::optional<std::string> disc_ids_text(const DiscToc& toc, std::string& text) 
   id2 += static_cast<std::uint32_t>(toc.end) * static_cast<std::uint32_t>(toc.starts.size() + 1);
   char ar[48];
   std::snprintf(ar, sizeof ar, "%03d-%08" PRIx32 "-%08" PRIx32 "-%s", n, id1, id2, freedb_id(toc).c_str());
-  text += std::string(ar) + "\n";
+  return ar;
+}
+
+std::optional<std::string> musicbrainz_id(const DiscToc& toc, std::string& id) {
+  id.clear();
+  std::string error;
+  const auto mb = put_musicbrainz(toc, error);
+  if (!mb) return error;
+  id = discid_get_id(mb.get());
+  return std::nullopt;
+}
+
+std::optional<std::string> disc_ids_text(const DiscToc& toc, std::string& text) {
+  text.clear();
+  std::string error;
+  const auto mb = put_musicbrainz(toc, error);
+  if (!mb) return error;
+  text = std::string(discid_get_id(mb.get())) + "\n";
+  text += freedb_id(toc) + "\n";
+  text += accuraterip_id(toc) + "\n";
   text += std::string(discid_get_submission_url(mb.get())) + "\n";
   return std::nullopt;
 }
 
-}  // namespace sheetflip
+}  // namespace tool

@@ -147,21 +147,23 @@ std::string freedb_id(const DiscToc& toc) {
 }
 
 std::string accuraterip_id(const DiscToc& toc) {
-  // The audio tracks' starts, the first taken as 1 where it is 0 for the
-  // second sum, and the disc's lead-out after them.
-  std::uint32_t id1 = 0, id2 = 0;
-  int n = 0;
+  // The audio tracks alone, numbered among themselves: each one's start,
+  // and its start (taken as 1 where it is 0) times its number; then the
+  // disc's lead-out, after a data track too, as the one after the last.
+  // So the database's own ripper files a disc with a data track before or
+  // after the audio.
+  std::uint32_t id1 = 0, id2 = 0, n = 0;
   for (std::size_t i = 0; i < toc.starts.size(); ++i) {
     if (!toc.audio[i]) continue;
     const auto s = static_cast<std::uint32_t>(toc.starts[i]);
     id1 += s;
-    id2 += (s == 0 ? 1 : s) * static_cast<std::uint32_t>(i + 1);
-    ++n;
+    id2 += std::max<std::uint32_t>(s, 1) * ++n;
   }
-  id1 += static_cast<std::uint32_t>(toc.end);
-  id2 += static_cast<std::uint32_t>(toc.end) * static_cast<std::uint32_t>(toc.starts.size() + 1);
+  const auto end = static_cast<std::uint32_t>(toc.end);
+  id1 += end;
+  id2 += end * (n + 1);
   char ar[48];
-  std::snprintf(ar, sizeof ar, "%03d-%08" PRIx32 "-%08" PRIx32 "-%s", n, id1, id2, freedb_id(toc).c_str());
+  std::snprintf(ar, sizeof ar, "%03" PRIu32 "-%08" PRIx32 "-%08" PRIx32 "-%s", n, id1, id2, freedb_id(toc).c_str());
   return ar;
 }
 

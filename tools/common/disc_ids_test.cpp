@@ -42,6 +42,48 @@ TEST(DiscIds, TheWorkedExample) {
   discid_free(d);
 }
 
+// The AccurateRip IDs: the audio tracks' count, the sum of their starts
+// and the lead-out, the sum of each start (1 for 0) times the track's
+// number among the audio tracks and the lead-out times one more, and the
+// freedb ID. The data-track discs are two real ones, with the IDs that
+// EAC and dBpoweramp (whose maker keeps the database) give them, as a
+// user of both published them beside the discs' TOCs: an Enhanced CD of
+// ten audio tracks and a data track, and a game CD whose first track is
+// data, where the numbers count the audio tracks alone.
+TEST(DiscIds, AccurateRipIds) {
+  const struct {
+    const char* what;
+    DiscToc toc;
+    const char* id;
+  } cases[] = {
+      // 0 + 10000 + 20000 + 30000 = 0xea60; 1 + 2 x 10000 + 3 x 20000 +
+      // 4 x 30000 = 0x30d41; the freedb ID's digits of 2, 135 and 268
+      // seconds sum to 27 (0x1b), the disc is 400 seconds (0x190).
+      {"three tracks", {{0, 10000, 20000}, {true, true, true}, 30000, 30000}, "003-0000ea60-00030d41-1b019003"},
+      // 33 + 10000 + 20000 = 0x7551; 33 + 2 x 10000 + 3 x 20000 = 0x138a1.
+      {"a first track that begins after 0", {{33, 10000}, {true, true}, 20000, 20000}, "002-00007551-000138a1-0b010a02"},
+      {"an Enhanced CD",
+       {{0, 12617, 40337, 63075, 93260, 117965, 151715, 184190, 215110, 247305, 281585},
+        {true, true, true, true, true, true, true, true, true, true, false},
+        270185,
+        333651},
+       "010-00164419-00b9f6e2-9e11600b"},
+      {"a first track of data",
+       {{0,      66578,  76352,  85813,  93610,  103898, 115916, 124593, 134056, 142766,
+         151702, 160570, 169275, 178581, 188309, 196561, 206204, 214695, 223536, 225596,
+         226234, 232518, 239297, 239781, 244839, 254114, 259916, 261072, 261524},
+        {false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
+         true,  true, true, true, true, true, true, true, true, true, true, true, true, true},
+        261826,
+        261826},
+       "028-00517a54-05a845d2-af0da31d"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(accuraterip_id(c.toc), c.id) << c.what;
+    EXPECT_EQ(accuraterip_id(c.toc).substr(22), freedb_id(c.toc)) << c.what;
+  }
+}
+
 TEST(DiscIds, SeveralFilesAndAnEnhancedCd) {
   // The example as one file per track: the same disc.
   const auto per_track = disc_from_text(

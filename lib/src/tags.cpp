@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 extern char** environ;
@@ -94,6 +96,67 @@ std::optional<SheetFailure> tag_read(const SheetFile& sheet, Disc& disc, Diagnos
   if (status != 0) return SheetFailure{"unable to read the file's tags", path, 0};
   disc = sheet_read_bytes(text, FORMAT_CUE, sink).disc;
   if (disc.files.size() == 1) disc.files.front().name = base_name(path);
+  return std::nullopt;
+}
+
+namespace {
+
+/// The value of a line of the helper's, its escapes undone.
+std::string unescaped(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  return out;
+}
+
+/// The number a line gives, or none where it is not all digits.
+std::optional<std::int64_t> count_of(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18) return std::nullopt;
+  std::int64_t n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+std::optional<std::string> tag_info(const std::string& helper, const std::string& path, TagInfo& info) {
+  info = TagInfo{};
+  std::string text;
+  const int status = run_helper(helper, "info", path, "", text);
+  if (status == -1) return "its audio is read by sheettools-tags, which cannot be run";
+  if (status != 0) return "TagLib reads no audio in it";
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, blank), value = line.substr(blank + 1);
+    if (key == "tag") {
+      const std::size_t equals = value.find('=');
+      if (equals != std::string_view::npos) {
+        info.tags.emplace_back(unescaped(value.substr(0, equals)), unescaped(value.substr(equals + 1)));
+      }
+      continue;
+    }
+    const auto n = count_of(value);
+    if (!n) continue;
+    if (key == "rate") info.rate = static_cast<int>(std::min<std::int64_t>(*n, INT32_MAX));
+    if (key == "channels") info.channels = static_cast<int>(std::min<std::int64_t>(*n, INT32_MAX));
+    if (key == "bits") info.bits = static_cast<int>(std::min<std::int64_t>(*n, INT32_MAX));
+    if (key == "samples") info.samples = *n;
+    if (key == "milliseconds") info.milliseconds = *n;
+  }
   return std::nullopt;
 }
 

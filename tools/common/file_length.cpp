@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "sheet/files.hpp"
+#include "sheet/tags.hpp"
+#include "tag_helper.hpp"
 
 namespace tool {
 
@@ -23,6 +25,8 @@ struct SfInfo {
 
 constexpr int SFM_READ = 0x10;
 constexpr int SF_FORMAT_SUBMASK = 0xFFFF;
+constexpr int SF_FORMAT_TYPEMASK = 0x0FFF0000;
+constexpr int SF_FORMAT_MPEG = 0x230000;
 
 /// Bytes of one decoded sample of libsndfile's sample coding (the
 /// format's SUBMASK part), 0 for a coding of no fixed width.
@@ -61,25 +65,60 @@ FileLength measured(sheet::frames frames) { return FileLength{FileLength::State:
 
 FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason)}; }
 
-/// The regular file at `path` as libsndfile measures it.
-FileLength sndfile_length(const std::string& path) {
+/// A count of `samples` at `rate` in whole CD frames (taken down), or
+/// UNREADABLE where it is not known or longer than a sheet's time holds;
+/// the frames are counted without a product that could overflow.
+FileLength of_samples(std::int64_t samples, int rate, int channels, int sample_bytes) {
+  if (rate <= 0 || samples < 0) return unreadable("its length is not known");
+  const std::int64_t seconds = samples / rate, rest = samples % rate;
+  if (seconds > (INT32_MAX - 75) / 75) return unreadable("it is longer than a sheet's time holds");
+  FileLength length = measured(static_cast<sheet::frames>(seconds * 75 + rest * 75 / rate));
+  length.rate = rate;
+  length.channels = channels > 0 ? channels : 0;
+  length.sample_bytes = sample_bytes;
+  length.samples = samples;
+  return length;
+}
+
+/// The regular file at `path` as libsndfile measures it; `mpeg` tells
+/// whether it is MP3.
+FileLength sndfile_length(const std::string& path, bool& mpeg) {
+  mpeg = false;
   const Sndfile& lib = sndfile();
   if (lib.open == nullptr) return unreadable("libsndfile cannot be loaded");
   SfInfo info{};
   void* file = lib.open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return unreadable("libsndfile reads no audio in it");
   lib.close(file);
+  mpeg = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
   // A length that is not known (a file encoded to a pipe says the largest
-  // count there is) or that no sheet time holds cannot be measured; the
-  // frames are counted without a product that could overflow.
-  if (info.samplerate <= 0 || info.frames < 0) return unreadable("its length is not known");
-  const std::int64_t seconds = info.frames / info.samplerate, rest = info.frames % info.samplerate;
-  if (seconds > (INT32_MAX - 75) / 75) return unreadable("it is longer than a sheet's time holds");
-  FileLength length = measured(static_cast<sheet::frames>(seconds * 75 + rest * 75 / info.samplerate));
-  length.rate = info.samplerate;
-  length.channels = info.channels > 0 ? info.channels : 0;
-  length.sample_bytes = sample_width(info.format & SF_FORMAT_SUBMASK);
+  // count there is) cannot be measured.
+  return of_samples(info.frames, info.samplerate, info.channels, sample_width(info.format & SF_FORMAT_SUBMASK));
+}
+
+/// The regular file at `path` as TagLib measures it, through the tag
+/// helper; `fallback` where TagLib reads no length in it.
+FileLength taglib_length(const std::string& path, FileLength fallback) {
+  sheet::TagInfo info;
+  if (sheet::tag_info(tag_helper(), path, info) || info.rate <= 0) return fallback;
+  const int bytes = info.bits > 0 ? (info.bits + 7) / 8 : 0;
+  if (info.samples) return of_samples(*info.samples, info.rate, info.channels, bytes);
+  if (!info.milliseconds || *info.milliseconds <= 0) return fallback;
+  // To the millisecond: the samples to the nearest.
+  const std::int64_t ms = *info.milliseconds;
+  FileLength length = of_samples(ms / 1000 * info.rate + (ms % 1000 * info.rate + 500) / 1000, info.rate, info.channels, bytes);
+  length.exact = false;
   return length;
+}
+
+/// The regular file at `path` as libsndfile measures it, else (with
+/// `taglib`, and for MP3) as TagLib does; libsndfile's reason where
+/// neither measures it.
+FileLength regular_audio_length(const std::string& path, bool taglib) {
+  bool mpeg = false;
+  FileLength length = sndfile_length(path, mpeg);
+  if (!taglib || (length.state == FileLength::State::MEASURED && !mpeg)) return length;
+  return taglib_length(path, length);
 }
 
 /// The mode of the first track that begins in the file, audio where none does.
@@ -99,12 +138,10 @@ FileLength file_length(const sheet::Disc& disc, int file, const std::string& dir
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file"};
   if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
-  FileLength length = sndfile_length(path);
   const sheet::AudioCoding coding = sheet::audio_kind(entry).coding;
-  if (length.state == FileLength::State::MEASURED ||
-      (coding != sheet::AudioCoding::RAW_LITTLE && coding != sheet::AudioCoding::RAW_BIG)) {
-    return length;
-  }
+  const bool raw = coding == sheet::AudioCoding::RAW_LITTLE || coding == sheet::AudioCoding::RAW_BIG;
+  FileLength length = regular_audio_length(path, !raw);
+  if (length.state == FileLength::State::MEASURED || !raw) return length;
   // Raw data or audio, as a disc writer reads it: its size in blocks.
   const sheet::TrackMode mode = first_mode(disc, file);
   const int block = sheet::track_mode_words(mode).block;
@@ -116,6 +153,13 @@ FileLength file_length(const sheet::Disc& disc, int file, const std::string& dir
     length.sample_bytes = 2;
   }
   return length;
+}
+
+FileLength audio_length(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return FileLength{FileLength::State::MISSING, 0, "there is no such file"};
+  if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
+  return regular_audio_length(path, true);
 }
 
 }  // namespace tool

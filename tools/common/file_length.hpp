@@ -1,10 +1,11 @@
 // The length of a file a sheet names, in CD frames, and how its audio
 // decodes: the one measure that the check, the chapters, the disc IDs and
 // splitmarks (--ends, -F bytes) all take.
-// Audio is measured as libsndfile reads it (WAVE, AIFF, FLAC and the rest
-// it knows), a raw file by its size. libsndfile is loaded the first time
-// a file that is there is measured, so that a run that measures nothing
-// pays nothing for it.
+// Audio is measured as libsndfile reads it (WAVE, AIFF, FLAC, Ogg and the
+// rest it knows), else as TagLib reads it through the tag helper (WavPack
+// exactly; MP3 and MP4 to the millisecond), a raw file by its size.
+// libsndfile is loaded the first time a file that is there is measured,
+// so that a run that measures nothing pays nothing for it.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,11 @@ struct FileLength {
   int rate = 0;
   int channels = 0;
   int sample_bytes = 0;
+  /// For MEASURED audio: its sample frames at `rate`; -1 for raw data.
+  std::int64_t samples = -1;
+  /// Whether `samples` is the file's count (false: a length to the
+  /// millisecond, as an MP3 or MP4 file's header gives it).
+  bool exact = true;
 
   FileLength() = default;
   FileLength(State s, sheet::frames f, std::string r) : state(s), frames(f), reason(std::move(r)) {}
@@ -82,5 +88,13 @@ struct FileLength {
 /// audio libsndfile knows of a known length and is not raw, or is longer
 /// than a sheet's time holds. A missing file loads no library.
 FileLength file_length(const sheet::Disc& disc, int file, const std::string& directory);
+
+/// The audio file at `path`: as libsndfile reads it, its count of samples
+/// exact, except an MP3 file's (whose decoded count depends on the
+/// decoder's handling of the encoder's delay); else as TagLib reads it
+/// through the tag helper: WavPack, FLAC, WAVE and AIFF exactly, MP3, MP4
+/// and the rest to the millisecond (`exact` false). MISSING where nothing
+/// is there; UNREADABLE for no regular file, or audio neither reads.
+FileLength audio_length(const std::string& path);
 
 }  // namespace tool

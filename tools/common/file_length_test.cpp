@@ -157,5 +157,55 @@ TEST(FileLength, GivesHowTheAudioDecodes) {
   EXPECT_EQ(file_length(gone, 0, dir.path()).byte_offset(0), std::nullopt);
 }
 
+// The measure of one audio file by its path: the sample count exact where
+// the container holds it (libsndfile's WAVE and FLAC, TagLib's WavPack),
+// to the millisecond for MP3, and an error for what holds no audio.
+TEST(FileLength, MeasuresAnAudioFileInSamples) {
+  for (const char* tool : {"sox", "wavpack", "ffmpeg"}) {
+    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+      GTEST_SKIP() << tool << " is not installed";
+    }
+  }
+  test_support::TempDir dir;
+  // sox counts synth's samples at the input's rate: -r before -n.
+  const auto sox = [&](const std::string& name, int rate, long samples) {
+    return "sox -q -r " + std::to_string(rate) + " -c 2 -n -b 16 " + dir.path(name) + " synth " +
+           std::to_string(samples) + "s sine 440 vol 0.5";
+  };
+  ASSERT_EQ(std::system(sox("a44.wav", 44100, 44101).c_str()), 0);
+  ASSERT_EQ(std::system(sox("a48.wav", 48000, 48001).c_str()), 0);
+  ASSERT_EQ(std::system(sox("a48.flac", 48000, 48001).c_str()), 0);
+  ASSERT_EQ(std::system(("wavpack -q -y " + dir.path("a44.wav") + " -o " + dir.path("a44.wv")).c_str()), 0);
+  ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=2 " + dir.path("a.mp3")).c_str()), 0);
+  dir.file("noise.wv", "wvpk and nothing after it");
+  const struct {
+    const char* name;
+    State state;
+    std::int64_t samples;
+    int rate;
+    sheet::frames frames;
+    bool exact = true;
+  } cases[] = {
+      {"a44.wav", State::MEASURED, 44101, 44100, 75},
+      {"a48.wav", State::MEASURED, 48001, 48000, 75},
+      {"a48.flac", State::MEASURED, 48001, 48000, 75},
+      {"a44.wv", State::MEASURED, 44101, 44100, 75},
+      // 2 s at 44,100 Hz in whole MP3 frames of 1,152 samples, the
+      // encoder's delay with them (78 frames, 2.037551 s, as ffprobe's
+      // duration): TagLib's 2,038 ms, 89,876 samples to the nearest.
+      {"a.mp3", State::MEASURED, 89876, 44100, 152, false},
+      {"noise.wv", State::UNREADABLE, -1, 0, 0},
+      {"gone.wv", State::MISSING, -1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const FileLength length = audio_length(dir.path(c.name));
+    EXPECT_EQ(length.state, c.state) << c.name << ": " << length.reason;
+    EXPECT_EQ(length.samples, c.samples) << c.name;
+    EXPECT_EQ(length.rate, c.rate) << c.name;
+    EXPECT_EQ(length.frames, c.frames) << c.name;
+    if (c.state == State::MEASURED) EXPECT_EQ(length.exact, c.exact) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tool

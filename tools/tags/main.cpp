@@ -7,8 +7,16 @@
 //   sheettools-tags set FILE   sets it to standard input, in a copy of the
 //                              file that replaces it once saved; status 2
 //                              when it cannot be
+//   sheettools-tags info FILE  prints the file's audio and tags, one a
+//                              line (sheet/tags.hpp reads them); status 2
+//                              when TagLib cannot open it
 #include <fcntl.h>
+#include <aifffile.h>
 #include <fileref.h>
+#include <flacfile.h>
+#include <oggflacfile.h>
+#include <wavfile.h>
+#include <wavpackfile.h>
 #include <tpropertymap.h>
 #include <unistd.h>
 
@@ -38,6 +46,87 @@ int get(const char* path) {
   if (it == properties.end() || it->second.isEmpty()) return 3;
   const std::string value = it->second.front().to8Bit(true);
   std::fwrite(value.data(), 1, value.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+/// The value with backslash, line end and carriage return escaped, so
+/// that it takes one line.
+std::string one_line(const std::string& value) {
+  std::string out;
+  for (const char c : value) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+/// The exact count of sample frames where the container's header gives
+/// it (FLAC's STREAMINFO, WavPack's header, WAVE and AIFF's chunks), else
+/// -1. A FLAC file encoded to a pipe says 0 samples, and a WavPack file
+/// the largest count, for a length not known.
+long long exact_samples(TagLib::File* file) {
+  if (auto* f = dynamic_cast<TagLib::FLAC::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    const auto n = f->audioProperties()->sampleFrames();
+    return n == 0 ? -1 : static_cast<long long>(n);
+  }
+  if (auto* f = dynamic_cast<TagLib::WavPack::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    const auto n = f->audioProperties()->sampleFrames();
+    return n == 0xFFFFFFFFu ? -1 : static_cast<long long>(n);
+  }
+  if (auto* f = dynamic_cast<TagLib::RIFF::WAV::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    return f->audioProperties()->sampleFrames();
+  }
+  if (auto* f = dynamic_cast<TagLib::RIFF::AIFF::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    return f->audioProperties()->sampleFrames();
+  }
+  return -1;
+}
+
+/// The bits of one sample where the container says them, else 0.
+int sample_bits(TagLib::File* file) {
+  if (auto* f = dynamic_cast<TagLib::FLAC::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    return f->audioProperties()->bitsPerSample();
+  }
+  if (auto* f = dynamic_cast<TagLib::WavPack::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    return f->audioProperties()->bitsPerSample();
+  }
+  if (auto* f = dynamic_cast<TagLib::RIFF::WAV::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    return f->audioProperties()->bitsPerSample();
+  }
+  if (auto* f = dynamic_cast<TagLib::RIFF::AIFF::File*>(file); f != nullptr && f->audioProperties() != nullptr) {
+    return f->audioProperties()->bitsPerSample();
+  }
+  return 0;
+}
+
+/// "rate N", "channels N", "bits N", then "samples N" where the count is
+/// exact, else "milliseconds N"; then "tag KEY=VALUE" for each value of
+/// each tag, a value on one line (one_line).
+int info(const char* path) {
+  TagLib::FileRef file(path, true, TagLib::AudioProperties::Accurate);
+  if (file.isNull() || file.file() == nullptr || !file.file()->isValid()) {
+    std::fprintf(stderr, "sheettools-tags: not a file TagLib reads: %s\n", path);
+    return 2;
+  }
+  std::string out;
+  if (const TagLib::AudioProperties* audio = file.audioProperties()) {
+    out += "rate " + std::to_string(audio->sampleRate()) + "\n";
+    out += "channels " + std::to_string(audio->channels()) + "\n";
+    out += "bits " + std::to_string(sample_bits(file.file())) + "\n";
+    const long long samples = exact_samples(file.file());
+    if (samples >= 0) {
+      out += "samples " + std::to_string(samples) + "\n";
+    } else {
+      out += "milliseconds " + std::to_string(audio->lengthInMilliseconds()) + "\n";
+    }
+  }
+  const TagLib::PropertyMap properties = file.file()->properties();
+  for (const auto& [key, values] : properties) {
+    for (const auto& value : values) out += "tag " + one_line(key.to8Bit(true)) + "=" + one_line(value.to8Bit(true)) + "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
@@ -98,6 +187,7 @@ int main(int argc, char** argv) {
   tool::remove_temporaries_on_stop();
   if (argc == 3 && std::strcmp(argv[1], "get") == 0) return get(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "set") == 0) return set(argv[2]);
-  std::fputs("usage: sheettools-tags get|set FILE\n", stderr);
+  if (argc == 3 && std::strcmp(argv[1], "info") == 0) return info(argv[2]);
+  std::fputs("usage: sheettools-tags get|set|info FILE\n", stderr);
   return 1;
 }

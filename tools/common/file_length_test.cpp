@@ -203,7 +203,9 @@ TEST(FileLength, MeasuresAnAudioFileInSamples) {
     EXPECT_EQ(length.samples, c.samples) << c.name;
     EXPECT_EQ(length.rate, c.rate) << c.name;
     EXPECT_EQ(length.frames, c.frames) << c.name;
-    if (c.state == State::MEASURED) EXPECT_EQ(length.exact, c.exact) << c.name;
+    if (c.state == State::MEASURED) {
+      EXPECT_EQ(length.exact, c.exact) << c.name;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "chapter_list.hpp"
@@ -12,6 +13,7 @@
 #include "check.hpp"
 #include "cli.hpp"
 #include "file_length.hpp"
+#include "from_files.hpp"
 #include "option_table.hpp"
 #include "say.hpp"
 #include "tag_helper.hpp"
@@ -30,7 +32,7 @@ namespace {
 
 // Long options without a letter.
 constexpr int BOM = 1000, FOR = 1001, JSON = 1002, TITLE = 1003, LENGTH = 1004, NO_HTOA = 1005;
-constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8, EMBED = 16;  // the usage forms
+constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8, EMBED = 16, MAKE = 32;  // the usage forms
 
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
@@ -45,15 +47,17 @@ const std::string CHECK_FORM = "-c [-t " + SHEET_WORDS + "] -f <file>";
 const std::string CHAPTERS_FORM = "[-t <format>] -f <infile> -t " + CHAPTER_WORDS + " -f <outfile>";
 const std::string IDS_FORM = "[-t <format>] -f <infile> -t " + PRODUCT_WORDS + " -f <outfile>";
 const std::string EMBED_FORM = "[-t <format>] -f <infile> -t " + CONTAINER_WORDS + " -f <file.flac>";
+const std::string MAKE_FORM = "-m [-c] [-t " + SHEET_WORDS + "|" + CHAPTER_WORDS + "|" + PRODUCT_WORDS +
+                              "] -f <outfile> <audiofile>...";
 
 const tool::OptionTable OPTIONS = {
     "sheetflip",
     {
         {'v', nullptr, nullptr, "say the input's encoding where it is not UTF-8, and files found by other names", nullptr,
-         nullptr, CONVERT | CHECK | CHAPTERS | IDS | EMBED},
+         nullptr, CONVERT | CHECK | CHAPTERS | IDS | EMBED | MAKE},
         {'s', "strict", nullptr, "make any loss of the conversion an error, and write nothing", nullptr, nullptr,
-         CONVERT | CHAPTERS | EMBED},
-        {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT},
+         CONVERT | CHAPTERS | EMBED | MAKE},
+        {BOM, "bom", nullptr, "put a UTF-8 byte-order mark before a CUE sheet", nullptr, nullptr, CONVERT | MAKE},
         {'e', "encoding", "encoding", "the input's text encoding (found if not given)", nullptr, nullptr,
          CONVERT | CHECK | CHAPTERS | IDS | EMBED},
         {'g', "gaps", "mode", "chapters: where a track's gap (INDEX 00) goes, as splitmarks -g has it (default append)", GAP_WORDS,
@@ -67,7 +71,9 @@ const tool::OptionTable OPTIONS = {
         {'W', nullptr, nullptr, "with -c, count warnings as errors", nullptr, nullptr, CHECK},
         {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
         {JSON, "json", nullptr, "with -c, print findings as JSON Lines", nullptr, nullptr, CHECK},
-        {'c', "check", nullptr, "check one sheet and write none", nullptr, nullptr, 0},
+        {'c', "check", nullptr, "check one sheet and write none; with -m, check the sheet made", nullptr, nullptr, 0},
+        {'m', "make", nullptr, "make a sheet of the audio files named after the options, a track each, from their lengths and tags",
+         nullptr, nullptr, 0},
         {'t', nullptr, "format", "the format of the side whose -f comes next", tool::all_format_words(), "sheet format", 0},
         {'f', nullptr, "file", "the input, then the output; - is standard input or output", nullptr, nullptr, 0},
         // trackmove's option string, which has no part here: refused with
@@ -78,7 +84,8 @@ const tool::OptionTable OPTIONS = {
      {CHECK, CHECK_FORM.c_str()},
      {CHAPTERS, CHAPTERS_FORM.c_str()},
      {IDS, IDS_FORM.c_str()},
-     {EMBED, EMBED_FORM.c_str()}},
+     {EMBED, EMBED_FORM.c_str()},
+     {MAKE, MAKE_FORM.c_str()}},
 };
 
 void usage(std::FILE* out) { std::fputs(tool::usage_text(OPTIONS).c_str(), out); }
@@ -272,13 +279,102 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   return 0;
 }
 
+/// `path` as a sheet in the directory `sheet_directory` names it: by its
+/// path from there where both are relative or both absolute, else as given.
+std::string name_from(const std::string& sheet_directory, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path from = fs::absolute(sheet_directory, ec);
+  const fs::path to = fs::absolute(path, ec);
+  if (ec) return path;
+  const fs::path relative = to.lexically_normal().lexically_relative(from.lexically_normal());
+  return relative.empty() ? path : relative.generic_string();
+}
+
+/// sheetflip -m: the sheet, chapter file or disc IDs of the audio files
+/// `paths`, a track each, into `output`; with `checking`, the sheet made
+/// is checked as -c checks it. Each file is measured and its tags read
+/// first: one that cannot be measured is an error that names it, and
+/// nothing is written.
+int make(const std::vector<std::string>& paths, sheet::SheetFile output, const sheet::WriteOptions& write,
+         const sheetflip::ChapterSettings& settings, const Check& checking, bool verbose, bool strict) {
+  if (output.format == sheet::FORMAT_UNKNOWN) output.format = sheet::format_from_name(output.name);
+  const bool chapters = sheet::format_is(output.format, sheet::FormatKind::CHAPTERS);
+  const bool ids = sheet::format_is(output.format, sheet::FormatKind::PRODUCT);
+  if (sheet::format_is(output.format, sheet::FormatKind::CONTAINER)) {
+    tool::option_error(OPTIONS, 'm', "makes a sheet, chapter file or disc IDs, not a sheet inside an audio file");
+  }
+  if (checking.on && (chapters || ids)) tool::option_error(OPTIONS, 'c', "checks a CUE sheet or TOC file that -m made");
+  if (checking.on && std::string(output.name) == "-") {
+    tool::option_error(OPTIONS, 'c', "checks the sheet -m writes to a file: -f names it");
+  }
+  const std::string directory = sheet::sheet_directory(output.name);
+  std::vector<sheetflip::SourceFile> files;
+  std::vector<std::string> inexact;
+  bool unmeasured = false;
+  for (const std::string& path : paths) {
+    sheetflip::SourceFile file{name_from(directory, path), tool::audio_length(path), {}};
+    if (!file.length.length() || file.length.samples < 0) {
+      const std::string why = file.length.state == tool::FileLength::State::MEASURED ? "it holds no audio"
+                                                                                     : file.length.unknown_words();
+      tool::say_failure(sheet::SheetFailure{"the audio file " + why + ", and no sheet is made", path, 0});
+      unmeasured = true;
+      continue;
+    }
+    if (!file.length.exact) inexact.push_back(path);
+    sheet::TagInfo info;
+    if (!sheet::tag_info(tool::tag_helper(), path, info)) file.tags = std::move(info.tags);
+    files.push_back(std::move(file));
+  }
+  if (unmeasured) return 1;
+  if (!inexact.empty()) {
+    tool::warn(sheet::printable(inexact.front()) +
+               (inexact.size() > 1 ? " and " + std::to_string(inexact.size() - 1) + " more files are" : " is") +
+               " measured to the millisecond (TagLib's length), not exact to the sample");
+  }
+  const bool toc = output.format == sheet::FORMAT_TOC;
+  sheetflip::MadeDisc made =
+      sheetflip::disc_from_files(files, chapters || ids ? sheetflip::Timeline::NEAREST : sheetflip::Timeline::CUT);
+  if (verbose) {
+    static constexpr const char* ORDERS[] = {"the files' track numbers", "the natural order of the files' names",
+                                             "the order the files are given in"};
+    std::fprintf(stderr, "%s: the tracks are in %s: %s\n", sheet::printable(output.name).c_str(),
+                 ORDERS[static_cast<int>(made.order)], sheet::printable(made.order_why).c_str());
+  }
+  const sheet::Disc& disc = made.disc;
+  // A CUE track runs to its file's end: no length is lost.
+  sheet::Losses losses = toc || chapters || ids ? made.losses : sheet::Losses{};
+  std::string text;
+  if (chapters) {
+    sheet::ChapterList list;
+    if (const auto error = sheetflip::chapters_build(disc, settings, made.lengths, output.format, list, &losses)) {
+      tool::fail(sheet::SheetFailure{*error, output.name, 0});
+    }
+    text = sheet::chapters_text(list, output.format, &losses);
+  } else if (ids) {
+    tool::DiscToc disc_toc;
+    if (const auto error = tool::disc_toc(disc, made.lengths, disc_toc)) {
+      tool::fail(sheet::SheetFailure{*error, output.name, 0});
+    }
+    if (const auto error = tool::disc_ids_text(disc_toc, text)) tool::fail(sheet::SheetFailure{*error, output.name, 0});
+  } else {
+    sheet::WriteOptions options = write;
+    for (int f = 0; f < disc.track_count(); ++f) options.lengths[f] = disc.tracks[f].length;
+    if (const auto failure = sheet::sheet_render(disc, output, options, text, &losses)) tool::fail(*failure);
+  }
+  if (!say_losses(losses, strict)) return 1;
+  if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
+  if (checking.on) return check(sheet::SheetFile{output.name, output.format}, checking, verbose);
+  return 0;
+}
+
 int run(int argc, char** argv) {
   sheet::SheetFile input, output;
   sheet::WriteOptions write;
   Check checking;
   sheetflip::ChapterSettings chapters;
   int chapter_option = 0;  // the last option given that only chapters take
-  bool verbose = false, strict = false;
+  bool verbose = false, strict = false, making = false;
   tool::TableReader options(OPTIONS, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     sheet::SheetFile& side = input.name == nullptr ? input : output;
@@ -290,6 +386,7 @@ int run(int argc, char** argv) {
       case 's': strict = true; break;
       case BOM: write.bom = true; break;
       case 'c': checking.on = true; break;
+      case 'm': making = true; break;
       case 'W': checking.werror = true; break;
       case JSON: checking.json = true; break;
       case FOR:
@@ -315,6 +412,19 @@ int run(int argc, char** argv) {
     }
   }
   if (argc == 1) tool::usage_exit(0);
+  if (making) {
+    // The one -f names the output; the audio files follow the options.
+    if (output.name != nullptr) tool::option_error(OPTIONS, 'm', "makes one output of the audio files: one -f");
+    if (input.name == nullptr) tool::command_error(OPTIONS, "no output: -f names it");
+    if (options.operands() == argc) tool::command_error(OPTIONS, "no audio files: name them after the options");
+    if (chapter_option != 0 && !sheet::format_is(input.format, sheet::FormatKind::CHAPTERS)) {
+      tool::option_error(OPTIONS, chapter_option,
+                         "only for a chapter file (-t " + tool::format_words_text(sheet::FormatKind::CHAPTERS, ", ") + ")");
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    return make(std::vector<std::string>(argv + options.operands(), argv + argc), input, write, chapters, checking,
+                verbose, strict);
+  }
   if (options.operands() < argc) {
     tool::command_error(OPTIONS, std::string("unexpected argument '") + argv[options.operands()] + "'");
   }

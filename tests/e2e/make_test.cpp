@@ -156,7 +156,10 @@ TEST(Make, AnM4bOfMp3FilesHasAChapterEach) {
   argv.insert(argv.end(), names.begin(), names.end());
   const auto made = run(argv, e2e::in_dir(dir.path()));
   ASSERT_EQ(made.status, 0) << made.err;
-  ASSERT_TRUE(shell("for f in part*.mp3; do echo \"file '$f'\"; done > list.txt", dir.path()));
+  // The files in the sheet's order, as the README has it.
+  ASSERT_TRUE(shell("sheetflip=" SHEETFLIP "; $sheetflip -m -t cue -f - part*.mp3 | sed -n \"s/^FILE \\\"\\(.*\\)\\\" MP3$/file '\\1'/p\" > list.txt",
+                    dir.path()));
+  EXPECT_EQ(e2e::slurp(dir.path("list.txt")), "file 'part1.mp3'\nfile 'part2.mp3'\nfile 'part3.mp3'\nfile 'part4.mp3'\nfile 'part5.mp3'\n");
   ASSERT_TRUE(shell("ffmpeg -loglevel error -f concat -safe 0 -i list.txt -i chapters.txt -map 0:a -map_metadata 1 "
                     "-c:a aac -b:a 64k book.m4b",
                     dir.path()));

@@ -84,7 +84,9 @@ TEST(Sheetflip, UsageAndSyntaxErrors) {
             "[--length time] [-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f "
             "<outfile>\n"
             "   or: sheetflip [-v] [-e encoding] [-t <format>] -f <infile> -t discid -f <outfile>\n"
-            "   or: sheetflip [-v] [-s] [-e encoding] [-t <format>] -f <infile> -t flac|tag -f <file.flac>\n");
+            "   or: sheetflip [-v] [-s] [-e encoding] [-t <format>] -f <infile> -t flac|tag -f <file.flac>\n"
+            "   or: sheetflip [-v] [-s] [--bom] [--title template] -m [-c] "
+            "[-t cue|toc|ffmetadata|mkvxml|ogm|podcast|audacity|timestamps|discid] -f <outfile> <audiofile>...\n");
   EXPECT_EQ(usage.status, 0);
 
   e2e::TempDir dir;

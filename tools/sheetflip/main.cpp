@@ -65,7 +65,7 @@ const tool::OptionTable OPTIONS = {
         {NO_HTOA, "no-htoa", nullptr, "chapters: with -g append or split, leave audio before track 1 with track 1",
          nullptr, nullptr, CHAPTERS},
         {TITLE, "title", "template", "chapters: each title from the template, as trackmove's (default %t)", nullptr,
-         nullptr, CHAPTERS},
+         nullptr, CHAPTERS | MAKE},
         {LENGTH, "length", "time", "chapters: the recording's length ([H:]MM:SS[.fff] or seconds) where it cannot be measured",
          nullptr, nullptr, CHAPTERS},
         {'W', nullptr, nullptr, "with -c, count warnings as errors", nullptr, nullptr, CHECK},

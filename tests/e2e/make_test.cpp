@@ -166,7 +166,7 @@ TEST(Make, AnM4bOfMp3FilesHasAChapterEach) {
   const auto probe = run({"/usr/bin/env", "ffprobe", "-v", "error", "-show_chapters", "-of", "csv=p=0", "book.m4b"}, e2e::in_dir(dir.path()));
   ASSERT_EQ(probe.status, 0) << probe.err;
   // Where each file begins in the book: after the durations ffprobe gives
-  // of those before it, to within half a CD frame.
+  // of those before it, to within half a CD frame and the milliseconds.
   double at = 0;
   std::istringstream lines(probe.out);
   std::string line;
@@ -178,7 +178,8 @@ TEST(Make, AnM4bOfMp3FilesHasAChapterEach) {
     for (std::string f; std::getline(split, f, ',');) fields.push_back(f);
     ASSERT_EQ(fields.size(), 7u) << line;
     EXPECT_EQ(fields[6], "Part " + std::to_string(i));
-    EXPECT_NEAR(std::stod(fields[3]), at, 1.0 / 150 + 0.0005) << line;
+    // Half a frame, the book's milliseconds, and TagLib's of each file before.
+    EXPECT_NEAR(std::stod(fields[3]), at, 1.0 / 150 + 0.0005 * i) << line;
     const auto duration = run({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", names[i - 1]},
                               e2e::in_dir(dir.path()));
     at += std::stod(duration.out);

@@ -18,33 +18,6 @@
 
 namespace trackmove {
 
-int rename_noreplace_fallback(const char* from, const char* to) {
-  if (link(from, to) == 0) {
-    if (unlink(from) == 0) return 0;
-    const int error = errno;
-    unlink(to);
-    errno = error;
-    return -1;
-  }
-  if (errno != EPERM && errno != EMLINK && errno != ENOTSUP) return -1;
-  // Directories and file systems without hard links: check, then rename.
-  struct stat st;
-  if (lstat(to, &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  if (errno != ENOENT) return -1;
-  return std::rename(from, to);
-}
-
-int rename_noreplace(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
-#endif
-  return rename_noreplace_fallback(from, to);
-}
-
 namespace {
 
 void rename_error(const std::string& from, const std::string& to, const std::string& why) {

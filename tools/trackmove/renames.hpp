@@ -6,17 +6,13 @@
 
 #include "names.hpp"
 #include "settings.hpp"
+#include "sheet/replace_file.hpp"
 
 namespace trackmove {
 
-/// Renames `from` to `to` only if no entry named `to` exists, as one step
-/// where the system allows it. 0 on success, else -1 with errno set.
-int rename_noreplace(const char* from, const char* to);
-
-/// The fallback where the one-step rename is not available: a hard link
-/// (which fails on an existing name) then removing the old name; for
-/// entries that cannot be linked, a check for the name and then rename.
-int rename_noreplace_fallback(const char* from, const char* to);
+/// The renames without replacing, as the library has them.
+using sheet::rename_noreplace;
+using sheet::rename_noreplace_fallback;
 
 /// Checks the whole batch: each old file is there and is a regular file,
 /// no file is given twice (by any path), each new name is one a file

@@ -1,6 +1,8 @@
 // Renaming the pairs: never over an existing name, every failure said.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,18 @@ using sheet::rename_noreplace_fallback;
 /// change on a case-blind file system), which a plain rename takes.
 bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names,
                    std::vector<bool>* itself = nullptr);
+
+/// Why no new file can be put in the directory `dir`, or empty: it is
+/// not there (or no directory), the process may not write into it, or,
+/// where `device` is given, it is on another file system than that.
+std::string directory_refusal(const std::string& dir, const dev_t* device);
+
+/// Checks the names of a batch of new files (made, not renamed): each is
+/// one a file system takes, no two pieces get one name, none is taken
+/// already, and its directory passes directory_refusal. Each problem is
+/// one line on stderr ("error: unable to write \"NAME\": WHY"); false
+/// if there is any.
+bool new_names_check(const std::vector<NewName>& names, const dev_t* device = nullptr);
 
 /// Checks the batch; when it is fine, in test mode reports each rename and
 /// makes none, else reports (verbose) and makes each rename in order with

@@ -11,7 +11,10 @@
 #include <thread>
 
 #include "cli.hpp"
+#include "sheet/cue.hpp"
 #include "sheet/files.hpp"
+#include "sheet/layout.hpp"
+#include "sheet/paths.hpp"
 #include "sheet/printable.hpp"
 #include "stop_signals.hpp"
 
@@ -309,6 +312,28 @@ std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::v
     report.push_back(sheet::printable(targets[k]) + line);
   }
   return report;
+}
+
+void sheet_add(const sheet::Disc& disc, const Image& image, const Plan& plan, const std::vector<std::string>& targets,
+               const std::string& path, sheet::FileBatch& batch) {
+  sheet::KnownLengths offsets;
+  sheet::frames at = 0;
+  for (const int f : plan.files) {
+    offsets[f] = at;
+    at += static_cast<sheet::frames>(image.files[f].frames * 75 / image.files[f].shape.rate);
+  }
+  std::vector<sheet::PieceFile> pieces;
+  for (std::size_t k = 0; k < plan.pieces.size(); ++k) {
+    const Segment& s = plan.pieces[k].segments.front();
+    // Segments begin at a point's whole sample, so at a whole CD frame.
+    pieces.push_back(sheet::PieceFile{sheet::base_name(targets[k]), s.file,
+                                      static_cast<sheet::frames>(s.first * 75 / plan.pieces[k].shape.rate)});
+  }
+  const std::string text = sheet::cue_text(sheet::disc_for_pieces(disc, pieces, offsets));
+  sheet::SheetFailure failure;
+  const auto i = batch.add(path, failure);
+  if (!i) tool::fail(failure);
+  if (!sheet::write_all(batch.fd(*i), text)) tool::fail(sheet::SheetFailure{"unable to write file", path, errno});
 }
 
 void batch_commit(sheet::FileBatch& batch) {

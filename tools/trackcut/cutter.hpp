@@ -47,6 +47,11 @@ Image image_open(const sheet::Disc& disc, const std::string& directory);
 std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::vector<std::string>& targets,
                 const std::vector<audio::Metadata>& tags, const CutSettings& settings, sheet::FileBatch& batch);
 
+/// Adds the CUE sheet of the pieces at `path` to the batch: one FILE per
+/// piece by its base name, as sheet::disc_for_pieces lays them out.
+void sheet_add(const sheet::Disc& disc, const Image& image, const Plan& plan, const std::vector<std::string>& targets,
+               const std::string& path, sheet::FileBatch& batch);
+
 /// Puts the batch in place with the stop signals held off: a signal that
 /// came meanwhile, or a failure, leaves no file of it and ends the run.
 void batch_commit(sheet::FileBatch& batch);

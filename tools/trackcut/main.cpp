@@ -171,6 +171,7 @@ int run(int argc, char** argv) {
   std::vector<std::string> paths;
   for (const auto& t : targets) paths.push_back(t.path);
   const std::vector<std::string> report = trackcut::cut_pieces(image, plan, paths, piece_tags, cut, batch);
+  if (sheet_name != nullptr) trackcut::sheet_add(disc, image, plan, paths, dir + "/" + sheet_name, batch);
   trackcut::batch_commit(batch);
   if (cut.verbose) {
     for (const auto& line : report) std::printf("%s\n", line.c_str());

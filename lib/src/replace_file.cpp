@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -176,6 +177,116 @@ std::optional<SheetFailure> replace_file(const char* name, std::string_view byte
     if (!write_all(fd, bytes)) return SheetFailure{"unable to write file", name, errno};
     return std::nullopt;
   });
+}
+
+int rename_noreplace_fallback(const char* from, const char* to) {
+  if (::link(from, to) == 0) {
+    if (::unlink(from) == 0) return 0;
+    const int error = errno;
+    ::unlink(to);
+    errno = error;
+    return -1;
+  }
+  if (errno != EPERM && errno != EMLINK && errno != ENOTSUP) return -1;
+  // Directories and file systems without hard links: check, then rename.
+  struct stat st;
+  if (::lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return std::rename(from, to);
+}
+
+int rename_noreplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+#endif
+  return rename_noreplace_fallback(from, to);
+}
+
+FileBatch::~FileBatch() { abandon(); }
+
+std::optional<std::size_t> FileBatch::add(const std::string& target, SheetFailure& failure) {
+  std::string temp = temporary_template(target);
+  const int fd = make_temporary(temp);
+  if (fd < 0) {
+    const int error = errno;
+    failure = SheetFailure{std::string(error == ENOENT || error == ENOTDIR ? "unable to open file for writing"
+                                                                           : REPLACE_NO_TEMPORARY),
+                           target, error};
+    return std::nullopt;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  (void)::fchmod(fd, 0666 & ~mask);
+  files_.push_back(Entry{target, temp, fd});
+  return files_.size() - 1;
+}
+
+void FileBatch::abandon() {
+  for (Entry& e : files_) {
+    if (e.fd >= 0) ::close(e.fd);
+    e.fd = -1;
+    if (e.temporary.empty()) continue;
+    ::unlink(e.temporary.c_str());
+    temporary_gone(e.temporary);
+    e.temporary.clear();
+  }
+}
+
+std::optional<SheetFailure> FileBatch::commit(const std::function<bool()>& stop) {
+  auto fail = [&](const std::string& name, const char* text, int error) {
+    abandon();
+    return SheetFailure{text, name, error};
+  };
+  for (Entry& e : files_) {
+    const bool synced = ::fsync(e.fd) == 0;
+    int error = errno;
+    const bool closed = ::close(e.fd) == 0;
+    if (synced) error = errno;
+    e.fd = -1;
+    if (!synced || !closed) return fail(e.target, "unable to write file", error);
+  }
+  std::vector<std::size_t> done;
+  /// Removes the targets made, last first: each is the file renamed there
+  /// from our temporary, where nothing stood before.
+  auto undo = [&] {
+    for (auto k = done.rbegin(); k != done.rend(); ++k) ::unlink(files_[*k].target.c_str());
+  };
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    Entry& e = files_[i];
+    if (stop && stop()) {
+      undo();
+      return fail(e.target, "stopped", 0);
+    }
+    if (rename_noreplace(e.temporary.c_str(), e.target.c_str()) != 0) {
+      const int error = errno;
+      undo();
+      return fail(e.target, "unable to write file", error);
+    }
+    done.push_back(i);
+    temporary_gone(e.temporary);
+    e.temporary.clear();
+  }
+  // The new entries last once their directories are synced.
+  std::vector<std::string> dirs;
+  for (const Entry& e : files_) {
+    std::string dir = e.target;
+    dir = ::dirname(dir.data());
+    if (std::find(dirs.begin(), dirs.end(), dir) != dirs.end()) continue;
+    dirs.push_back(dir);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+      undo();
+      return fail(dir, "unable to write file", error);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace sheet

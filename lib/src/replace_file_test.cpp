@@ -348,5 +348,67 @@ TEST(ReplaceFile, TheOwnerAndGroupAreKept) {
   EXPECT_EQ(st.st_gid, 65534u);
 }
 
+TEST(FileBatch, AllOrNothing) {
+  // Three new files, the second of which meets a name taken meanwhile, or
+  // a stop before its rename: the directory ends as it was, the taken
+  // name's file untouched; else every target holds its bytes.
+  struct Case {
+    const char* what;
+    bool taken;     // b.txt made between writing and commit
+    int stop_at;    // the rename asked to stop before, -1 for none
+    bool committed;
+  } cases[] = {
+      {"whole", false, -1, true},
+      {"a name taken", true, -1, false},
+      {"stopped", false, 1, false},
+  };
+  for (const auto& c : cases) {
+    test_support::TempDir dir;
+    const std::set<std::string> before = entries(dir.path());
+    std::optional<SheetFailure> failed;
+    {
+      FileBatch batch;
+      SheetFailure failure;
+      for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        const auto i = batch.add(dir.path(name), failure);
+        ASSERT_TRUE(i.has_value()) << failure.text;
+        ASSERT_TRUE(write_all(batch.fd(*i), name));
+      }
+      EXPECT_EQ(entries(dir.path()).size(), 3u) << c.what;  // the temporaries, hidden
+      if (c.taken) dir.file("b.txt", "theirs");
+      int asked = 0;
+      failed = batch.commit([&] { return asked++ == c.stop_at; });
+    }
+    if (c.committed) {
+      EXPECT_FALSE(failed.has_value()) << c.what;
+      EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"a.txt", "b.txt", "c.txt"})) << c.what;
+      EXPECT_EQ(slurp(dir.path("c.txt")), "c.txt");
+      EXPECT_EQ(mode_of(dir.path("a.txt")), 0666 & ~umask_now());
+    } else {
+      ASSERT_TRUE(failed.has_value()) << c.what;
+      EXPECT_EQ(failed->name, dir.path("b.txt")) << c.what;
+      std::set<std::string> expected = before;
+      if (c.taken) expected.insert("b.txt");
+      EXPECT_EQ(entries(dir.path()), expected) << c.what;
+      if (c.taken) {
+        EXPECT_EQ(slurp(dir.path("b.txt")), "theirs");
+      }
+    }
+  }
+}
+
+TEST(FileBatch, EndsUncommittedWithNothingLeft) {
+  test_support::TempDir dir;
+  {
+    FileBatch batch;
+    SheetFailure failure;
+    ASSERT_TRUE(batch.add(dir.path("a.txt"), failure).has_value());
+    // A directory that is not there makes no temporary.
+    EXPECT_FALSE(batch.add(dir.path("none/b.txt"), failure).has_value());
+    EXPECT_EQ(failure.text, "unable to open file for writing");
+  }
+  EXPECT_TRUE(entries(dir.path()).empty());
+}
+
 }  // namespace
 }  // namespace sheet

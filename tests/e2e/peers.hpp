@@ -89,10 +89,6 @@ inline std::string needs_a_file(const std::string& input) {
   return "error: a CUE sheet needs a file, and no track lies in one: " + input + "\n";
 }
 
-inline bool have_program(const std::string& name) {
-  return run({"/bin/sh", "-c", "command -v " + name}).status == 0;
-}
-
 inline Options in_dir(const std::string& dir) {
   Options o;
   o.cwd = dir;

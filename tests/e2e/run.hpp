@@ -27,6 +27,11 @@ struct Options {
 
 Result run(const std::vector<std::string>& argv, const Options& options = {});
 
+/// Whether `name` is a program on the PATH.
+inline bool have_program(const std::string& name) {
+  return run({"/bin/sh", "-c", "command -v " + name}).status == 0;
+}
+
 /// Options with just a standard input.
 inline Options input(std::string text) {
   Options options;

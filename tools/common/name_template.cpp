@@ -16,7 +16,12 @@ std::string two_digits(int number) {
   return digits;
 }
 
-/// The value of a REM line of the disc, else of the track.
+const std::string* cdtext(const std::optional<sheet::CdTextTable>& table, const char* keyword) {
+  return sheet::cdtext_get(keyword, table ? &*table : nullptr);
+}
+
+}  // namespace
+
 const std::string* rem_value(const sheet::Disc& disc, int i, std::string_view key) {
   for (const auto* rem : {&disc.rem, &disc.tracks[i].rem}) {
     for (const auto& r : *rem) {
@@ -25,12 +30,6 @@ const std::string* rem_value(const sheet::Disc& disc, int i, std::string_view ke
   }
   return nullptr;
 }
-
-const std::string* cdtext(const std::optional<sheet::CdTextTable>& table, const char* keyword) {
-  return sheet::cdtext_get(keyword, table ? &*table : nullptr);
-}
-
-}  // namespace
 
 
 std::vector<TemplatePiece> template_pieces(std::string_view templ, const sheet::Disc& disc, int i) {

@@ -24,6 +24,10 @@ struct TemplatePiece {
   bool present = false;
 };
 
+/// The value of the disc's REM line KEY (any case), else of track i's;
+/// null where neither has one.
+const std::string* rem_value(const sheet::Disc& disc, int i, std::string_view key);
+
 /// The template expanded for track i (0-based) of the disc; a lone '%' at
 /// the end adds nothing, and '%' before any other character gives that
 /// character.

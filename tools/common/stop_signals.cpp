@@ -36,7 +36,9 @@ struct Temporary {
   volatile sig_atomic_t used = 0;
   char path[PATH_MAX] = {};
 };
-Temporary temporaries[8];
+/// Room for a cut disc's pieces (a track and its gap each, 99 tracks),
+/// its sheet, and more: the pages of slots not used are never touched.
+Temporary temporaries[1024];
 
 /// The signal mask from before a temporary was being made.
 sigset_t mask_while_making;

@@ -31,20 +31,7 @@ std::string title_of(const sheet::Disc& disc, int track, const std::string& temp
 
 }  // namespace
 
-std::vector<int> chapter_files(const sheet::Disc& disc) {
-  std::vector<bool> used(disc.files.size());
-  for (const auto& t : disc.tracks) {
-    if (t.mode != sheet::AUDIO) continue;
-    for (const auto& p : t.indexes) {
-      if (p.file >= 0) used[p.file] = true;
-    }
-  }
-  std::vector<int> files;
-  for (std::size_t f = 0; f < used.size(); ++f) {
-    if (used[f]) files.push_back(static_cast<int>(f));
-  }
-  return files;
-}
+std::vector<int> chapter_files(const sheet::Disc& disc) { return sheet::audio_files(disc); }
 
 std::optional<std::string> chapters_build(const sheet::Disc& disc, const ChapterSettings& settings,
                                           const std::vector<tool::FileLength>& file_lengths,

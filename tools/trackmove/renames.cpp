@@ -18,33 +18,6 @@
 
 namespace trackmove {
 
-int rename_noreplace_fallback(const char* from, const char* to) {
-  if (link(from, to) == 0) {
-    if (unlink(from) == 0) return 0;
-    const int error = errno;
-    unlink(to);
-    errno = error;
-    return -1;
-  }
-  if (errno != EPERM && errno != EMLINK && errno != ENOTSUP) return -1;
-  // Directories and file systems without hard links: check, then rename.
-  struct stat st;
-  if (lstat(to, &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  if (errno != ENOENT) return -1;
-  return std::rename(from, to);
-}
-
-int rename_noreplace(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
-#endif
-  return rename_noreplace_fallback(from, to);
-}
-
 namespace {
 
 void rename_error(const std::string& from, const std::string& to, const std::string& why) {
@@ -110,7 +83,7 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
       rename_error(from, to, why);
       fine = false;
     };
-    struct stat old_st, new_st, dir_st;
+    struct stat old_st, new_st;
     const bool old_there = lstat(from.c_str(), &old_st) == 0;
     if (!old_there) {
       refuse(std::strerror(errno));
@@ -140,12 +113,43 @@ bool renames_check(const std::vector<std::string>& old_names, const std::vector<
       } else if (itself != nullptr) {
         (*itself)[i] = true;
       }
-    } else if (stat(dir.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) {
-      refuse("no directory " + dir);
-    } else if (access(dir.c_str(), W_OK | X_OK) != 0) {
-      refuse("cannot write into " + dir + ": " + std::strerror(errno));
-    } else if (old_there && dir_st.st_dev != old_st.st_dev) {
-      refuse(dir + " is on another file system");
+    } else if (const std::string why = directory_refusal(dir, old_there ? &old_st.st_dev : nullptr); !why.empty()) {
+      refuse(why);
+    }
+  }
+  return fine;
+}
+
+std::string directory_refusal(const std::string& dir, const dev_t* device) {
+  struct stat dir_st;
+  if (stat(dir.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) return "no directory " + dir;
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write into " + dir + ": " + std::strerror(errno);
+  if (device != nullptr && dir_st.st_dev != *device) return dir + " is on another file system";
+  return {};
+}
+
+bool new_names_check(const std::vector<NewName>& names, const dev_t* device) {
+  bool fine = true;
+  std::map<std::string, std::size_t> taken;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& to = names[i].path;
+    auto refuse = [&](const std::string& why) {
+      tool::flush_stdout();
+      std::fprintf(stderr, "error: unable to write \"%s\": %s\n", sheet::printable(to).c_str(),
+                   sheet::printable(why).c_str());
+      fine = false;
+    };
+    if (!names[i].refused.empty()) refuse("no file system takes " + names[i].refused);
+    const auto [at, added] = taken.emplace(to, i);
+    if (!added) {
+      refuse("track " + std::to_string(names[at->second].track) + " gets that name too");
+      continue;
+    }
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+      refuse(std::strerror(EEXIST));
+    } else if (const std::string why = directory_refusal(sheet::directory_of(to), device); !why.empty()) {
+      refuse(why);
     }
   }
   return fine;

@@ -1,22 +1,20 @@
 // Renaming the pairs: never over an existing name, every failure said.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "names.hpp"
 #include "settings.hpp"
+#include "sheet/replace_file.hpp"
 
 namespace trackmove {
 
-/// Renames `from` to `to` only if no entry named `to` exists, as one step
-/// where the system allows it. 0 on success, else -1 with errno set.
-int rename_noreplace(const char* from, const char* to);
-
-/// The fallback where the one-step rename is not available: a hard link
-/// (which fails on an existing name) then removing the old name; for
-/// entries that cannot be linked, a check for the name and then rename.
-int rename_noreplace_fallback(const char* from, const char* to);
+/// The renames without replacing, as the library has them.
+using sheet::rename_noreplace;
+using sheet::rename_noreplace_fallback;
 
 /// Checks the whole batch: each old file is there and is a regular file,
 /// no file is given twice (by any path), each new name is one a file
@@ -30,6 +28,18 @@ int rename_noreplace_fallback(const char* from, const char* to);
 /// change on a case-blind file system), which a plain rename takes.
 bool renames_check(const std::vector<std::string>& old_names, const std::vector<NewName>& new_names,
                    std::vector<bool>* itself = nullptr);
+
+/// Why no new file can be put in the directory `dir`, or empty: it is
+/// not there (or no directory), the process may not write into it, or,
+/// where `device` is given, it is on another file system than that.
+std::string directory_refusal(const std::string& dir, const dev_t* device);
+
+/// Checks the names of a batch of new files (made, not renamed): each is
+/// one a file system takes, no two pieces get one name, none is taken
+/// already, and its directory passes directory_refusal. Each problem is
+/// one line on stderr ("error: unable to write \"NAME\": WHY"); false
+/// if there is any.
+bool new_names_check(const std::vector<NewName>& names, const dev_t* device = nullptr);
 
 /// Checks the batch; when it is fine, in test mode reports each rename and
 /// makes none, else reports (verbose) and makes each rename in order with

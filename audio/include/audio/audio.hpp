@@ -5,12 +5,16 @@
 // integers holding the file's own values (a 16-bit file gives -32768 ..
 // 32767), so that nothing is scaled and a piece decodes to exactly the
 // samples it was given. The library prints nothing; every failure comes
-// back as text that says what and why.
+// back as text that says what and why, and names no file: a reader's error
+// reads after the image's name and ": " ("disc.mp3: MP3 audio is lossy:
+// ..."), a writer's is the reason alone ("No space left on device").
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace audio {
@@ -24,6 +28,8 @@ const char* codec_word(Codec codec);
 const char* codec_suffix(Codec codec);
 /// Whether pieces can be written in it (WAV, FLAC, WAVPACK).
 bool codec_writable(Codec codec);
+/// The writable codec whose codec_word is `word` ("flac"), else none.
+std::optional<Codec> codec_of_word(std::string_view word);
 
 /// What every sample frame of a stream is.
 struct Shape {
@@ -114,16 +120,22 @@ std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, con
                                     std::string& error);
 
 /// A running checksum of samples in order, the same for the same values
-/// however they are split into calls.
+/// however they are split into calls. It is FNV-1a over whole 32-bit
+/// values in four interleaved lanes (value i goes to lane i mod 4: lane =
+/// (lane ^ value) x 0x100000001b3), folded in lane order with the count:
+/// each step is a bijection of its lane, so a value changed, added or
+/// dropped always changes it, and the lanes let it run at a few values a
+/// nanosecond. Not a cryptographic hash.
 class SampleSum {
  public:
   void add(const int32_t* samples, uint64_t values);
-  uint64_t value() const { return state_; }
+  uint64_t value() const;
   /// Values added so far.
   uint64_t count() const { return count_; }
 
  private:
-  uint64_t state_ = 0xcbf29ce484222325ull;
+  uint64_t lanes_[4] = {0xcbf29ce484222325ull, 0xcbf29ce484222324ull, 0xcbf29ce484222327ull,
+                        0xcbf29ce484222326ull};
   uint64_t count_ = 0;
 };
 

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/sheet.hpp"
 
@@ -81,5 +83,57 @@ std::optional<SheetFailure> replace_file(const char* name, std::string_view byte
 /// All of `bytes` to the descriptor, through short writes and EINTR;
 /// false with errno set when a write fails.
 bool write_all(int fd, std::string_view bytes);
+
+/// Renames `from` to `to` only if no entry named `to` exists, as one step
+/// where the system allows it. 0 on success, else -1 with errno set.
+int rename_noreplace(const char* from, const char* to);
+
+/// The fallback where the one-step rename is not available: a hard link
+/// (which fails on an existing name) then removing the old name; for
+/// entries that cannot be linked, a check for the name and then rename.
+int rename_noreplace_fallback(const char* from, const char* to);
+
+/// A set of new files put in place all together or not at all: each is
+/// written to a temporary beside its target (made as replace_file makes
+/// one, hidden, with O_EXCL, told to the watch), and commit() puts every
+/// one at its target, never over an existing name. Whatever it does not
+/// commit it removes (on an error, and when it ends uncommitted); it
+/// never removes what it did not make.
+class FileBatch {
+ public:
+  FileBatch() = default;
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+  /// Removes every temporary still there.
+  ~FileBatch();
+
+  /// Makes the temporary of `target` (0666 less the umask); its place in
+  /// the batch, or none with the failure (REPLACE_NO_TEMPORARY, or "unable
+  /// to open file for writing" where the directory is not there).
+  std::optional<std::size_t> add(const std::string& target, SheetFailure& failure);
+  /// The open descriptor of a file of the batch, until commit or abandon.
+  int fd(std::size_t i) const { return files_[i].fd; }
+  const std::string& temporary(std::size_t i) const { return files_[i].temporary; }
+  const std::string& target(std::size_t i) const { return files_[i].target; }
+  std::size_t size() const { return files_.size(); }
+
+  /// Syncs and closes every file, renames each to its target without
+  /// replacing anything, then syncs each directory. `stop`, where given,
+  /// is asked before each rename (the caller holds its stop signals off
+  /// meanwhile): when it says yes, or a step fails, the targets made are
+  /// removed, the temporaries too, and the failure is returned ("unable
+  /// to write file", "stopped" for `stop`) with the file's name.
+  std::optional<SheetFailure> commit(const std::function<bool()>& stop = {});
+  /// Removes every temporary.
+  void abandon();
+
+ private:
+  struct Entry {
+    std::string target;
+    std::string temporary;
+    int fd = -1;
+  };
+  std::vector<Entry> files_;
+};
 
 }  // namespace sheet

@@ -37,4 +37,9 @@ struct SplitPoint {
 /// its file is listed too: a splitter starts its first piece there.
 std::vector<SplitPoint> split_points(const Disc& disc, GapMode gaps, bool hidden_apart = true);
 
+/// The files that hold a point of an audio track, in the sheet's order:
+/// the one timeline that chapters and cut pieces are laid on, each file
+/// beginning where the one before it ends.
+std::vector<int> audio_files(const Disc& disc);
+
 }  // namespace sheet

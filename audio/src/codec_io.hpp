@@ -1,0 +1,69 @@
+// The pieces of the audio module behind its interface: one opener for each
+// library's readers and writers, and what they share (the range of a sample,
+// the words of a system error, a file's first bytes). Internal to the module.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "audio/audio.hpp"
+
+namespace audio {
+
+/// What a file's first bytes say it is, before any library opens it.
+enum class Kind {
+  /// Something libsndfile may know (WAV, AIFF, ...): it decides.
+  SNDFILE,
+  FLAC,
+  OGG_FLAC,
+  WAVPACK,
+  /// A coding that is refused; `Sniffed::refusal` says why.
+  REFUSED,
+};
+
+struct Sniffed {
+  Kind kind = Kind::SNDFILE;
+  /// For REFUSED: the error, as open_reader gives it.
+  std::string refusal;
+};
+
+/// What the bytes at the start of a file hold (`head` is its first bytes,
+/// 64 or all of a shorter file; `after_id3` the first bytes after an ID3v2
+/// tag that begins it, else empty).
+Sniffed sniff(std::string_view head, std::string_view after_id3);
+
+/// Where the audio after an ID3v2 tag at the start of `head` begins; 0
+/// where there is none.
+uint64_t id3v2_size(std::string_view head);
+
+/// The refusal of lossy audio of `kind` ("MP3", "Opus", ...): it is lossy,
+/// and such audio takes a chapter file.
+std::string lossy_refusal(const std::string& kind);
+
+/// The refusal of floating-point samples.
+std::string float_refusal();
+
+/// The readers, each taking over `fd` (open for reading, a regular file),
+/// closed with the reader or on failure. `path` is the file's name, for a
+/// library that opens a companion file (WavPack's correction file).
+std::unique_ptr<Reader> open_sndfile_reader(int fd, std::string& error);
+std::unique_ptr<Reader> open_flac_reader(int fd, bool ogg, std::string& error);
+std::unique_ptr<Reader> open_wavpack_reader(int fd, const std::string& path, std::string& error);
+std::unique_ptr<Reader> open_raw_reader(int fd, bool big_endian, std::string& error);
+
+/// The writers, onto `fd` from its present offset; the caller keeps `fd`.
+std::unique_ptr<Writer> open_wav_writer(int fd, const Shape& shape, const WriteSettings& settings, std::string& error);
+std::unique_ptr<Writer> open_flac_writer(int fd, const Shape& shape, const WriteSettings& settings, std::string& error);
+std::unique_ptr<Writer> open_wavpack_writer(int fd, const Shape& shape, const WriteSettings& settings,
+                                            std::string& error);
+
+/// Whether every one of the `values` samples lies in the range of `bits`
+/// signed bits; false with `error` naming the first that does not.
+bool samples_fit(const int32_t* samples, uint64_t values, unsigned bits, std::string& error);
+
+/// The system's words for `errnum` ("No space left on device").
+std::string system_error(int errnum);
+
+}  // namespace audio

@@ -1,0 +1,89 @@
+#include <cstring>
+#include <string>
+
+#include "codec_io.hpp"
+
+namespace audio {
+
+namespace {
+
+struct CodecName {
+  Codec codec;
+  const char* word;
+  const char* suffix;
+  bool writable;
+};
+
+constexpr CodecName CODECS[] = {
+    {Codec::WAV, "wav", ".wav", true},          {Codec::FLAC, "flac", ".flac", true},
+    {Codec::WAVPACK, "wavpack", ".wv", true},   {Codec::AIFF, "aiff", ".aiff", false},
+    {Codec::OGG, "ogg", ".oga", false},         {Codec::RAW_LITTLE, "binary", ".bin", false},
+    {Codec::RAW_BIG, "motorola", ".bin", false},
+};
+
+const CodecName& codec_name(Codec codec) {
+  for (const CodecName& c : CODECS) {
+    if (c.codec == codec) return c;
+  }
+  return CODECS[0];
+}
+
+}  // namespace
+
+const char* codec_word(Codec codec) { return codec_name(codec).word; }
+const char* codec_suffix(Codec codec) { return codec_name(codec).suffix; }
+bool codec_writable(Codec codec) { return codec_name(codec).writable; }
+
+std::optional<Codec> codec_of_word(std::string_view word) {
+  for (const CodecName& c : CODECS) {
+    if (c.writable && word == c.word) return c.codec;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, const WriteSettings& settings,
+                                    std::string& error) {
+  if (settings.level < 0 || settings.level > 8) {
+    error = "compression level " + std::to_string(settings.level) + " is not one of 0 to 8";
+    return nullptr;
+  }
+  if (shape.bits < 8 || shape.bits > 32 || shape.channels < 1 || shape.rate < 1) {
+    error = std::to_string(shape.channels) + " channels of " + std::to_string(shape.bits) + " bits at " +
+            std::to_string(shape.rate) + " Hz is no stream that is written (1 or more channels of 8 to 32 bits)";
+    return nullptr;
+  }
+  switch (codec) {
+    case Codec::WAV:
+      return open_wav_writer(fd, shape, settings, error);
+    case Codec::FLAC:
+    case Codec::WAVPACK:
+      error = "FLAC and WavPack pieces are not written yet";
+      return nullptr;
+    default:
+      error = std::string("pieces are not written as ") + codec_word(codec) + " (wav, flac and wavpack are)";
+      return nullptr;
+  }
+}
+
+bool samples_fit(const int32_t* samples, uint64_t values, unsigned bits, std::string& error) {
+  if (bits >= 32) return true;
+  const int32_t high = static_cast<int32_t>((uint32_t{1} << (bits - 1)) - 1), low = -high - 1;
+  int32_t least = 0, most = 0;
+  for (uint64_t i = 0; i < values; ++i) {
+    least = samples[i] < least ? samples[i] : least;
+    most = samples[i] > most ? samples[i] : most;
+  }
+  if (least >= low && most <= high) return true;
+  for (uint64_t i = 0; i < values; ++i) {
+    if (samples[i] < low || samples[i] > high) {
+      error = "the sample value " + std::to_string(samples[i]) + " is out of the range of " + std::to_string(bits) +
+              " bits (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+      break;
+    }
+  }
+  return false;
+}
+
+std::string system_error(int errnum) { return std::strerror(errnum); }
+
+}  // namespace audio

@@ -1,0 +1,161 @@
+// WAV pieces through libsndfile, onto the caller's descriptor through
+// libsndfile's virtual I/O, so that a failed write is told by its errno
+// ("No space left on device") and not as libsndfile words it.
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codec_io.hpp"
+#include "sheet/replace_file.hpp"
+#include "sndfile_strings.hpp"
+
+namespace audio {
+
+namespace {
+
+/// The most audio bytes a WAV piece takes: its sizes are 32-bit, and its
+/// header and RIFF INFO come on top.
+constexpr uint64_t WAV_MOST_BYTES = 0xffffffffull - (1u << 16);
+
+class WavWriter : public Writer {
+ public:
+  WavWriter(int fd, off_t start, const Shape& shape) : fd_(fd), start_(start), shape_(shape) {}
+  ~WavWriter() override {
+    if (file_ != nullptr) sf_close(file_);
+  }
+
+  /// Opens the file and sets its strings; false with `error` set.
+  bool open(const Metadata& metadata, std::string& error) {
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(shape_.rate);
+    info.channels = static_cast<int>(shape_.channels);
+    // WAVE_FORMAT_EXTENSIBLE where the channels need its mask, as
+    // Microsoft asks; plain PCM, which every reader takes, for mono and
+    // stereo.
+    info.format = (shape_.channels > 2 ? SF_FORMAT_WAVEX : SF_FORMAT_WAV) |
+                  (shape_.bits == 8 ? SF_FORMAT_PCM_U8 : shape_.bits == 16 ? SF_FORMAT_PCM_16
+                                                     : shape_.bits == 24 ? SF_FORMAT_PCM_24
+                                                                         : SF_FORMAT_PCM_32);
+    SF_VIRTUAL_IO io{&WavWriter::length, &WavWriter::seek, &WavWriter::read, &WavWriter::write, &WavWriter::tell};
+    file_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
+    if (file_ == nullptr) {
+      error = failure(sf_strerror(nullptr));
+      return false;
+    }
+    std::map<int, std::string> strings;
+    for (const Tag& tag : metadata.tags) {
+      for (const SndfileString& s : SNDFILE_STRINGS) {
+        if (tag.name != s.tag) continue;
+        std::string& value = strings[s.type];
+        // One string a field: a field given more than once is joined.
+        value += (value.empty() ? "" : "; ") + tag.value;
+      }
+    }
+    for (const auto& [type, value] : strings) {
+      if (sf_set_string(file_, type, value.c_str()) != 0) {
+        error = failure(sf_strerror(file_));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool write(const int32_t* samples, uint64_t count, std::string& error) override {
+    const uint64_t values = count * shape_.channels;
+    if (!samples_fit(samples, values, shape_.bits, error)) return false;
+    bytes_ += values * ((shape_.bits + 7) / 8);
+    if (bytes_ > WAV_MOST_BYTES) {
+      error = "a WAV file holds at most 4 GiB of audio, less its header; this piece is longer";
+      return false;
+    }
+    // libsndfile takes integers left-justified in 32 bits.
+    const unsigned shift = 32 - shape_.bits;
+    constexpr uint64_t CHUNK = 1u << 14;
+    for (uint64_t done = 0; done < count;) {
+      const uint64_t n = count - done < CHUNK ? count - done : CHUNK;
+      scratch_.resize(n * shape_.channels);
+      const int32_t* from = samples + done * shape_.channels;
+      for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        scratch_[i] = static_cast<int32_t>(static_cast<uint32_t>(from[i]) << shift);
+      }
+      if (sf_writef_int(file_, scratch_.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
+        error = failure(sf_strerror(file_));
+        return false;
+      }
+      done += n;
+    }
+    return true;
+  }
+
+  bool finish(std::string& error) override {
+    const int status = sf_close(file_);
+    file_ = nullptr;
+    if (errno_ != 0 || status != 0) {
+      error = failure(sf_error_number(status));
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  /// The reason of a failure: the errno of a failed write where there was
+  /// one, else libsndfile's words.
+  std::string failure(const char* words) const { return errno_ != 0 ? system_error(errno_) : words; }
+
+  static WavWriter& self(void* user) { return *static_cast<WavWriter*>(user); }
+  static sf_count_t length(void* user) {
+    struct stat st;
+    return fstat(self(user).fd_, &st) == 0 ? st.st_size - self(user).start_ : -1;
+  }
+  static sf_count_t seek(sf_count_t offset, int whence, void* user) {
+    WavWriter& w = self(user);
+    const off_t at = lseek(w.fd_, whence == SEEK_SET ? w.start_ + offset : offset, whence);
+    return at < 0 ? -1 : at - w.start_;
+  }
+  static sf_count_t read(void* ptr, sf_count_t count, void* user) {
+    const ssize_t n = ::read(self(user).fd_, ptr, static_cast<std::size_t>(count));
+    return n < 0 ? 0 : n;
+  }
+  static sf_count_t write(const void* ptr, sf_count_t count, void* user) {
+    WavWriter& w = self(user);
+    if (!sheet::write_all(w.fd_, std::string_view(static_cast<const char*>(ptr), static_cast<std::size_t>(count)))) {
+      if (w.errno_ == 0) w.errno_ = errno;
+      return 0;
+    }
+    return count;
+  }
+  static sf_count_t tell(void* user) { return lseek(self(user).fd_, 0, SEEK_CUR) - self(user).start_; }
+
+  int fd_;
+  off_t start_;
+  Shape shape_;
+  SNDFILE* file_ = nullptr;
+  int errno_ = 0;
+  uint64_t bytes_ = 0;
+  std::vector<int32_t> scratch_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> open_wav_writer(int fd, const Shape& shape, const WriteSettings& settings, std::string& error) {
+  if (shape.bits % 8 != 0) {
+    error = "WAV holds samples of 8, 16, 24 or 32 bits; " + std::to_string(shape.bits) +
+            "-bit samples would read back as " + std::to_string((shape.bits + 7) / 8 * 8) + " bits";
+    return nullptr;
+  }
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0) {
+    error = system_error(errno);
+    return nullptr;
+  }
+  auto writer = std::make_unique<WavWriter>(fd, start, shape);
+  if (!writer->open(settings.metadata, error)) return nullptr;
+  return writer;
+}
+
+}  // namespace audio

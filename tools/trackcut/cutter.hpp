@@ -1,0 +1,59 @@
+// The cut itself: the image's files opened, read once in order, each
+// piece encoded on one of several threads into its temporary of a batch,
+// decoded again and checked against what it was given, and the batch put
+// in place whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio.hpp"
+#include "plan.hpp"
+#include "sheet/disc.hpp"
+#include "sheet/replace_file.hpp"
+
+namespace trackcut {
+
+struct CutSettings {
+  audio::Codec codec = audio::Codec::WAV;
+  int level = 5;
+  /// Pieces encoded at once; 0 for as many as the processors.
+  int jobs = 0;
+  bool verbose = false;
+  /// One progress line on stderr, updated in place.
+  bool progress = false;
+  bool accuraterip = false;
+};
+
+/// The disc's files as found and opened: a reader, a path and what the
+/// plan needs of each of plan_files(), by place in Disc::files.
+struct Image {
+  std::vector<std::string> paths;
+  std::vector<std::unique_ptr<audio::Reader>> readers;
+  std::vector<ImageFile> files;
+};
+
+/// Opens the files of the disc that the plan reads, each found as the
+/// tools find a sheet's files from `directory`; one not opened has why.
+Image image_open(const sheet::Disc& disc, const std::string& directory);
+
+/// Reads the image once and writes each piece to a temporary of `batch`
+/// beside `targets[k]`, with its tags, on settings.jobs threads; then
+/// decodes every piece again and compares its samples with those it was
+/// given, and the samples given with those read. Any failure ends the run
+/// (the batch, unwound, leaves no temporary). Gives, for -v, a line for
+/// each piece: "NAME: N samples (M:SS.mmm), checksum X".
+std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::vector<std::string>& targets,
+                const std::vector<audio::Metadata>& tags, const CutSettings& settings, sheet::FileBatch& batch);
+
+/// Adds the CUE sheet of the pieces at `path` to the batch: one FILE per
+/// piece by its base name, as sheet::disc_for_pieces lays them out.
+void sheet_add(const sheet::Disc& disc, const Image& image, const Plan& plan, const std::vector<std::string>& targets,
+               const std::string& path, sheet::FileBatch& batch);
+
+/// Puts the batch in place with the stop signals held off: a signal that
+/// came meanwhile, or a failure, leaves no file of it and ends the run.
+void batch_commit(sheet::FileBatch& batch);
+
+}  // namespace trackcut

@@ -1,0 +1,142 @@
+#include "plan.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "sheet/time.hpp"
+
+namespace trackcut {
+
+std::uint64_t Piece::frames() const {
+  std::uint64_t n = 0;
+  for (const auto& s : segments) n += s.count;
+  return n;
+}
+
+std::vector<int> plan_files(const sheet::Disc& disc) { return sheet::audio_files(disc); }
+
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string track_words(int track) { return "track " + std::to_string(track + 1); }
+
+}  // namespace
+
+Plan plan_build(const sheet::Disc& disc, sheet::GapMode gaps, bool hidden_apart, const std::vector<ImageFile>& files) {
+  Plan plan;
+  plan.files = plan_files(disc);
+  if (plan.files.empty()) {
+    plan.error = "the sheet has no audio track";
+    return plan;
+  }
+  // Each file of the timeline begins where the one before it ends.
+  std::map<int, std::uint64_t> offset;
+  std::uint64_t end = 0;
+  for (const int f : plan.files) {
+    if (static_cast<std::size_t>(f) >= files.size() || !files[f].opened) {
+      const std::string why = static_cast<std::size_t>(f) < files.size() ? files[f].why : "not opened";
+      plan.error = "cannot read " + quoted(disc.files[f].name) + ": " + why;
+      return plan;
+    }
+    offset[f] = end;
+    end += files[f].frames;
+  }
+  struct Start {
+    sheet::SplitPoint point;
+    std::uint64_t at = 0;  ///< on the timeline
+  };
+  std::vector<Start> starts;
+  for (const auto& p : sheet::split_points(disc, gaps, hidden_apart)) {
+    const std::string track = track_words(p.track);
+    if (p.file < 0) {
+      plan.error = track + " lies in no file";
+      return plan;
+    }
+    const auto at = offset.find(p.file);
+    if (at == offset.end()) {
+      // A data track in a file of its own is on no audio timeline.
+      starts.push_back(Start{p, UINT64_MAX});
+      continue;
+    }
+    const ImageFile& file = files[p.file];
+    const std::uint64_t scaled = static_cast<std::uint64_t>(p.position) * file.shape.rate;
+    if (scaled % 75 != 0) {
+      plan.error = track + ": " + sheet::time_text(p.position) + " falls between samples of " +
+                   quoted(disc.files[p.file].name) + " at " + std::to_string(file.shape.rate) + " Hz";
+      return plan;
+    }
+    const std::uint64_t sample = scaled / 75;
+    if (sample > file.frames) {
+      plan.error = track + " begins at " + sheet::time_text(p.position) + ", past the end of " +
+                   quoted(disc.files[p.file].name) + " (" + std::to_string(file.frames) + " samples)";
+      return plan;
+    }
+    starts.push_back(Start{p, at->second + sample});
+  }
+  // Each piece ends where the next piece on the timeline begins.
+  std::set<int> said;
+  std::uint64_t last = 0;  ///< where the piece before begins
+  int last_track = 0;
+  bool first = true;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const Start& s = starts[k];
+    const sheet::Track& t = disc.tracks[s.point.track];
+    if (t.mode != sheet::AUDIO) {
+      if (said.insert(s.point.track).second) {
+        plan.warnings.push_back(track_words(s.point.track) + " is a data track (" +
+                                std::string(sheet::track_mode_words(t.mode).cue) + "), left out");
+      }
+      continue;
+    }
+    // The first piece takes the audio before it; the order is that of
+    // the points themselves.
+    if (!first && s.at < last) {
+      plan.error = track_words(s.point.track) + " begins before " + track_words(last_track);
+      return plan;
+    }
+    const std::uint64_t from = first ? 0 : s.at;
+    std::uint64_t to = end;
+    for (std::size_t n = k + 1; n < starts.size(); ++n) {
+      if (starts[n].at == UINT64_MAX) continue;
+      to = starts[n].at;
+      break;
+    }
+    if (to < s.at) {
+      const auto next = std::find_if(starts.begin() + k + 1, starts.end(), [](const Start& n) { return n.at != UINT64_MAX; });
+      plan.error = track_words(next->point.track) + " begins before " + track_words(s.point.track);
+      return plan;
+    }
+    if (to == s.at) {
+      // A gap of no length is no piece; a track of none is a fault.
+      if (s.point.kind == sheet::SplitPoint::GAP) continue;
+      plan.error = track_words(s.point.track) + " has no audio";
+      return plan;
+    }
+    first = false;
+    last = s.at;
+    last_track = s.point.track;
+    Piece piece;
+    piece.kind = s.point.kind;
+    piece.track = s.point.track;
+    piece.number = s.point.kind == sheet::SplitPoint::HIDDEN ? 0 : s.point.track + 1;
+    for (const int f : plan.files) {
+      const std::uint64_t a = offset[f], b = a + files[f].frames;
+      if (b <= from || a >= to) continue;
+      const std::uint64_t lo = std::max(a, from), hi = std::min(b, to);
+      if (!piece.segments.empty() && !(files[f].shape == piece.shape)) {
+        plan.error = track_words(s.point.track) + " runs on from " + quoted(disc.files[piece.segments[0].file].name) +
+                     " into " + quoted(disc.files[f].name) + ", whose samples are of another shape";
+        return plan;
+      }
+      piece.shape = files[f].shape;
+      piece.segments.push_back(Segment{f, lo - a, hi - lo});
+    }
+    plan.pieces.push_back(std::move(piece));
+  }
+  if (plan.pieces.empty()) plan.error = "the sheet has no audio to cut";
+  return plan;
+}
+
+}  // namespace trackcut

@@ -133,6 +133,9 @@ int run(int argc, char** argv) {
   if (sheet_name != nullptr && std::string_view(sheet_name).find('/') != std::string_view::npos) {
     tool::option_error(OPTIONS, SHEET, "the sheet goes beside the pieces: a name without '/'");
   }
+  // The AccurateRip checksums come with the module that computes them;
+  // until then the option is refused rather than taken and not done.
+  if (cut.accuraterip) tool::option_error(OPTIONS, ACCURATERIP, "the AccurateRip checksums are not in this build");
   cut.progress = !quiet && ::isatty(2) == 1;
 
   const sheet::Disc disc = tool::read_sheet(tool::with_tag_helper(sheet), false).disc;

@@ -3,6 +3,9 @@
 // the words of a system error, a file's first bytes). Internal to the module.
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,5 +68,20 @@ bool samples_fit(const int32_t* samples, uint64_t values, unsigned bits, std::st
 
 /// The system's words for `errnum` ("No space left on device").
 std::string system_error(int errnum);
+
+/// A writer of class W (made of the descriptor, the offset its file begins
+/// at, which is the descriptor's present one, and the shape) opened with
+/// `settings`; null with `error` set.
+template <class W>
+std::unique_ptr<Writer> start_writer(int fd, const Shape& shape, const WriteSettings& settings, std::string& error) {
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0) {
+    error = system_error(errno);
+    return nullptr;
+  }
+  auto writer = std::make_unique<W>(fd, start, shape);
+  if (!writer->open(settings, error)) return nullptr;
+  return writer;
+}
 
 }  // namespace audio

@@ -56,9 +56,9 @@ std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, con
     case Codec::WAV:
       return open_wav_writer(fd, shape, settings, error);
     case Codec::FLAC:
+      return open_flac_writer(fd, shape, settings, error);
     case Codec::WAVPACK:
-      error = "FLAC and WavPack pieces are not written yet";
-      return nullptr;
+      return open_wavpack_writer(fd, shape, settings, error);
     default:
       error = std::string("pieces are not written as ") + codec_word(codec) + " (wav, flac and wavpack are)";
       return nullptr;

@@ -117,11 +117,11 @@ std::unique_ptr<Reader> open_reader(const std::string& path, Container container
   const Sniffed what = sniff(head, after_id3);
   switch (what.kind) {
     case Kind::FLAC:
+      return open_flac_reader(fd, false, error);
     case Kind::OGG_FLAC:
+      return open_flac_reader(fd, true, error);
     case Kind::WAVPACK:
-      error = "FLAC and WavPack images are not read yet";
-      close(fd);
-      return nullptr;
+      return open_wavpack_reader(fd, path, error);
     case Kind::REFUSED:
       error = what.refusal;
       close(fd);

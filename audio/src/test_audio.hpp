@@ -8,11 +8,19 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "audio/audio.hpp"
 #include "run.hpp"
+
+namespace audio {
+
+/// A tag as GoogleTest prints it: NAME=value.
+inline void PrintTo(const Tag& tag, std::ostream* out) { *out << tag.name << "=" << tag.value; }
+
+}  // namespace audio
 
 namespace audio_test {
 
@@ -40,20 +48,25 @@ inline void sox_make(const std::string& path, const audio::Shape& shape, uint64_
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
+/// Little-endian raw samples of `width` bytes each as values of `bits`
+/// bits: the value's bits are the high ones of its bytes (a 20-bit value
+/// in 3 bytes has 4 low bits of zero).
+inline std::vector<int32_t> raw_values(const std::string& bytes, unsigned width, unsigned bits) {
+  std::vector<int32_t> values(bytes.size() / width);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    uint32_t v = 0;
+    for (unsigned b = 0; b < width; ++b) v |= uint32_t{static_cast<unsigned char>(bytes[i * width + b])} << (8 * b);
+    values[i] = static_cast<int32_t>(v << (32 - 8 * width)) >> (32 - bits);
+  }
+  return values;
+}
+
 /// The samples of a file as sox decodes them, as the file's own values:
 /// signed little-endian raw data of its width, widened.
 inline std::vector<int32_t> sox_samples(const std::string& path, unsigned bits) {
   const auto r = peer({"sox", path, "-t", "raw", "-e", "signed", "-L", "-b", std::to_string(bits), "-"});
   EXPECT_EQ(r.status, 0) << r.err;
-  const unsigned width = bits / 8;
-  std::vector<int32_t> values(r.out.size() / width);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    uint32_t v = 0;
-    for (unsigned b = 0; b < width; ++b) v |= uint32_t{static_cast<unsigned char>(r.out[i * width + b])} << (8 * b);
-    // Sign-extend from the sample's width.
-    values[i] = static_cast<int32_t>(v << (32 - bits)) >> (32 - bits);
-  }
-  return values;
+  return raw_values(r.out, bits / 8, bits);
 }
 
 /// Every sample of the reader, read in calls of `chunk` frames; the
@@ -108,6 +121,32 @@ inline audio::SampleSum sum_of(const std::vector<int32_t>& samples) {
   audio::SampleSum sum;
   sum.add(samples.data(), samples.size());
   return sum;
+}
+
+/// That our reader reads the piece at `path` back as `samples` of the
+/// shape, by their checksum.
+inline void expect_reads_back(const std::string& path, const audio::Shape& shape, const std::vector<int32_t>& samples) {
+  auto back = open(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->shape(), shape);
+  EXPECT_EQ(back->frames(), samples.size() / shape.channels);
+  const auto sum = sum_of(read_all(*back));
+  EXPECT_EQ(sum.value(), sum_of(samples).value());
+  EXPECT_EQ(sum.count(), samples.size());
+}
+
+
+/// A small PNG image made by FFmpeg, as a picture's data.
+inline std::string make_png(const TempDir& dir) {
+  const auto r = peer({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=red:s=16x8", "-frames:v", "1",
+                       dir.path("cover.png")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return test_support::slurp(dir.path("cover.png"));
+}
+
+/// The name of a shape, for messages and file names: "44100-2-16".
+inline std::string shape_name(const audio::Shape& shape) {
+  return std::to_string(shape.rate) + "-" + std::to_string(shape.channels) + "-" + std::to_string(shape.bits);
 }
 
 }  // namespace audio_test

@@ -30,7 +30,7 @@ class WavWriter : public Writer {
   }
 
   /// Opens the file and sets its strings; false with `error` set.
-  bool open(const Metadata& metadata, std::string& error) {
+  bool open(const WriteSettings& settings, std::string& error) {
     SF_INFO info{};
     info.samplerate = static_cast<int>(shape_.rate);
     info.channels = static_cast<int>(shape_.channels);
@@ -48,7 +48,7 @@ class WavWriter : public Writer {
       return false;
     }
     std::map<int, std::string> strings;
-    for (const Tag& tag : metadata.tags) {
+    for (const Tag& tag : settings.metadata.tags) {
       for (const SndfileString& s : SNDFILE_STRINGS) {
         if (tag.name != s.tag) continue;
         std::string& value = strings[s.type];
@@ -148,14 +148,7 @@ std::unique_ptr<Writer> open_wav_writer(int fd, const Shape& shape, const WriteS
             "-bit samples would read back as " + std::to_string((shape.bits + 7) / 8 * 8) + " bits";
     return nullptr;
   }
-  const off_t start = lseek(fd, 0, SEEK_CUR);
-  if (start < 0) {
-    error = system_error(errno);
-    return nullptr;
-  }
-  auto writer = std::make_unique<WavWriter>(fd, start, shape);
-  if (!writer->open(settings.metadata, error)) return nullptr;
-  return writer;
+  return start_writer<WavWriter>(fd, shape, settings, error);
 }
 
 }  // namespace audio

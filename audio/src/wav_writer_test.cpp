@@ -39,10 +39,7 @@ TEST(WavWriter, WritesWhatSoxReadsBack) {
     EXPECT_EQ(soxi_shape(piece), std::to_string(shape.rate) + " " + std::to_string(shape.channels) + " " +
                                      std::to_string(shape.bits) + " 10007");
     EXPECT_TRUE(audio_test::sox_samples(piece, shape.bits) == samples);
-    auto back = audio_test::open(piece);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->shape(), shape);
-    EXPECT_EQ(audio_test::sum_of(audio_test::read_all(*back)).value(), audio_test::sum_of(samples).value());
+    audio_test::expect_reads_back(piece, shape, samples);
   }
 }
 

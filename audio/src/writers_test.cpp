@@ -8,7 +8,7 @@
 
 namespace {
 
-const audio::Codec WRITABLE[] = {audio::Codec::WAV};
+const audio::Codec WRITABLE[] = {audio::Codec::WAV, audio::Codec::FLAC, audio::Codec::WAVPACK};
 
 TEST(Writers, FullDiskSaysNoSpace) {
   for (audio::Codec codec : WRITABLE) {
@@ -52,6 +52,8 @@ TEST(Writers, RefuseWhatTheyCannotWrite) {
       {audio::Codec::WAV, {44100, 2, 16}, 9, "compression level 9 is not one of 0 to 8"},
       {audio::Codec::WAV, {44100, 0, 16}, 5, "0 channels of 16 bits"},
       {audio::Codec::WAV, {44100, 2, 33}, 5, "2 channels of 33 bits"},
+      {audio::Codec::FLAC, {44100, 9, 16}, 5, "libFLAC cannot write this stream"},
+      {audio::Codec::WAVPACK, {44100, 2, 16}, -1, "compression level -1 is not one of 0 to 8"},
       {audio::Codec::AIFF, {44100, 2, 16}, 5, "pieces are not written as aiff"},
       {audio::Codec::RAW_LITTLE, {44100, 2, 16}, 5, "pieces are not written as binary"},
   };

@@ -35,7 +35,12 @@ std::optional<Codec> codec_of_word(std::string_view word);
 struct Shape {
   unsigned rate = 44100;
   unsigned channels = 2;
-  /// Significant bits of one sample, 8 to 32 (integers only).
+  /// Significant bits of one sample, 8 to 32 (integers only). A sample of
+  /// fewer bits than its bytes hold is given as a value of its own bits
+  /// where the file says them (WavPack's or FLAC's 20 bits); a WAV file
+  /// holds whole bytes (its 20 bits in 3 bytes read as 24). 8-bit WAV,
+  /// which is unsigned, is given signed (its bytes less 128), as the other
+  /// widths are.
   unsigned bits = 16;
   bool operator==(const Shape&) const = default;
 };
@@ -70,11 +75,18 @@ class Reader {
   virtual ~Reader() = default;
   virtual Codec codec() const = 0;
   virtual Shape shape() const = 0;
-  /// Sample frames in the file, as its header or its size gives them.
+  /// Sample frames in the file, known exactly when it is opened, before
+  /// any is read: WAV's and AIFF's as libsndfile gives them (the header's,
+  /// or the whole frames there are where the file is cut short), FLAC's
+  /// STREAMINFO total, WavPack's header total, raw data's size in frames.
+  /// A file that says no length (FLAC or WavPack written to a pipe) is not
+  /// opened.
   virtual uint64_t frames() const = 0;
   /// Up to `count` frames into `out` (count x channels values); the number
   /// read, 0 at the end; -1 with `error` set when the file cannot be read
-  /// on (a broken frame, a read error).
+  /// on (a broken frame, a read error, a file that ends before frames(),
+  /// samples that do not match FLAC's STREAMINFO MD5), and again on every
+  /// later call. Exactly frames() frames come before the end.
   virtual int64_t read(int32_t* out, uint64_t count, std::string& error) = 0;
   /// The tags and pictures of the file; empty for WAV without INFO and
   /// raw data.
@@ -86,17 +98,25 @@ class Reader {
 /// two channels of 16 bits) in either byte order.
 enum class Container { SELF_DESCRIBED, RAW_LITTLE, RAW_BIG };
 
-/// Opens `path`. Null with `error` set when it cannot be opened, is no
-/// audio either library reads, holds floating-point samples, or is lossy
-/// (MP3, AAC, Opus, Vorbis: the error says so and that such files take a
-/// chapter file instead).
+/// Opens `path`, which must be a regular file; its memory stays flat
+/// however long the file is. Null with `error` set when it cannot be
+/// opened, is no audio the module reads (WAV, RF64, Wave64, AIFF, FLAC,
+/// Ogg FLAC, WavPack), holds floating-point or DSD samples, or is lossy
+/// (MP3, AAC, Opus, Vorbis, hybrid WavPack without its .wvc: the error
+/// says so and that such files take a chapter file instead); raw data of
+/// no whole number of frames (4 bytes each) is an error that says so.
 std::unique_ptr<Reader> open_reader(const std::string& path, Container container, std::string& error);
 
 /// What a writer is asked for beyond the stream's shape.
 struct WriteSettings {
-  /// FLAC's compression level, 0 to 8; WavPack maps it onto its modes.
+  /// FLAC's compression level, 0 to 8; WavPack maps it onto its modes
+  /// (0-2 fast, 3-5 normal, 6-7 high, 8 very high).
   int level = 5;
   Metadata metadata;
+  /// The piece's length in sample frames where it is known, else 0: FLAC
+  /// lays a seek table by it (a point every 10 seconds). The file's own
+  /// totals are those written, whatever it says.
+  uint64_t frames = 0;
 };
 
 /// A piece being written to a file the caller made (its temporary).

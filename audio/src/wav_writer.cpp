@@ -80,9 +80,13 @@ class WavWriter : public Writer {
       const uint64_t n = count - done < CHUNK ? count - done : CHUNK;
       scratch_.resize(n * shape_.channels);
       const int32_t* from = samples + done * shape_.channels;
-      for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        scratch_[i] = static_cast<int32_t>(static_cast<uint32_t>(from[i]) << shift);
+      int32_t* to = scratch_.data();
+      std::size_t i = 0;
+      // In eights, which the compiler makes vectors of.
+      for (; i + 8 <= scratch_.size(); i += 8) {
+        for (int k = 0; k < 8; ++k) to[i + k] = static_cast<int32_t>(static_cast<uint32_t>(from[i + k]) << shift);
       }
+      for (; i < scratch_.size(); ++i) to[i] = static_cast<int32_t>(static_cast<uint32_t>(from[i]) << shift);
       if (sf_writef_int(file_, scratch_.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
         error = failure(sf_strerror(file_));
         return false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wavpack/wavpack.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -137,10 +138,14 @@ class WavpackWriter : public Writer {
         return false;
       }
     }
+    // One item a key: the first picture of a type is kept (codec_unheld
+    // counts the others).
+    std::vector<std::string> covers;
     for (const Picture& picture : metadata.pictures) {
-      const std::string value = cover_value(picture);
-      if (!WavpackAppendBinaryTagItem(context_, cover_item(picture.type).c_str(), value.data(),
-                                      static_cast<int>(value.size()))) {
+      const std::string key = cover_item(picture.type), value = cover_value(picture);
+      if (std::find(covers.begin(), covers.end(), key) != covers.end()) continue;
+      covers.push_back(key);
+      if (!WavpackAppendBinaryTagItem(context_, key.c_str(), value.data(), static_cast<int>(value.size()))) {
         error = std::string("a picture cannot be an APEv2 item: ") + WavpackGetErrorMessage(context_);
         return false;
       }

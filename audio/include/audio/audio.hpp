@@ -119,6 +119,23 @@ struct WriteSettings {
   uint64_t frames = 0;
 };
 
+/// What a piece in a codec leaves out of the metadata it is given: its
+/// writer drops these without an error, so that a caller can say so.
+struct Unheld {
+  /// The names of the tags it has no place for, once each, in order.
+  std::vector<std::string> tags;
+  std::size_t pictures = 0;
+  bool operator==(const Unheld&) const = default;
+};
+
+/// What a piece of `codec` leaves out of `metadata`. WAV's RIFF INFO holds
+/// TITLE, ARTIST, ALBUM, TRACKNUMBER, DATE, GENRE, COMMENT and COPYRIGHT
+/// (a field given more than once is joined with "; ") and no pictures;
+/// WavPack holds one cover art item of each picture type (the first), and
+/// every tag, a field's values together in one item where the field first
+/// comes; FLAC holds all as they are.
+Unheld codec_unheld(Codec codec, const Metadata& metadata);
+
 /// A piece being written to a file the caller made (its temporary).
 class Writer {
  public:

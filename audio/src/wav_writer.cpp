@@ -22,9 +22,9 @@ namespace {
 /// header and RIFF INFO come on top.
 constexpr uint64_t WAV_MOST_BYTES = 0xffffffffull - (1u << 16);
 
-class WavWriter : public Writer {
+class WavWriter : public CheckedWriter {
  public:
-  WavWriter(int fd, off_t start, const Shape& shape) : fd_(fd), start_(start), shape_(shape) {}
+  WavWriter(int fd, off_t start, const Shape& shape) : CheckedWriter(shape), fd_(fd), start_(start) {}
   ~WavWriter() override {
     if (file_ != nullptr) sf_close(file_);
   }
@@ -65,10 +65,8 @@ class WavWriter : public Writer {
     return true;
   }
 
-  bool write(const int32_t* samples, uint64_t count, std::string& error) override {
-    const uint64_t values = count * shape_.channels;
-    if (!samples_fit(samples, values, shape_.bits, error)) return false;
-    bytes_ += values * ((shape_.bits + 7) / 8);
+  bool put(const int32_t* samples, uint64_t count, std::string& error) override {
+    bytes_ += count * shape_.channels * (shape_.bits / 8);
     if (bytes_ > WAV_MOST_BYTES) {
       error = "a WAV file holds at most 4 GiB of audio, less its header; this piece is longer";
       return false;
@@ -96,7 +94,7 @@ class WavWriter : public Writer {
     return true;
   }
 
-  bool finish(std::string& error) override {
+  bool complete(std::string& error) override {
     const int status = sf_close(file_);
     file_ = nullptr;
     if (errno_ != 0 || status != 0) {
@@ -137,7 +135,6 @@ class WavWriter : public Writer {
 
   int fd_;
   off_t start_;
-  Shape shape_;
   SNDFILE* file_ = nullptr;
   int errno_ = 0;
   uint64_t bytes_ = 0;

@@ -27,10 +27,10 @@ int level_flags(int level) {
   return CONFIG_VERY_HIGH_FLAG;
 }
 
-class WavpackWriter : public Writer {
+class WavpackWriter : public CheckedWriter {
  public:
   WavpackWriter(int fd, off_t start, const Shape& shape)
-      : fd_(fd), start_(start), shape_(shape), bytes_((shape.bits + 7) / 8), padding_(bytes_ * 8 - shape.bits) {}
+      : CheckedWriter(shape), fd_(fd), start_(start), bytes_((shape.bits + 7) / 8), padding_(bytes_ * 8 - shape.bits) {}
   ~WavpackWriter() override {
     if (context_ != nullptr) WavpackCloseFile(context_);
   }
@@ -63,9 +63,7 @@ class WavpackWriter : public Writer {
     return true;
   }
 
-  bool write(const int32_t* samples, uint64_t count, std::string& error) override {
-    const uint64_t values = count * shape_.channels;
-    if (!samples_fit(samples, values, shape_.bits, error)) return false;
+  bool put(const int32_t* samples, uint64_t count, std::string& error) override {
     constexpr uint64_t CHUNK = 1u << 14;
     for (uint64_t done = 0; done < count;) {
       const uint64_t n = count - done < CHUNK ? count - done : CHUNK;
@@ -91,7 +89,7 @@ class WavpackWriter : public Writer {
     return true;
   }
 
-  bool finish(std::string& error) override {
+  bool complete(std::string& error) override {
     auto sum = md5_.digest();
     if (!WavpackStoreMD5Sum(context_, sum.data()) || !WavpackFlushSamples(context_) ||
         (tagged_ && !WavpackWriteTag(context_))) {
@@ -169,7 +167,6 @@ class WavpackWriter : public Writer {
 
   int fd_;
   off_t start_;
-  Shape shape_;
   unsigned bytes_, padding_;
   WavpackContext* context_ = nullptr;
   bool tagged_ = false;

@@ -23,6 +23,16 @@ TEST(Writers, FullDiskSaysNoSpace) {
   }
 }
 
+// FLAC of no samples reads as of no known length, and libwavpack makes
+// no WavPack file of none: no codec writes an empty piece.
+TEST(Writers, RefuseAnEmptyPiece) {
+  audio_test::TempDir dir;
+  for (audio::Codec codec : WRITABLE) {
+    EXPECT_EQ(audio_test::write_piece(dir.path("piece"), codec, {44100, 2, 16}, {}), "a piece of no sample frames is not written")
+        << audio::codec_word(codec);
+  }
+}
+
 TEST(Writers, RefuseSamplesOutOfTheShapesRange) {
   audio_test::TempDir dir;
   struct Case {

@@ -145,7 +145,8 @@ class Writer {
   /// mismatch.
   virtual bool write(const int32_t* samples, uint64_t count, std::string& error) = 0;
   /// Completes the file (headers, FLAC's MD5 and totals, tags) and
-  /// flushes it to the file descriptor; false with `error` set.
+  /// flushes it to the file descriptor; false with `error` set, and where
+  /// no frame was written ("a piece of no sample frames is not written").
   /// Nothing may be written after it.
   virtual bool finish(std::string& error) = 0;
 };

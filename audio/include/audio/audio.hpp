@@ -154,6 +154,12 @@ class Writer {
 /// A writer of `codec` (one where codec_writable) onto the open file
 /// descriptor `fd`, which stays the caller's to fsync and close. Null
 /// with `error` set when the shape cannot be written in that codec.
+/// WAV holds 8, 16, 24 or 32 bits (others are refused here rather than
+/// read back wider), more than two channels as WAVE_FORMAT_EXTENSIBLE,
+/// and at most 4 GiB less 64 KiB of audio: the write that would pass it
+/// is an error. The speakers of more than two channels are not carried
+/// (the shape does not say them): WAV takes libsndfile's for the count
+/// (5.1 for six), WavPack leaves them unassigned.
 std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, const WriteSettings& settings,
                                     std::string& error);
 
@@ -161,8 +167,9 @@ std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, con
 /// however they are split into calls. It is FNV-1a over whole 32-bit
 /// values in four interleaved lanes (value i goes to lane i mod 4: lane =
 /// (lane ^ value) x 0x100000001b3), folded in lane order with the count:
-/// each step is a bijection of its lane, so a value changed, added or
-/// dropped always changes it, and the lanes let it run at a few values a
+/// each step is a bijection of its lane, so one value changed always
+/// changes it, and values added, dropped or moved change it but for a
+/// chance of one in 2^64; the lanes let it run at a few values a
 /// nanosecond. Not a cryptographic hash.
 class SampleSum {
  public:

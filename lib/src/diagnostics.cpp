@@ -10,6 +10,7 @@ std::string_view diagnostic_kind_name(DiagnosticKind kind) {
     case DiagnosticKind::UNKNOWN_KEYWORD: return "unknown-keyword";
     case DiagnosticKind::TIME_RANGE: return "time-range";
     case DiagnosticKind::TRACK_COUNT: return "track-count";
+    case DiagnosticKind::TRACK_MODE: return "track-mode";
     case DiagnosticKind::NO_TRACKS: return "no-tracks";
     case DiagnosticKind::LINE_LENGTH: return "line-length";
     case DiagnosticKind::ENCODING: return "encoding";

@@ -79,9 +79,18 @@ class TocReader final : public SheetReader, ReaderBase {
   void add_piece(int file, frames start, frames length, bool open, bool pregap = false);
   /// Resolves the current track's pieces into its points and gaps.
   void close_track();
+  /// Says a data statement of this line that the track's mode does not
+  /// take, as a disc writer refuses it; `audio` for FILE, AUDIOFILE,
+  /// SILENCE and PREGAP, else DATAFILE and ZERO. The line is read all the
+  /// same: where its data lies is plain, and the tools that take points
+  /// from it need no more.
+  void mode_check(bool audio);
   int block_size() { return track_mode_words(track().mode).block; }
 
   TrackPieces pieces_;
+  /// The track's first statement of samples (FILE, AUDIOFILE, SILENCE,
+  /// PREGAP) and of data (DATAFILE, ZERO), empty before there is one.
+  std::string audio_word_, data_word_;
   CdTextBlock block_;
   /// What follows CD_TEXT (or a stray block keyword) on its line, for the
   /// block reader.
@@ -201,6 +210,8 @@ void TocReader::on_track(LineCutter& cut) {
   // With the disc full, the lines that follow go on in its last track.
   if (disc_.track_count() < READ_TRACKS) close_track();
   if (!open_track()) return;
+  audio_word_.clear();
+  data_word_.clear();
   if (const auto word = cut.word()) {
     bool known = false;
     for (const auto& m : TRACK_MODE_WORDS) {
@@ -245,7 +256,29 @@ void TocReader::add_piece(int file, frames start, frames length, bool open, bool
   pieces_.add(piece);
 }
 
+void TocReader::mode_check(bool audio) {
+  // cdrdao takes samples (FILE, AUDIOFILE, SILENCE) in an audio track
+  // alone, and there only without a sub-channel mode; an audio track is
+  // of samples or of DATAFILE and ZERO, not both. PREGAP is silence of
+  // the track's own kind.
+  const bool pregap = keyword_ == "PREGAP";
+  if (track().mode != AUDIO) {
+    if (audio && !pregap) error("not allowed in a data track", DiagnosticKind::TRACK_MODE);
+    return;
+  }
+  const std::string& other = audio ? data_word_ : audio_word_;
+  if (audio && !pregap && !track().toc.subchannel.empty()) {
+    error("not allowed in an audio track with a sub-channel mode", DiagnosticKind::TRACK_MODE);
+  } else if (!other.empty()) {
+    const std::string text = "not allowed with " + other + " in an audio track";
+    error(text.c_str(), DiagnosticKind::TRACK_MODE);
+  }
+  std::string& first = audio ? audio_word_ : data_word_;
+  if (first.empty()) first.assign(keyword_);
+}
+
 void TocReader::on_silence(LineCutter& cut) {
+  mode_check(keyword_ == "SILENCE");
   // ZERO may name a data mode and a sub-channel mode before its length.
   auto word = cut.word();
   while (word && !word->empty() && (*word)[0] >= 'A' && (*word)[0] <= 'Z') word = cut.word();
@@ -300,8 +333,14 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
 }
 
 // Audio counts its samples; data its bytes, and has no start time.
-void TocReader::on_file(LineCutter& cut) { file_piece(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME, SAMPLES_PER_FRAME); }
-void TocReader::on_datafile(LineCutter& cut) { file_piece(cut, block_size(), 0, block_size()); }
+void TocReader::on_file(LineCutter& cut) {
+  mode_check(true);
+  file_piece(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME, SAMPLES_PER_FRAME);
+}
+void TocReader::on_datafile(LineCutter& cut) {
+  mode_check(false);
+  file_piece(cut, block_size(), 0, block_size());
+}
 
 void TocReader::on_start(LineCutter& cut) {
   pieces_.start_line = number_;
@@ -320,6 +359,7 @@ void TocReader::on_pregap(LineCutter& cut) {
   // The format has PREGAP only before the track's data: after it, the
   // line is said and left out, and the rest of the track stands.
   if (!pieces_.pieces.empty()) return error("not allowed after the track's data");
+  mode_check(true);
   pieces_.start_line = number_;
   pieces_.start_keyword = "PREGAP";
   if (const auto time = read_time(*word)) add_piece(-1, 0, *time, false, true);

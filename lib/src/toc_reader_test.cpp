@@ -86,6 +86,68 @@ TEST(TocReader, TracksFromTheirPieces) {
   }
 }
 
+// What cdrdao refuses of a track's data statements: samples (FILE,
+// AUDIOFILE, SILENCE) in a data track, or in an audio track with a
+// sub-channel mode, and an audio track of samples and of DATAFILE or ZERO
+// both (PREGAP is silence of the track's kind). Each is an error at its
+// line, and the line is read all the same: where its data lies is plain.
+TEST(TocReader, DataStatementsATracksModeDoesNotTakeAreErrorsAtTheirLines) {
+  const struct {
+    std::vector<std::string> lines;  // from the TRACK line on
+    const char* points;  // of the first track
+    const char* messages;
+  } cases[] = {
+      {{"TRACK MODE1", "FILE \"d.bin\" 0 1:00:00"}, "1@d.bin:0", "2: not allowed in a data track: FILE\n"},
+      {{"TRACK MODE2_FORM_MIX", "AUDIOFILE \"d.bin\" 0:20:71 0"}, "1@d.bin:1571",
+       "2: not allowed in a data track: AUDIOFILE\n"},
+      {{"TRACK MODE2_RAW", "SILENCE 0:02:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@d.bin:0",
+       "2: not allowed in a data track: SILENCE\n"},
+      {{"TRACK MODE1_RAW", "FILE \"d.bin\" SWAP 0 1:00:00"}, "1@d.bin:0", "2: not allowed in a data track: FILE\n"},
+      // A data track's PREGAP is its own zeros: the FILE alone is refused.
+      {{"TRACK MODE2_FORM1", "PREGAP 0:02:00", "FILE \"d.bin\" 0:20:71 0"}, "1@d.bin:1571",
+       "3: not allowed in a data track: FILE\n"},
+      {{"TRACK AUDIO RW", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0",
+       "2: not allowed in an audio track with a sub-channel mode: FILE\n"},
+      {{"TRACK AUDIO RW_RAW", "SILENCE 1:00:00"}, "1@-:0",
+       "2: not allowed in an audio track with a sub-channel mode: SILENCE\n"},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@a.wav:0 2@d.bin:0",
+       "3: not allowed with FILE in an audio track: DATAFILE\n"},
+      {{"TRACK AUDIO", "ZERO 0:02:00", "AUDIOFILE \"a.wav\" 0 1:00:00", "SILENCE 0:01:00"}, "1@a.wav:0",
+       "3: not allowed with ZERO in an audio track: AUDIOFILE\n4: not allowed with ZERO in an audio track: SILENCE\n"},
+      {{"TRACK AUDIO", "PREGAP 0:02:00", "ZERO 1:00:00"}, "1@-:0",
+       "3: not allowed with PREGAP in an audio track: ZERO\n"},
+      {{"TRACK AUDIO RW", "SILENCE 0:02:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@d.bin:0",
+       "2: not allowed in an audio track with a sub-channel mode: SILENCE\n"
+       "3: not allowed with SILENCE in an audio track: DATAFILE\n"},
+      // What cdrdao takes.
+      {{"TRACK MODE1", "PREGAP 0:02:00", "ZERO MODE1 0:01:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@d.bin:0", ""},
+      {{"TRACK MODE1 RW_RAW", "ZERO MODE1 RW_RAW 0:02:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@d.bin:0", ""},
+      {{"TRACK AUDIO", "ZERO 0:02:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@d.bin:0", ""},
+      {{"TRACK AUDIO RW", "PREGAP 0:02:00", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0",
+       "3: not allowed in an audio track with a sub-channel mode: FILE\n"},
+      {{"TRACK AUDIO RW", "ZERO 0:02:00", "DATAFILE \"d.bin\" 1:00:00"}, "1@d.bin:0", ""},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:00", "SILENCE 0:01:00", "AUDIOFILE \"b.wav\" 0 1:00:00"},
+       "1@a.wav:0 2@b.wav:0", ""},
+      // Each track anew.
+      {{"TRACK AUDIO", "DATAFILE \"d.bin\" 1:00:00", "TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "TRACK MODE1",
+        "DATAFILE \"d.bin\" 1:00:00"},
+       "1@d.bin:0", ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = toc(c.lines);
+    const std::string where = c.lines[0] + " " + c.lines[1];
+    EXPECT_EQ(r.messages, c.messages) << where;
+    ASSERT_GE(r.disc->track_count(), 1) << where;
+    EXPECT_EQ(points(*r.disc, 0), c.points) << where;
+  }
+  // The kind a check takes the rule from.
+  DiagnosticList sink;
+  sheet_read_bytes("CD_ROM\nTRACK MODE1\nFILE \"d.bin\" 0\n", FORMAT_TOC, sink);
+  ASSERT_EQ(sink.items.size(), 1u) << sink.text();
+  EXPECT_EQ(sink.items[0].kind, DiagnosticKind::TRACK_MODE);
+  EXPECT_EQ(sink.items[0].line, 3);
+}
+
 /// The REM entries as "KEY=VALUE" lines, a quoted value in quotes.
 std::string rem_text(const std::vector<RemEntry>& rem) {
   std::string text;

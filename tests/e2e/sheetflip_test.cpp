@@ -257,7 +257,7 @@ TEST(Sheetflip, ACueSheetNeedsAFile) {
     bool written;
   } cases[] = {
       {"silence.toc", "CD_DA\nTRACK AUDIO\nSILENCE 00:10:00\n", false},
-      {"zeros.toc", "CD_DA\nTRACK AUDIO\nPREGAP 00:02:00\nZERO 00:10:00\nTRACK AUDIO\nSILENCE 00:05:00\n", false},
+      {"zeros.toc", "CD_DA\nTRACK AUDIO\nZERO 00:10:00\nTRACK AUDIO\nPREGAP 00:02:00\nSILENCE 00:05:00\n", false},
       {"half.toc", "CD_DA\nTRACK AUDIO\nSILENCE 00:10:00\nTRACK AUDIO\nFILE \"a.wav\" 0 01:00:00\n", true},
       // A CUE sheet is written as it was read, FILE line or none.
       {"bare.cue", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", true},

@@ -406,7 +406,7 @@ std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic
     // "no tracks" is said by the track-count rule itself, for the whole sheet.
     if (d.kind == DiagnosticKind::NO_TRACKS) continue;
     const bool own_rule = d.kind == DiagnosticKind::UNKNOWN_KEYWORD || d.kind == DiagnosticKind::TIME_RANGE ||
-                          d.kind == DiagnosticKind::TRACK_COUNT;
+                          d.kind == DiagnosticKind::TRACK_COUNT || d.kind == DiagnosticKind::TRACK_MODE;
     const std::string rule(own_rule ? sheet::diagnostic_kind_name(d.kind) : "syntax");
     // More than a reader keeps is an error, whatever the reader called it.
     const bool warning = d.severity == sheet::Severity::WARNING && d.kind != DiagnosticKind::TRACK_COUNT;

@@ -33,7 +33,7 @@ struct CheckOptions {
 };
 
 /// The reader's diagnostics as findings, under the rule that names each
-/// (unknown-keyword, time-range, track-count), else under syntax; each
+/// (unknown-keyword, time-range, track-count, track-mode), else under syntax; each
 /// keeps its line, kind and words, and its severity but where the rule
 /// makes it an error.
 std::vector<Finding> check_diagnostics(const std::vector<sheet::StoredDiagnostic>& diagnostics);

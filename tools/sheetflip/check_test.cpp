@@ -135,6 +135,13 @@ TEST_F(Check, ATocFileAndWhatPlayersTake) {
             "");
   EXPECT_EQ(findings("CD_ROM\nTRACK AUDIO\nDATAFILE \"a.wav\" 01:00:00\n", Purpose::BURN, sheet::FORMAT_TOC),
             "s:3: error: data-layout: track 1 is an audio track in the data file a.wav\n");
+  // Samples in a data track are the reader's finding, at their line, for
+  // a player too.
+  for (const Purpose purpose : {Purpose::BURN, Purpose::PLAY}) {
+    EXPECT_EQ(findings("CD_ROM\nTRACK MODE1\nDATAFILE \"a.wav\" 00:10:00\nSILENCE 00:02:00\n", purpose,
+                       sheet::FORMAT_TOC),
+              "s:4: error: track-mode: not allowed in a data track: SILENCE\n");
+  }
   // A player takes a first track that starts late, short tracks and any
   // CD-TEXT.
   const std::string for_player = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"\xe6\x97\xa5\"\nINDEX 01 00:00:32\n"
@@ -221,6 +228,7 @@ TEST(CheckDiagnostics, TheRuleComesFromTheKindNotTheWords) {
       {4, Severity::WARNING, DiagnosticKind::UNKNOWN_KEYWORD, "unrecognized keyword", "MCN"},
       {5, Severity::WARNING, DiagnosticKind::TRACK_COUNT, "too many tracks", "TRACK"},
       {6, Severity::WARNING, DiagnosticKind::LINE_LENGTH, "line too long, cut", "TITLE"},
+      {7, Severity::ERROR, DiagnosticKind::TRACK_MODE, "not allowed in a data track", "FILE"},
       {0, Severity::WARNING, DiagnosticKind::NO_TRACKS, "no tracks", ""},
   };
   std::string lines;
@@ -229,7 +237,8 @@ TEST(CheckDiagnostics, TheRuleComesFromTheKindNotTheWords) {
             "s:3: error: time-range: any words at all: INDEX\n"
             "s:4: warning: unknown-keyword: unrecognized keyword: MCN\n"
             "s:5: error: track-count: too many tracks: TRACK\n"
-            "s:6: warning: syntax: line too long, cut: TITLE\n");
+            "s:6: warning: syntax: line too long, cut: TITLE\n"
+            "s:7: error: track-mode: not allowed in a data track: FILE\n");
 }
 
 }  // namespace

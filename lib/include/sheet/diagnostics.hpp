@@ -24,6 +24,9 @@ enum class DiagnosticKind {
   UNKNOWN_KEYWORD,  ///< a keyword the format does not have
   TIME_RANGE,       ///< a time whose seconds, frames or total are out of range
   TRACK_COUNT,      ///< more tracks than a disc holds
+  /// a TOC track's data statement its mode does not take (FILE or SILENCE
+  /// in a data track, ...), which a disc writer refuses
+  TRACK_MODE,
   NO_TRACKS,        ///< a sheet of lines but no track
   LINE_LENGTH,      ///< a line longer than a reader takes, cut
   ENCODING,         ///< text that was no text in its encoding, replaced

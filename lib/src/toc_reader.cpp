@@ -34,10 +34,10 @@ class TocReader final : public SheetReader, ReaderBase {
   void on_disc_mode(LineCutter& cut);
   void on_track(LineCutter& cut);
   void on_no(LineCutter& cut);
-  void on_copy(LineCutter&) { track().flags |= FLAG_COPY; }
-  void on_pre_emphasis(LineCutter&) { track().flags |= FLAG_PRE_EMPHASIS; }
-  void on_two_channel(LineCutter&) { track().flags &= ~FLAG_FOUR_CHANNEL_AUDIO; }
-  void on_four_channel(LineCutter&) { track().flags |= FLAG_FOUR_CHANNEL_AUDIO; }
+  void on_copy(LineCutter&) { place(Place::HEAD), track().flags |= FLAG_COPY; }
+  void on_pre_emphasis(LineCutter&) { place(Place::HEAD), track().flags |= FLAG_PRE_EMPHASIS; }
+  void on_two_channel(LineCutter&) { place(Place::HEAD), track().flags &= ~FLAG_FOUR_CHANNEL_AUDIO; }
+  void on_four_channel(LineCutter&) { place(Place::HEAD), track().flags |= FLAG_FOUR_CHANNEL_AUDIO; }
   void on_isrc(LineCutter& cut);
   void on_silence(LineCutter& cut);
   void on_unimplemented(LineCutter&) { warning("unimplemented keyword"); }
@@ -79,6 +79,17 @@ class TocReader final : public SheetReader, ReaderBase {
   void add_piece(int file, frames start, frames length, bool open, bool pregap = false);
   /// Resolves the current track's pieces into its points and gaps.
   void close_track();
+  /// Where a line stands among the statements of its section, in the
+  /// order cdrdao takes them: before the first track, CATALOG and the disc
+  /// mode, then CD_TEXT; in a track, its flags and ISRC, CD_TEXT, PREGAP,
+  /// its data and START, then INDEX.
+  enum class Place { HEAD, CDTEXT, PREGAP, DATA, INDEX };
+  /// Says a line that stands after what comes after it in its section
+  /// ("not allowed after the track's data"), or a second CD_TEXT or
+  /// PREGAP, and moves the section on to the line's place. The line is
+  /// read all the same: what it says of the disc or track does not hang
+  /// on where it stands.
+  void place(Place at);
   /// Says a data statement of this line that the track's mode does not
   /// take, as a disc writer refuses it; `audio` for FILE, AUDIOFILE,
   /// SILENCE and PREGAP, else DATAFILE and ZERO. The line is read all the
@@ -91,6 +102,11 @@ class TocReader final : public SheetReader, ReaderBase {
   /// The track's first statement of samples (FILE, AUDIOFILE, SILENCE,
   /// PREGAP) and of data (DATAFILE, ZERO), empty before there is one.
   std::string audio_word_, data_word_;
+  /// The place the section has come to, the keyword that brought it
+  /// there, and whether the track has a data statement.
+  Place place_ = Place::HEAD;
+  std::string place_word_;
+  bool track_data_ = false;
   CdTextBlock block_;
   /// What follows CD_TEXT (or a stray block keyword) on its line, for the
   /// block reader.
@@ -192,8 +208,23 @@ std::optional<frames> TocReader::read_count(std::string_view word, int per_frame
   return static_cast<frames>(*count / per_frame);
 }
 
+void TocReader::place(Place at) {
+  const bool once = at == Place::CDTEXT || at == Place::PREGAP;
+  if (place_ > at || (once && place_ == at)) {
+    const std::string text = place_ == Place::DATA && track_data_ ? std::string("not allowed after the track's data")
+                                                                   : "not allowed after " + place_word_;
+    error(text.c_str());
+  }
+  if (at > place_) {
+    place_ = at;
+    place_word_.assign(keyword_);
+  }
+  if (at == Place::DATA && keyword_ != "START") track_data_ = true;
+}
+
 void TocReader::on_catalog(LineCutter& cut) {
   if (const auto value = cut.value(true)) {
+    place(Place::HEAD);
     disc_.catalog = toc_string_decode(*value, "");
     disc_.catalog_line = number_;
   }
@@ -201,6 +232,7 @@ void TocReader::on_catalog(LineCutter& cut) {
 }
 
 void TocReader::on_disc_mode(LineCutter&) {
+  place(Place::HEAD);
   for (std::size_t code = 0; code < DISC_MODE_WORDS.size(); ++code) {
     if (DISC_MODE_WORDS[code] == keyword_) disc_.mode = static_cast<DiscMode>(code);
   }
@@ -212,6 +244,8 @@ void TocReader::on_track(LineCutter& cut) {
   if (!open_track()) return;
   audio_word_.clear();
   data_word_.clear();
+  place_ = Place::HEAD;
+  track_data_ = false;
   if (const auto word = cut.word()) {
     bool known = false;
     for (const auto& m : TRACK_MODE_WORDS) {
@@ -230,6 +264,7 @@ void TocReader::on_track(LineCutter& cut) {
 void TocReader::on_no(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return error("format error");
+  place(Place::HEAD);
   if (*word == "COPY") track().flags &= ~FLAG_COPY;
   if (*word == "PRE_EMPHASIS") track().flags &= ~FLAG_PRE_EMPHASIS;
   trailing_check(cut);
@@ -238,6 +273,7 @@ void TocReader::on_no(LineCutter& cut) {
 void TocReader::on_isrc(LineCutter& cut) {
   const auto code = cut.value(true);
   if (!code) return error("format error");
+  place(Place::HEAD);
   // Assigned, not made anew: an entry keeps its room from line to line.
   auto& isrc = track().isrc;
   track().isrc_line = number_;
@@ -278,11 +314,12 @@ void TocReader::mode_check(bool audio) {
 }
 
 void TocReader::on_silence(LineCutter& cut) {
-  mode_check(keyword_ == "SILENCE");
   // ZERO may name a data mode and a sub-channel mode before its length.
   auto word = cut.word();
   while (word && !word->empty() && (*word)[0] >= 'A' && (*word)[0] <= 'Z') word = cut.word();
   if (!word) return error("format error");
+  place(Place::DATA);
+  mode_check(keyword_ == "SILENCE");
   const auto length = read_count(*word, keyword_ == "SILENCE" ? SAMPLES_PER_FRAME : block_size());
   if (length) add_piece(-1, 0, *length, false);
   trailing_check(cut);
@@ -324,6 +361,8 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
   }
   const auto start = read_file_start(cut, block, start_unit);
   if (!start) return;
+  place(Place::DATA);
+  mode_check(keyword_ != "DATAFILE");
   // An unreadable length is said, and the piece runs to the end of its
   // file.
   frames length = 0;
@@ -334,15 +373,20 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
 
 // Audio counts its samples; data its bytes, and has no start time.
 void TocReader::on_file(LineCutter& cut) {
-  mode_check(true);
   file_piece(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME, SAMPLES_PER_FRAME);
 }
 void TocReader::on_datafile(LineCutter& cut) {
-  mode_check(false);
   file_piece(cut, block_size(), 0, block_size());
 }
 
 void TocReader::on_start(LineCutter& cut) {
+  // The track's start is given once, by START or by PREGAP.
+  if (pieces_.start_line != 0) {
+    const std::string text = "not allowed after " + pieces_.start_keyword;
+    error(text.c_str());
+  } else {
+    place(Place::DATA);
+  }
   pieces_.start_line = number_;
   pieces_.start_keyword = "START";
   if (const auto word = cut.word()) {
@@ -356,9 +400,10 @@ void TocReader::on_start(LineCutter& cut) {
 void TocReader::on_pregap(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return error("format error");
+  place(Place::PREGAP);
   // The format has PREGAP only before the track's data: after it, the
-  // line is said and left out, and the rest of the track stands.
-  if (!pieces_.pieces.empty()) return error("not allowed after the track's data");
+  // line is left out, and the rest of the track stands.
+  if (!pieces_.pieces.empty()) return;
   mode_check(true);
   pieces_.start_line = number_;
   pieces_.start_keyword = "PREGAP";
@@ -369,6 +414,13 @@ void TocReader::on_pregap(LineCutter& cut) {
 void TocReader::on_index(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return error("format error");
+  // An INDEX line before the data is out of place itself: the data
+  // after it is not.
+  if (track_data_) {
+    place(Place::INDEX);
+  } else {
+    error("not allowed before the track's data");
+  }
   // START takes one point of the track's room, the INDEX lines the rest.
   if (pieces_.index_lines.size() + 1 >= static_cast<std::size_t>(READ_INDEXES)) return error("too many index points");
   if (const auto time = read_time(*word)) pieces_.index_lines.push_back(IndexLine{*time, number_});
@@ -391,6 +443,7 @@ void TocReader::close_track() {
 }
 
 void TocReader::on_cd_text(LineCutter& cut) {
+  place(Place::CDTEXT);
   block_.start();
   block_rest_ = cut.rest();
 }

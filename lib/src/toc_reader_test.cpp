@@ -148,6 +148,86 @@ TEST(TocReader, DataStatementsATracksModeDoesNotTakeAreErrorsAtTheirLines) {
   EXPECT_EQ(sink.items[0].line, 3);
 }
 
+// The order cdrdao takes a section's statements in: before the first
+// track CATALOG and the disc mode, then CD_TEXT; in a track its flags and
+// ISRC, CD_TEXT, PREGAP, the data and START, then INDEX, with CD_TEXT,
+// PREGAP and the track's start given once. A line out of that order is
+// an error at its line, and read all the same (PREGAP after the data
+// aside, which has nothing to stand before).
+TEST(TocReader, StatementsOutOfTheFormatsOrderAreErrorsAtTheirLines) {
+  const std::string text = "CD_TEXT { LANGUAGE 0 { TITLE \"x\" } }";
+  const struct {
+    std::vector<std::string> lines;
+    const char* points;  // of the first track
+    TrackFlags flags;
+    const char* messages;
+  } cases[] = {
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "COPY", "ISRC \"USABC1234567\""}, "1@a.wav:0", FLAG_COPY,
+       "3: not allowed after the track's data: COPY\n4: not allowed after the track's data: ISRC\n"},
+      {{"TRACK AUDIO", text, "PRE_EMPHASIS", "NO COPY", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0", FLAG_PRE_EMPHASIS,
+       "3: not allowed after CD_TEXT: PRE_EMPHASIS\n4: not allowed after CD_TEXT: NO\n"},
+      {{"TRACK AUDIO", "PREGAP 0:02:00", "FOUR_CHANNEL_AUDIO", text, "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0",
+       FLAG_FOUR_CHANNEL_AUDIO, "3: not allowed after PREGAP: FOUR_CHANNEL_AUDIO\n4: not allowed after PREGAP: CD_TEXT\n"},
+      {{"TRACK AUDIO", text, text, "FILE \"a.wav\" 0 1:00:00", text}, "1@a.wav:0", 0,
+       "3: not allowed after CD_TEXT: CD_TEXT\n5: not allowed after the track's data: CD_TEXT\n"},
+      // The track's start, once.
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "START 0:02:00", "START 0:05:00"}, "0@a.wav:0 1@a.wav:375", 0,
+       "4: not allowed after START: START\n"},
+      {{"TRACK AUDIO", "PREGAP 0:02:00", "START 0:01:00", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0", 0,
+       "3: not allowed after PREGAP: START\n"},
+      {{"TRACK AUDIO", "START 0:00:00", "PREGAP 0:02:00", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0", 0,
+       "3: not allowed after START: PREGAP\n"},
+      {{"TRACK AUDIO", "PREGAP 0:02:00", "PREGAP 0:01:00", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0", 0,
+       "3: not allowed after PREGAP: PREGAP\n"},
+      // INDEX after the data, and nothing after INDEX.
+      {{"TRACK AUDIO", "INDEX 0:10:00", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0 2@a.wav:750", 0,
+       "2: not allowed before the track's data: INDEX\n"},
+      {{"TRACK AUDIO", "PREGAP 0:02:00", "INDEX 0:10:00", "FILE \"a.wav\" 0 1:00:00"}, "1@a.wav:0 2@a.wav:750", 0,
+       "3: not allowed before the track's data: INDEX\n"},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "INDEX 0:10:00", "FILE \"b.wav\" 0 1:00:00", "START 0:05:00"},
+       "0@a.wav:0 1@a.wav:375 2@a.wav:1125 3@b.wav:0", 0,
+       "4: not allowed after INDEX: FILE\n5: not allowed after INDEX: START\n"},
+      // What cdrdao takes: flags and ISRC in any order and again, START
+      // before the data, and each track anew.
+      {{"TRACK AUDIO", "COPY", "ISRC \"USABC1234567\"", "NO COPY", "COPY", text, "PREGAP 0:02:00",
+        "FILE \"a.wav\" 0 1:00:00", "INDEX 0:10:00", "INDEX 0:20:00", "TRACK AUDIO", "COPY", text,
+        "FILE \"a.wav\" 1:00:00 1:00:00"},
+       "1@a.wav:0 2@a.wav:750 3@a.wav:1500", FLAG_COPY, ""},
+      {{"TRACK AUDIO", "START", "FILE \"a.wav\" 0 1:00:00", "START 0:10:00"}, "0@a.wav:0 1@a.wav:750", 0,
+       "4: not allowed after START: START\n"},
+      {{"TRACK AUDIO", "START", "FILE \"a.wav\" 0 1:00:00", "INDEX 0:10:00"}, "1@a.wav:0 2@a.wav:750", 0, ""},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:00", "START", "FILE \"b.wav\" 0 1:00:00", "SILENCE 0:01:00"},
+       "0@a.wav:0 1@b.wav:0", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = toc(c.lines);
+    const std::string where = c.lines[1] + " " + c.lines[2];
+    EXPECT_EQ(r.messages, c.messages) << where;
+    ASSERT_GE(r.disc->track_count(), 1) << where;
+    EXPECT_EQ(points(*r.disc, 0), c.points) << where;
+    EXPECT_EQ(r.disc->tracks[0].flags, c.flags) << where;
+  }
+  // Before the first track: CATALOG and the disc mode in any order, then
+  // CD_TEXT once.
+  const std::string global = "CD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 0 { TITLE \"x\" } }";
+  const struct {
+    std::vector<std::string> lines;
+    const char* messages;
+  } heads[] = {
+      {{"CATALOG \"0652637280326\"", "CD_DA", "CATALOG \"0652637280326\"", "CD_ROM", global}, ""},
+      {{global, "CD_DA"}, "2: not allowed after CD_TEXT: CD_DA\n"},
+      {{"CD_DA", global, "CATALOG \"0652637280326\""}, "3: not allowed after CD_TEXT: CATALOG\n"},
+      {{"CD_DA", global, global}, "3: not allowed after CD_TEXT: CD_TEXT\n"},
+  };
+  for (const auto& h : heads) {
+    std::vector<std::string> lines = h.lines;
+    lines.insert(lines.end(), {"TRACK AUDIO", "FILE \"a.wav\" 0"});
+    const auto r = toc(lines);
+    EXPECT_EQ(r.messages, h.messages) << h.lines[0];
+    EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "x") << h.lines[0];
+  }
+}
+
 /// The REM entries as "KEY=VALUE" lines, a quoted value in quotes.
 std::string rem_text(const std::vector<RemEntry>& rem) {
   std::string text;
@@ -268,6 +348,7 @@ TEST(TocReader, SectionsAndDiscLines) {
             "13: only allowed in global section: CD_DA\n14: format error: ZERO\n"
             "15: warning: unimplemented keyword: FIFO\n16: format error: PREGAP\n"
             "17: format error: PREGAP\n18: format error: INDEX\n19: format error: ISRC\n"
+            "20: not allowed after PREGAP: ISRC\n"
             // PREGAP with no data after it.
             "16: index point past the end of the track: PREGAP\n");
   EXPECT_EQ(r.disc->mode, CD_ROM_XA);
@@ -289,7 +370,8 @@ TEST(TocReader, CdTextBlocks) {
                       "CD_TEXT {", "  LANGUAGE 0 {", "    TITLE \"Song // kept\"", "    ISRC \"US-XX1-98-01234\"",
                       "    SONGWRITER \"\"", "    TOC_INFO1 { 1 }", "    NOTES \"x\"", "  }", "}",
                       "FILE \"a.wav\" 0"});
-  EXPECT_EQ(r.messages, "25: warning: unrecognized keyword: NOTES\n");
+  // A track holds one CD_TEXT block; a second is said, and read.
+  EXPECT_EQ(r.messages, "19: not allowed after CD_TEXT: CD_TEXT\n25: warning: unrecognized keyword: NOTES\n");
   ASSERT_EQ(r.disc->language_map.size(), 2u);
   EXPECT_EQ(r.disc->language_map[1].code, "EN");
   EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "First");

@@ -6,6 +6,7 @@
 // track ends); CD_TEXT blocks go to their own reader (toc_cdtext.hpp). A
 // comment line "// REM KEY VALUE", as the TOC writer keeps a CUE sheet's
 // REM line, is read back as that REM entry.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -23,6 +24,16 @@ namespace {
 constexpr int AUDIO_BLOCK = 2352;
 constexpr int SAMPLES_PER_FRAME = 588;
 
+/// Whether the word is a sub-channel mode, of a track or of ZERO.
+bool subchannel_word(std::string_view word) { return word == "RW" || word == "RW_RAW"; }
+
+/// Whether the word is a data mode ZERO takes: a track's, or MODE0.
+bool zero_mode_word(std::string_view word) {
+  if (word == "MODE0") return true;
+  return std::any_of(TRACK_MODE_WORDS.begin(), TRACK_MODE_WORDS.end(),
+                     [&](const TrackModeWords& m) { return m.toc == word; });
+}
+
 class TocReader final : public SheetReader, ReaderBase {
  public:
   TocReader(Disc& disc, DiagnosticSink& sink) : ReaderBase(disc, sink), block_(disc, sink) {}
@@ -34,10 +45,10 @@ class TocReader final : public SheetReader, ReaderBase {
   void on_disc_mode(LineCutter& cut);
   void on_track(LineCutter& cut);
   void on_no(LineCutter& cut);
-  void on_copy(LineCutter&) { place(Place::HEAD), track().flags |= FLAG_COPY; }
-  void on_pre_emphasis(LineCutter&) { place(Place::HEAD), track().flags |= FLAG_PRE_EMPHASIS; }
-  void on_two_channel(LineCutter&) { place(Place::HEAD), track().flags &= ~FLAG_FOUR_CHANNEL_AUDIO; }
-  void on_four_channel(LineCutter&) { place(Place::HEAD), track().flags |= FLAG_FOUR_CHANNEL_AUDIO; }
+  void on_copy(LineCutter& cut) { flag(cut), track().flags |= FLAG_COPY; }
+  void on_pre_emphasis(LineCutter& cut) { flag(cut), track().flags |= FLAG_PRE_EMPHASIS; }
+  void on_two_channel(LineCutter& cut) { flag(cut), track().flags &= ~FLAG_FOUR_CHANNEL_AUDIO; }
+  void on_four_channel(LineCutter& cut) { flag(cut), track().flags |= FLAG_FOUR_CHANNEL_AUDIO; }
   void on_isrc(LineCutter& cut);
   void on_silence(LineCutter& cut);
   void on_unimplemented(LineCutter&) { warning("unimplemented keyword"); }
@@ -66,6 +77,27 @@ class TocReader final : public SheetReader, ReaderBase {
  private:
   void trailing_check(LineCutter& cut) {
     if (cut.word()) error("format error");
+  }
+  /// A flag's line: a word alone, in the track's head.
+  void flag(LineCutter& cut) {
+    place(Place::HEAD);
+    trailing_check(cut);
+  }
+  /// A value the format has in double quotes (CATALOG, ISRC): one left
+  /// without is said, and taken as it stands.
+  Token quoted_value(LineCutter& cut) {
+    bool quoted = false;
+    const Token value = cut.value(true, &quoted);
+    if (value && !quoted) error("format error");
+    return value;
+  }
+  /// Whether the time word of a length is 0, which SILENCE, ZERO and
+  /// PREGAP do not take: said, and the line is left out, a piece of
+  /// nothing.
+  bool zero_length(std::string_view word) {
+    if (word.find_first_not_of("0:") != std::string_view::npos) return false;
+    error("zero length", DiagnosticKind::TIME_RANGE);
+    return true;
   }
   /// A time word: minutes:seconds:frames, or a count of `unit`-byte
   /// units (samples of audio, bytes of data) when `per_frame` is not 0.
@@ -223,19 +255,20 @@ void TocReader::place(Place at) {
 }
 
 void TocReader::on_catalog(LineCutter& cut) {
-  if (const auto value = cut.value(true)) {
-    place(Place::HEAD);
-    disc_.catalog = toc_string_decode(*value, "");
-    disc_.catalog_line = number_;
-  }
+  const auto value = quoted_value(cut);
+  if (!value) return error("format error");
+  place(Place::HEAD);
+  disc_.catalog = toc_string_decode(*value, "");
+  disc_.catalog_line = number_;
   trailing_check(cut);
 }
 
-void TocReader::on_disc_mode(LineCutter&) {
+void TocReader::on_disc_mode(LineCutter& cut) {
   place(Place::HEAD);
   for (std::size_t code = 0; code < DISC_MODE_WORDS.size(); ++code) {
     if (DISC_MODE_WORDS[code] == keyword_) disc_.mode = static_cast<DiscMode>(code);
   }
+  trailing_check(cut);
 }
 
 void TocReader::on_track(LineCutter& cut) {
@@ -257,7 +290,14 @@ void TocReader::on_track(LineCutter& cut) {
     }
     if (!known) error("format error");
   }
-  if (const auto subchannel = cut.word()) track().toc.subchannel.assign(*subchannel);
+  // A sub-channel mode of another word is said and not taken.
+  if (const auto subchannel = cut.word()) {
+    if (subchannel_word(*subchannel)) {
+      track().toc.subchannel.assign(*subchannel);
+    } else {
+      error("format error");
+    }
+  }
   trailing_check(cut);
 }
 
@@ -265,13 +305,18 @@ void TocReader::on_no(LineCutter& cut) {
   const auto word = cut.word();
   if (!word) return error("format error");
   place(Place::HEAD);
-  if (*word == "COPY") track().flags &= ~FLAG_COPY;
-  if (*word == "PRE_EMPHASIS") track().flags &= ~FLAG_PRE_EMPHASIS;
+  if (*word == "COPY") {
+    track().flags &= ~FLAG_COPY;
+  } else if (*word == "PRE_EMPHASIS") {
+    track().flags &= ~FLAG_PRE_EMPHASIS;
+  } else {
+    return error("format error");
+  }
   trailing_check(cut);
 }
 
 void TocReader::on_isrc(LineCutter& cut) {
-  const auto code = cut.value(true);
+  const auto code = quoted_value(cut);
   if (!code) return error("format error");
   place(Place::HEAD);
   // Assigned, not made anew: an entry keeps its room from line to line.
@@ -283,6 +328,7 @@ void TocReader::on_isrc(LineCutter& cut) {
   } else {
     *isrc = toc_string_decode(*code, "");
   }
+  trailing_check(cut);
 }
 
 void TocReader::add_piece(int file, frames start, frames length, bool open, bool pregap) {
@@ -314,10 +360,20 @@ void TocReader::mode_check(bool audio) {
 }
 
 void TocReader::on_silence(LineCutter& cut) {
-  // ZERO may name a data mode and a sub-channel mode before its length.
+  // ZERO may name a data mode, then a sub-channel mode, before its
+  // length; SILENCE names neither. Another word is said and passed over.
   auto word = cut.word();
-  while (word && !word->empty() && (*word)[0] >= 'A' && (*word)[0] <= 'Z') word = cut.word();
+  const bool zero = keyword_ == "ZERO";
+  if (zero && word && zero_mode_word(*word)) word = cut.word();
+  if (zero && word && subchannel_word(*word)) word = cut.word();
+  bool said = false;
+  while (word && !word->empty() && (*word)[0] >= 'A' && (*word)[0] <= 'Z') {
+    if (!said) error("format error");
+    said = true;
+    word = cut.word();
+  }
   if (!word) return error("format error");
+  if (zero_length(*word)) return;
   place(Place::DATA);
   mode_check(keyword_ == "SILENCE");
   const auto length = read_count(*word, keyword_ == "SILENCE" ? SAMPLES_PER_FRAME : block_size());
@@ -341,6 +397,9 @@ std::optional<frames> TocReader::read_file_start(LineCutter& cut, int block, int
     const auto time = read_count(*word, per_frame);
     if (!time) return std::nullopt;
     start = *time;
+  } else if (per_frame != 0) {
+    // A FILE without its start is said, and read from the file's start.
+    error("format error");
   }
   const std::int64_t sum = offset + start;
   if (sum > std::numeric_limits<frames>::max()) {
@@ -354,10 +413,15 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
   const auto name = cut.value(true);
   if (!name) return error("format error");
   const int file = file_id(toc_string_decode(*name, ""), keyword_);
-  // SWAP: raw audio whose bytes are little-endian.
+  // SWAP: raw audio whose bytes are little-endian; a DATAFILE holds
+  // none, and its SWAP is said and not taken.
   if (cut.peek() == 'S') {
     if (cut.word() != "SWAP") return error("format error");
-    disc_.files[file].swap = true;
+    if (start_unit == 0) {
+      error("format error");
+    } else {
+      disc_.files[file].swap = true;
+    }
   }
   const auto start = read_file_start(cut, block, start_unit);
   if (!start) return;
@@ -407,6 +471,7 @@ void TocReader::on_pregap(LineCutter& cut) {
   mode_check(true);
   pieces_.start_line = number_;
   pieces_.start_keyword = "PREGAP";
+  if (zero_length(*word)) return;
   if (const auto time = read_time(*word)) add_piece(-1, 0, *time, false, true);
   trailing_check(cut);
 }

@@ -228,6 +228,73 @@ TEST(TocReader, StatementsOutOfTheFormatsOrderAreErrorsAtTheirLines) {
   }
 }
 
+/// The first track as a line: its points, its frames of silence in no
+/// file, sub-channel mode, ISRC, and the disc's catalog and whether a
+/// file swaps its bytes.
+std::string first_track(const Disc& disc) {
+  if (disc.tracks.empty()) return "no track";
+  const Track& t = disc.tracks[0];
+  const bool swap = std::any_of(disc.files.begin(), disc.files.end(), [](const FileEntry& f) { return f.swap; });
+  return points(disc, 0) + " silence " + std::to_string(t.pregap + t.toc.opening + t.toc.silence + t.postgap) +
+         (t.toc.subchannel.empty() ? "" : " " + t.toc.subchannel) + (t.isrc ? " ISRC " + *t.isrc : "") +
+         (disc.catalog ? " CATALOG " + *disc.catalog : "") + (swap ? " SWAP" : "");
+}
+
+// Words cdrdao does not take on a line: an error at the line, which is
+// read as far as it goes; a length of 0 that SILENCE, ZERO and PREGAP do
+// not take is left out, a piece of nothing.
+TEST(TocReader, WordsTheFormatDoesNotHaveAreErrorsAtTheirLines) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* track;  // first_track()
+    const char* messages;
+  } cases[] = {
+      {{"CATALOG", "TRACK AUDIO", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 0", "1: format error: CATALOG\n"},
+      {{"CATALOG 0652637280326", "CD_DA x", "TRACK AUDIO", "FILE \"a.wav\" 0"},
+       "1@a.wav:0 silence 0 CATALOG 0652637280326", "1: format error: CATALOG\n2: format error: CD_DA\n"},
+      {{"TRACK AUDIO", "ISRC USABC1234567", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 0 ISRC USABC1234567",
+       "2: format error: ISRC\n"},
+      {{"TRACK AUDIO", "ISRC \"USABC1234567\" x", "FILE \"a.wav\" 0"},
+       "1@a.wav:0 silence 0 ISRC USABC1234567", "2: format error: ISRC\n"},
+      // A sub-channel mode is RW or RW_RAW.
+      {{"TRACK AUDIO RAW", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 0", "1: format error: TRACK\n"},
+      {{"TRACK MODE1 RW", "DATAFILE \"d.bin\" 0"}, "1@d.bin:0 silence 0 RW", ""},
+      // SILENCE has its length alone; ZERO may name a data mode, then a
+      // sub-channel mode.
+      {{"TRACK AUDIO", "SILENCE MODE1 0:02:00", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 150",
+       "2: format error: SILENCE\n"},
+      {{"TRACK MODE1", "ZERO MODE1 RW 0:02:00", "ZERO MODE0 0:01:00", "ZERO RW_RAW 0:01:00", "DATAFILE \"d.bin\" 0"},
+       "1@d.bin:0 silence 300", ""},
+      {{"TRACK MODE1", "ZERO MODE1 MODE2 0:02:00", "ZERO RW MODE1 0:01:00", "DATAFILE \"d.bin\" 0"},
+       "1@d.bin:0 silence 225", "2: format error: ZERO\n3: format error: ZERO\n"},
+      // SWAP is raw audio's; FILE has a start.
+      {{"TRACK MODE1", "DATAFILE \"d.bin\" SWAP 1:00:00"}, "1@d.bin:0 silence 0", "2: format error: DATAFILE\n"},
+      {{"TRACK AUDIO", "FILE \"d.bin\" SWAP #2352 0"}, "1@d.bin:1 silence 0 SWAP", ""},
+      {{"TRACK AUDIO", "FILE \"a.wav\""}, "1@a.wav:0 silence 0", "2: format error: FILE\n"},
+      {{"TRACK AUDIO", "FILE \"d.bin\" SWAP #2352"}, "1@d.bin:1 silence 0 SWAP", "2: format error: FILE\n"},
+      // Lengths of 0.
+      {{"TRACK AUDIO", "PREGAP 00:00:00", "SILENCE 0", "FILE \"a.wav\" 0 1:00:00", "SILENCE 0:0:0"},
+       "1@a.wav:0 silence 0",
+       "2: zero length: PREGAP\n3: zero length: SILENCE\n5: zero length: SILENCE\n"},
+      {{"TRACK MODE1", "ZERO MODE1 0", "DATAFILE \"d.bin\" 0"}, "1@d.bin:0 silence 0", "2: zero length: ZERO\n"},
+      {{"TRACK AUDIO", "SILENCE 1", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 0",
+       "2: warning: not a whole frame: SILENCE\n"},
+      {{"TRACK AUDIO", "FILE \"a.wav\" 0 0", "DATAFILE \"d.bin\" 0"}, "1@a.wav:0 2@d.bin:0 silence 0",
+       "3: not allowed with FILE in an audio track: DATAFILE\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = toc(c.lines);
+    const std::string where = c.lines[0] + " " + c.lines[1];
+    EXPECT_EQ(r.messages, c.messages) << where;
+    EXPECT_EQ(first_track(*r.disc), c.track) << where;
+  }
+  // A length of 0 is a time out of range, for a check's rule.
+  DiagnosticList sink;
+  sheet_read_bytes("CD_DA\nTRACK AUDIO\nSILENCE 0\n", FORMAT_TOC, sink);
+  ASSERT_FALSE(sink.items.empty()) << sink.text();
+  EXPECT_EQ(sink.items[0].kind, DiagnosticKind::TIME_RANGE);
+}
+
 /// The REM entries as "KEY=VALUE" lines, a quoted value in quotes.
 std::string rem_text(const std::vector<RemEntry>& rem) {
   std::string text;
@@ -329,7 +396,9 @@ TEST(TocReader, Flags) {
   const auto r = toc({"TRACK AUDIO", "COPY any words", "PRE_EMPHASIS", "FOUR_CHANNEL_AUDIO",
                       "NO PRE_EMPHASIS", "TRACK AUDIO", "COPY", "NO COPY", "NO OTHER", "NO",
                       "FOUR_CHANNEL_AUDIO", "TWO_CHANNEL_AUDIO", "NO COPY extra"});
-  EXPECT_EQ(r.messages, "10: format error: NO\n13: format error: NO\n");
+  // A flag is a word alone, as cdrdao reads it: another word is said, and
+  // the flag taken.
+  EXPECT_EQ(r.messages, "2: format error: COPY\n9: format error: NO\n10: format error: NO\n13: format error: NO\n");
   EXPECT_EQ(r.disc->tracks[0].flags, FLAG_COPY | FLAG_FOUR_CHANNEL_AUDIO);
   EXPECT_EQ(r.disc->tracks[1].flags, 0u);
 }

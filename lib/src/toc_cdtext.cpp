@@ -25,6 +25,9 @@ void toc_cdtext_set(int index, std::string_view raw, std::string_view encoding, 
 
 namespace {
 
+/// The highest number of a CD-TEXT block: a disc has eight.
+constexpr int MAX_LANGUAGE = 7;
+
 /// Whether `c` ends a word of a block: a blank, a line end, a brace, a
 /// comma, a colon or a quote.
 bool ends_word(char c) {
@@ -63,9 +66,17 @@ bool block_token_next(std::string_view text, std::size_t& pos, BlockToken& token
   return true;
 }
 
+void CdTextBlock::begin(State state, bool stray) {
+  state_ = state;
+  stray_ = stray;
+  had_map_ = had_language_ = false;
+  map_part_ = 0;
+  map_number_ = -1;
+}
+
 void CdTextBlock::start_inside(std::string_view keyword, int line) {
   line_ = line;
-  state_ = State::CDTEXT;
+  begin(State::CDTEXT, true);
   token(BlockToken{keyword, false});
 }
 
@@ -83,8 +94,8 @@ void CdTextBlock::finish(int line) {
   state_ = State::NONE;
 }
 
-void CdTextBlock::error(std::string_view keyword) const {
-  sink_.report(Diagnostic{line_, Severity::ERROR, DiagnosticKind::SYNTAX, "format error", keyword});
+void CdTextBlock::say(const char* text, std::string_view keyword) const {
+  sink_.report(Diagnostic{line_, Severity::ERROR, DiagnosticKind::SYNTAX, text, keyword});
 }
 
 void CdTextBlock::unknown(std::string_view keyword) const {
@@ -118,26 +129,49 @@ void CdTextBlock::token(const BlockToken& t) {
       if (closing) {
         state_ = State::NONE;
       } else if (text == "LANGUAGE_MAP" && !quoted) {
+        // The disc's alone, before its LANGUAGE blocks, once; read
+        // wherever it stands.
+        if (!disc_.tracks.empty()) {
+          say("only allowed in global section", text);
+        } else if (had_language_ || had_map_) {
+          say(had_language_ ? "not allowed after LANGUAGE" : "not allowed after LANGUAGE_MAP", text);
+        }
+        had_map_ = true;
+        map_part_ = 0;
         state_ = State::OPEN_MAP;
       } else if (text == "LANGUAGE" && !quoted) {
+        had_language_ = true;
         state_ = State::LANGUAGE_NUMBER;
       } else {
         unknown(text);
       }
       return;
     case State::OPEN_MAP:
-      state_ = opening ? State::MAP : State::CDTEXT;
-      if (!opening) error(text);
+      if (opening) {
+        state_ = State::MAP;
+      } else {
+        error(text);
+        block_end();
+      }
       return;
     case State::MAP:
+      // Entries NUMBER: CODE, a block's number (0 to 7) and a language
+      // code (0 to 255, or EN); what is out of that form is said, and
+      // taken as far as it goes.
       if (closing) {
-        state_ = State::CDTEXT;
-      } else if (text == ":" || text == ",") {
-      } else if (map_number_ < 0 && is_digits(text) && text.size() < 4) {
+        if (map_part_ != 0) error(text);
+        block_end();
+      } else if (map_part_ == 0 && is_digits(text) && text.size() < 4) {
         map_number_ = std::stoi(std::string(text));
-      } else if (map_number_ >= 0) {
+        if (map_number_ > MAX_LANGUAGE) error(text);
+        map_part_ = 1;
+      } else if (map_part_ == 1 && text == ":") {
+        map_part_ = 2;
+      } else if (map_part_ != 0) {
+        const bool code = text == "EN" || (is_digits(text) && text.size() <= 3 && std::stoi(std::string(text)) <= 255);
+        if (map_part_ == 1 || !code) error(text);
         map_entry(map_number_).code.assign(text);
-        map_number_ = -1;
+        map_part_ = 0;
       } else {
         error(text);
       }
@@ -145,19 +179,24 @@ void CdTextBlock::token(const BlockToken& t) {
     case State::LANGUAGE_NUMBER:
       if (is_digits(text) && text.size() < 4) {
         language_ = std::stoi(std::string(text));
+        if (language_ > MAX_LANGUAGE) error(text);
         state_ = State::OPEN_LANGUAGE;
       } else {
         error(text);
-        state_ = State::CDTEXT;
+        block_end();
       }
       return;
     case State::OPEN_LANGUAGE:
-      state_ = opening ? State::LANGUAGE : State::CDTEXT;
-      if (!opening) error(text);
+      if (opening) {
+        state_ = State::LANGUAGE;
+      } else {
+        error(text);
+        block_end();
+      }
       return;
     case State::LANGUAGE: {
       if (closing) {
-        state_ = State::CDTEXT;
+        block_end();
         return;
       }
       if (text.substr(0, 9) == "ENCODING_" && !quoted) {
@@ -167,7 +206,15 @@ void CdTextBlock::token(const BlockToken& t) {
         return;
       }
       item_ = quoted ? -1 : text == "TOC_INFO1" ? TOC_INFO_FIELD : cdtext_keyword_index(text);
-      if (item_ < 0) unknown(text);
+      // The format's word for the first TOC_INFO field is TOC_INFO1; a
+      // track has none of the disc's own fields. Either is said, and read.
+      if (item_ < 0) {
+        unknown(text);
+      } else if (item_ == TOC_INFO_FIELD && text != "TOC_INFO1") {
+        error(text);
+      } else if (!disc_.tracks.empty() && cdtext_disc_only(item_)) {
+        say("only allowed in global section", text);
+      }
       item_word_.assign(text);
       item_line_ = line_;
       state_ = State::VALUE;

@@ -38,9 +38,9 @@ class CdTextBlock {
   bool open() const { return state_ != State::NONE; }
 
   /// A CD_TEXT keyword was read: its '{' comes next.
-  void start() { state_ = State::OPEN_CDTEXT; }
+  void start() { begin(State::OPEN_CDTEXT, false); }
   /// LANGUAGE_MAP or LANGUAGE (`keyword`) outside CD_TEXT: read as if
-  /// inside one, from that keyword on.
+  /// inside one around it alone, from that keyword to its closing brace.
   void start_inside(std::string_view keyword, int line);
 
   /// Reads the tokens of `text`, a part of line `line`, until the block
@@ -65,11 +65,17 @@ class CdTextBlock {
     BINARY,  ///< inside an item's { }
   };
 
+  void begin(State state, bool stray);
+  /// Where a LANGUAGE_MAP or LANGUAGE block ends: in the CD_TEXT block, or
+  /// at the end of a stray one.
+  void block_end() { state_ = stray_ ? State::NONE : State::CDTEXT; }
   void token(const BlockToken& token);
   void store_value(std::string_view raw, bool binary);
   /// The language map's entry of a language, added when it has none.
   LanguageMapEntry& map_entry(int language);
-  void error(std::string_view keyword) const;
+  void error(std::string_view keyword) const { say("format error", keyword); }
+  /// An error about the token `keyword` at the line being read.
+  void say(const char* text, std::string_view keyword) const;
   void unknown(std::string_view keyword) const;
 
   Disc& disc_;
@@ -78,6 +84,14 @@ class CdTextBlock {
   int line_ = 0;
   int language_ = 0;
   int map_number_ = -1;
+  /// Of a map's entry NUMBER: CODE, the part that comes next: 0 for the
+  /// number, 1 for the colon, 2 for the code.
+  int map_part_ = 0;
+  /// Whether the block is a stray one, and has had its LANGUAGE_MAP and a
+  /// LANGUAGE block, which cdrdao takes in that order, the map once.
+  bool stray_ = false;
+  bool had_map_ = false;
+  bool had_language_ = false;
   int item_ = -1;
   std::string item_word_;
   int item_line_ = 0;

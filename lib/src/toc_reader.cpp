@@ -60,9 +60,11 @@ class TocReader final : public SheetReader, ReaderBase {
   void on_cd_text(LineCutter& cut);
   void on_stray_block(LineCutter& cut);
   void on_close(LineCutter&) {}
-  /// A CD-TEXT line outside a block: language 0 of its owner.
+  /// A CD-TEXT line outside a block, which cdrdao refuses: said, and
+  /// taken as language 0 of its owner.
   template <int Field>
   void on_cdtext(LineCutter& cut) {
+    error("only allowed in CD_TEXT");
     CdTextTable& table = cdtext_table();
     if (const auto value = cut.value(true)) {
       toc_cdtext_set(Field, *value, toc_language_encoding(disc_, 0), table, number_);
@@ -514,8 +516,9 @@ void TocReader::on_cd_text(LineCutter& cut) {
 }
 
 void TocReader::on_stray_block(LineCutter& cut) {
-  // LANGUAGE_MAP or LANGUAGE without CD_TEXT around it: read as if it had
-  // one.
+  // LANGUAGE_MAP or LANGUAGE without CD_TEXT around it, which cdrdao
+  // refuses: said, and read as if it had one around it alone.
+  error("only allowed in CD_TEXT");
   block_.start_inside(keyword_, number_);
   block_rest_ = cut.rest();
 }

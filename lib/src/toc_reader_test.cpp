@@ -295,6 +295,86 @@ TEST(TocReader, WordsTheFormatDoesNotHaveAreErrorsAtTheirLines) {
   EXPECT_EQ(sink.items[0].kind, DiagnosticKind::TIME_RANGE);
 }
 
+/// A table's fields as " KEY=value", a binary one as " KEY{bytes}".
+std::string fields(const std::optional<CdTextTable>& table) {
+  std::string text;
+  if (!table) return text;
+  for (const CdTextEntry& e : table->entries) {
+    if (e.keyword == nullptr || !e.value) continue;
+    text += std::string(" ") + e.keyword + (e.binary ? "{" + std::to_string(e.value->size()) + "}" : "=" + *e.value);
+  }
+  return text;
+}
+
+/// The disc's CD-TEXT as a line: the language map, the disc's fields and
+/// the first track's, each language after language 0.
+std::string cdtext_of(const Disc& disc) {
+  std::string text = "map";
+  for (const auto& m : disc.language_map) text += " " + std::to_string(m.language) + ":" + m.code;
+  text += " | disc" + fields(disc.cdtext);
+  for (const auto& l : disc.languages) text += " /" + std::to_string(l.language) + fields(l.table);
+  if (!disc.tracks.empty()) {
+    text += " | track" + fields(disc.tracks[0].cdtext);
+    for (const auto& l : disc.tracks[0].languages) text += " /" + std::to_string(l.language) + fields(l.table);
+  }
+  return text;
+}
+
+// CD-TEXT as cdrdao takes it: in a CD_TEXT block, its LANGUAGE_MAP the
+// disc's alone and before its LANGUAGE blocks, entries NUMBER: CODE of a
+// block 0 to 7 and a code 0 to 255 or EN, the fields of the disc alone
+// (GENRE, SIZE_INFO, TOC_INFO1, TOC_INFO2) in the disc's block. What is
+// not is an error at its line, and read all the same; a LANGUAGE or
+// LANGUAGE_MAP block without CD_TEXT around it ends at its own brace.
+TEST(TocReader, CdTextOutOfItsBlocksOrderIsAnErrorAtItsLine) {
+  const std::string track = "TRACK AUDIO";
+  const std::string file = "FILE \"a.wav\" 0";
+  const struct {
+    std::vector<std::string> lines;
+    const char* cdtext;  // cdtext_of()
+    const char* messages;
+  } cases[] = {
+      {{"TITLE \"Album\"", track, "PERFORMER \"Band\"", file}, "map | disc TITLE=Album | track PERFORMER=Band",
+       "1: only allowed in CD_TEXT: TITLE\n3: only allowed in CD_TEXT: PERFORMER\n"},
+      {{"CD_DA", "LANGUAGE 0 { TITLE \"Album\" }", track, file}, "map | disc TITLE=Album | track",
+       "2: only allowed in CD_TEXT: LANGUAGE\n"},
+      {{"LANGUAGE_MAP { 0: 9 }", "LANGUAGE 0 {", "TITLE \"Album\"", "}", "}", track, file},
+       "map 0:9 | disc TITLE=Album | track",
+       "1: only allowed in CD_TEXT: LANGUAGE_MAP\n2: only allowed in CD_TEXT: LANGUAGE\n"},
+      {{track, "CD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 0 { TITLE \"Song\" } }", file},
+       "map 0:9 | disc | track TITLE=Song", "2: only allowed in global section: LANGUAGE_MAP\n"},
+      {{"CD_TEXT { LANGUAGE 0 { TITLE \"Album\" } LANGUAGE_MAP { 0: 9 } }", track, file},
+       "map 0:9 | disc TITLE=Album | track", "1: not allowed after LANGUAGE: LANGUAGE_MAP\n"},
+      {{"CD_TEXT {", "LANGUAGE_MAP { 0: 9 }", "LANGUAGE_MAP { 1: 7 }", "}", track, file}, "map 0:9 1:7 | disc | track",
+       "3: not allowed after LANGUAGE_MAP: LANGUAGE_MAP\n"},
+      // The map's entries.
+      {{"CD_TEXT { LANGUAGE_MAP { 0: EN 1: 255 7: 9 } }", track, file}, "map 0:EN 1:255 7:9 | disc | track", ""},
+      {{"CD_TEXT { LANGUAGE_MAP { 0: XX 1: 256 } }", track, file}, "map 0:XX 1:256 | disc | track",
+       "1: format error: XX\n1: format error: 256\n"},
+      {{"CD_TEXT { LANGUAGE_MAP {", "0: 9,", "8: 7", "2 5", "}", "}", track, file}, "map 0:9 8:7 2:5 | disc | track",
+       "2: format error: ,\n3: format error: 8\n4: format error: 5\n"},
+      {{"CD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 8 { TITLE \"x\" } }", track, file}, "map 0:9 | disc /8 TITLE=x | track",
+       "1: format error: 8\n"},
+      // The fields of the disc alone, in a track's block.
+      {{track, "CD_TEXT { LANGUAGE 0 {", "TITLE \"Song\"", "GENRE { 0, 1 }", "SIZE_INFO { 1 }", "TOC_INFO1 { 1 }",
+        "TOC_INFO2 { 2 }", "DISC_ID \"d\"", "UPC_EAN \"u\"", "} }", file},
+       "map | disc | track TITLE=Song DISC_ID=d GENRE{2} TOC_INFO{1} TOC_INFO2{1} UPC_EAN=u SIZE_INFO{1}",
+       "4: only allowed in global section: GENRE\n5: only allowed in global section: SIZE_INFO\n"
+       "6: only allowed in global section: TOC_INFO1\n7: only allowed in global section: TOC_INFO2\n"},
+      {{"CD_TEXT { LANGUAGE 0 { GENRE { 0, 1 } TOC_INFO1 { 1 } TOC_INFO2 { 2 } SIZE_INFO { 1 } } }", track, file},
+       "map | disc GENRE{2} TOC_INFO{1} TOC_INFO2{1} SIZE_INFO{1} | track", ""},
+      // The format's word is TOC_INFO1.
+      {{"CD_TEXT { LANGUAGE 0 { TOC_INFO { 1 } } }", track, file}, "map | disc TOC_INFO{1} | track",
+       "1: format error: TOC_INFO\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = toc(c.lines);
+    EXPECT_EQ(r.messages, c.messages) << c.lines[0];
+    EXPECT_EQ(cdtext_of(*r.disc), c.cdtext) << c.lines[0];
+    EXPECT_EQ(r.disc->track_count(), 1) << c.lines[0];
+  }
+}
+
 /// The REM entries as "KEY=VALUE" lines, a quoted value in quotes.
 std::string rem_text(const std::vector<RemEntry>& rem) {
   std::string text;
@@ -368,7 +448,12 @@ TEST(TocReader, QuotedStrings) {
                       "PERFORMER \"AC//DC\"", "SONGWRITER \"Jos\\351 Gonz\\341lez\"",
                       "ARRANGER \"say \\\"hi\\\" \\\\ there\"", "COMPOSER  \t\"Two blanks\"",
                       "FILE \"dir\\\\a.wav\" 0", "MESSAGE \"Jos\xc3\xa9\""});
-  EXPECT_EQ(r.messages, "");
+  // Items outside a CD_TEXT block, which cdrdao refuses, are said, and
+  // read as language 0 of the track.
+  EXPECT_EQ(r.messages,
+            "2: only allowed in CD_TEXT: TITLE\n3: only allowed in CD_TEXT: PERFORMER\n"
+            "4: only allowed in CD_TEXT: SONGWRITER\n5: only allowed in CD_TEXT: ARRANGER\n"
+            "6: only allowed in CD_TEXT: COMPOSER\n8: only allowed in CD_TEXT: MESSAGE\n");
   const CdTextTable* t = &*r.disc->tracks[0].cdtext;
   EXPECT_EQ(*cdtext_get("TITLE", t), "http://example.org talk");
   EXPECT_EQ(*cdtext_get("PERFORMER", t), "AC//DC");
@@ -440,7 +525,10 @@ TEST(TocReader, CdTextBlocks) {
                       "    SONGWRITER \"\"", "    TOC_INFO1 { 1 }", "    NOTES \"x\"", "  }", "}",
                       "FILE \"a.wav\" 0"});
   // A track holds one CD_TEXT block; a second is said, and read.
-  EXPECT_EQ(r.messages, "19: not allowed after CD_TEXT: CD_TEXT\n25: warning: unrecognized keyword: NOTES\n");
+  // A track holds none of the disc's own fields (TOC_INFO1); said, and read.
+  EXPECT_EQ(r.messages,
+            "19: not allowed after CD_TEXT: CD_TEXT\n24: only allowed in global section: TOC_INFO1\n"
+            "25: warning: unrecognized keyword: NOTES\n");
   ASSERT_EQ(r.disc->language_map.size(), 2u);
   EXPECT_EQ(r.disc->language_map[1].code, "EN");
   EXPECT_EQ(*cdtext_get("TITLE", &*r.disc->cdtext), "First");

@@ -327,7 +327,10 @@ TEST_F(Trackmove, SheetProblems) {
   // CD-TEXT it still finds.
   const auto as_toc = trackmove({"-t", "toc", "-f", one_, "01.wav"});
   EXPECT_EQ(as_toc.status, 0);
-  EXPECT_EQ(as_toc.err.rfind("3: not allowed in global section: FILE\n4: format error: TRACK\n", 0), 0u)
+  EXPECT_EQ(as_toc.err.rfind("1: only allowed in CD_TEXT: PERFORMER\n2: only allowed in CD_TEXT: TITLE\n"
+                             "3: not allowed in global section: FILE\n4: format error: TRACK\n",
+                             0),
+            0u)
       << as_toc.err;
   EXPECT_EQ(entries(), (std::set<std::string>{"The Band-First Song.wav=data of 01.wav"}));
 }

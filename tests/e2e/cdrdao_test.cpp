@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "peers.hpp"
@@ -112,6 +113,162 @@ TEST(Cdrdao, ShowTocReadsTocFilesAsWeDo) {
   }
   std::cout << "show-toc judged " << judged << " TOC files and refused " << refused << "\n";
   EXPECT_GE(judged, 20);
+}
+
+/// The lines cdrdao's messages name ("ERROR: sheet.toc:8: ..."), of its
+/// errors alone.
+std::set<int> error_lines(const std::string& messages, const std::string& sheet) {
+  std::set<int> lines;
+  const std::regex error("ERROR: " + sheet + ":(\\d+):");
+  for (auto it = std::sregex_iterator(messages.begin(), messages.end(), error); it != std::sregex_iterator(); ++it) {
+    lines.insert(std::stoi((*it)[1]));
+  }
+  return lines;
+}
+
+// The reader is as strict as the disc writer: over the corpus's TOC files,
+// each placed beside files that hold all it names, where show-toc refuses
+// a file for its lines, sheetflip -c finds an error on a line show-toc
+// names; where show-toc takes one, the reader says no error.
+TEST(Cdrdao, TheCheckFindsAnErrorInEveryTocFileShowTocRefuses) {
+  if (!fs::is_directory(CORPUS)) GTEST_SKIP() << "the corpus is not at " CORPUS;
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  e2e::TempDir dir;
+  // The format's ENCODING_ words of a LANGUAGE block are younger than
+  // some cdrdao releases, which refuse them: such a cdrdao judges no file
+  // that has them.
+  dir.file("encoding.toc", "CD_DA\nCD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 0 { ENCODING_ISO_8859_1 TITLE \"x\" } }\n"
+                           "TRACK AUDIO\nSILENCE 00:10:00\n");
+  const bool knows_encodings = e2e::show_toc("encoding.toc", dir.path()).status == 0;
+  int refused = 0, taken = 0, n = 0;
+  for (const auto& path : e2e::corpus_sheets()) {
+    if (path.extension() != ".toc") continue;
+    const std::string text = e2e::slurp(path.string());
+    if (!knows_encodings && text.find("ENCODING_") != std::string::npos) continue;
+    sheet::DiagnosticList said;
+    const sheet::Disc disc = sheet::sheet_read(sheet::SheetFile{path.c_str(), sheet::FORMAT_TOC, {}}, said).disc;
+    const std::string work = dir.path() + "/" + std::to_string(++n);
+    fs::create_directories(work);
+    // A file named outside the folder is not made: the disc is not judged.
+    if (!e2e::make_files(disc, work, e2e::file_lengths(disc))) continue;
+    fs::copy_file(path, work + "/sheet.toc");
+    const auto report = e2e::show_toc("sheet.toc", work);
+    if (report.status == 0) {
+      ++taken;
+      const bool errors = std::any_of(said.items.begin(), said.items.end(),
+                                      [](const auto& d) { return d.severity == sheet::Severity::ERROR; });
+      EXPECT_FALSE(errors) << path << "\n" << said.text();
+      continue;
+    }
+    ++refused;
+    const std::set<int> theirs = error_lines(report.err, "sheet.toc");
+    const auto check = e2e::run({SHEETFLIP, "-c", "-f", "sheet.toc"}, e2e::in_dir(work));
+    EXPECT_EQ(check.status, 1) << path << "\n" << report.err << check.out;
+    std::set<int> ours;
+    const std::regex finding(R"(^sheet\.toc:(\d+): error: )");
+    std::istringstream lines(check.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, finding)) ours.insert(std::stoi(m[1]));
+    }
+    const bool shared = std::any_of(ours.begin(), ours.end(), [&](int line) { return theirs.count(line) != 0; });
+    EXPECT_TRUE(shared || theirs.empty()) << path << "\ncdrdao:\n" << report.err << "ours:\n" << check.out;
+  }
+  std::cout << "show-toc refused " << refused << " TOC files and took " << taken << "\n";
+  // The corpus has eight TOC files of FILE or SILENCE in a data track.
+  EXPECT_GE(refused, 8);
+  EXPECT_GE(taken, 20);
+}
+
+// Each line the reader takes that cdrdao refuses, beside its neighbour
+// that cdrdao takes: show-toc's verdict is the judge of each, and
+// sheetflip -c says the refusal at its line, as an error of its rule.
+TEST(Cdrdao, TheCheckSaysAtItsLineWhatShowTocRefuses) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  const std::string audio = "CD_DA\nTRACK AUDIO\n", data = "CD_ROM\nTRACK MODE1\n";
+  const std::string wav = "FILE \"a.wav\" 0 1:00:00\n", bin = "DATAFILE \"d.bin\" 1:00:00\n";
+  const std::string map = "CD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 0 { TITLE \"x\" } }\n";
+  const std::string text = "CD_TEXT { LANGUAGE 0 { TITLE \"y\" } }\n";
+  const struct {
+    std::string toc;
+    const char* finding;  // what -c says; "" where cdrdao takes the file
+  } cases[] = {
+      {data + "FILE \"d.bin\" 0 1:00:00\n", "3: error: track-mode: not allowed in a data track: FILE"},
+      {"CD_ROM_XA\nTRACK MODE2_FORM_MIX\nAUDIOFILE \"d.bin\" 0 1:00:00\n",
+       "3: error: track-mode: not allowed in a data track: AUDIOFILE"},
+      {data + "SILENCE 0:02:00\n" + bin, "3: error: track-mode: not allowed in a data track: SILENCE"},
+      {data + "PREGAP 0:02:00\nZERO 0:01:00\n" + bin, ""},
+      {"CD_DA\nTRACK AUDIO RW\n" + wav, "3: error: track-mode: not allowed in an audio track with a sub-channel mode: FILE"},
+      {"CD_DA\nTRACK AUDIO RW\nZERO 0:02:00\n" + bin, ""},
+      {audio + wav + "ZERO 0:02:00\n", "4: error: track-mode: not allowed with FILE in an audio track: ZERO"},
+      {audio + "PREGAP 0:02:00\nZERO 0:02:00\nFILE \"a.wav\" 0 1:00:00\n",
+       "4: error: track-mode: not allowed with PREGAP in an audio track: ZERO"},
+      {audio + "ZERO 0:02:00\n", ""},
+      // The order of a track's statements, and of the disc's.
+      {audio + wav + "COPY\n", "4: error: syntax: not allowed after the track's data: COPY"},
+      {"CD_DA\n" + map + "TRACK AUDIO\n" + text + "ISRC \"USABC1234567\"\n" + wav,
+       "5: error: syntax: not allowed after CD_TEXT: ISRC"},
+      {"CD_DA\n" + map + "TRACK AUDIO\nCOPY\nISRC \"USABC1234567\"\n" + text + "PREGAP 0:02:00\n" + wav + "INDEX 0:10:00\n",
+       ""},
+      {audio + wav + "START 0:02:00\nSTART 0:05:00\n", "5: error: syntax: not allowed after START: START"},
+      {audio + "PREGAP 0:02:00\nSTART 0:01:00\n" + wav, "4: error: syntax: not allowed after PREGAP: START"},
+      {audio + "INDEX 0:10:00\n" + wav, "3: error: syntax: not allowed before the track's data: INDEX"},
+      {audio + wav + "INDEX 0:10:00\nFILE \"b.wav\" 0 1:00:00\n", "5: error: syntax: not allowed after INDEX: FILE"},
+      {audio + "START\n" + wav, ""},
+      {"CD_DA\n" + map + "CATALOG \"0652637280326\"\nTRACK AUDIO\n" + wav,
+       "3: error: syntax: not allowed after CD_TEXT: CATALOG"},
+      {"CD_DA\n" + map + map + "TRACK AUDIO\n" + wav, "3: error: syntax: not allowed after CD_TEXT: CD_TEXT"},
+      {"CATALOG \"0652637280326\"\nCD_DA\nCATALOG \"0652637280326\"\n" + map + "TRACK AUDIO\n" + wav, ""},
+      // Words.
+      {audio + "COPY x\n" + wav, "3: error: syntax: format error: COPY"},
+      {audio + "NO OTHER\n" + wav, "3: error: syntax: format error: NO"},
+      {"CATALOG 0652637280326\nCD_DA\nTRACK AUDIO\n" + wav, "1: error: syntax: format error: CATALOG"},
+      {"CD_DA\nTRACK AUDIO RAW\n" + wav, "2: error: syntax: format error: TRACK"},
+      {audio + "SILENCE MODE1 0:02:00\n" + wav, "3: error: syntax: format error: SILENCE"},
+      {data + "ZERO MODE1 MODE1 0:02:00\n" + bin, "3: error: syntax: format error: ZERO"},
+      {data + "ZERO MODE0 RW 0:02:00\n" + bin, ""},
+      {data + "DATAFILE \"d.bin\" SWAP 1:00:00\n", "3: error: syntax: format error: DATAFILE"},
+      {audio + "FILE \"a.wav\"\n", "3: error: syntax: format error: FILE"},
+      {audio + "SILENCE 0\n" + wav, "3: error: time-range: zero length: SILENCE"},
+      {audio + "PREGAP 0:0:0\n" + wav, "3: error: time-range: zero length: PREGAP"},
+      {audio + "SILENCE 1\nFILE \"a.wav\" 0 0\n", ""},
+      // CD-TEXT.
+      {audio + "TITLE \"x\"\n" + wav, "3: error: syntax: only allowed in CD_TEXT: TITLE"},
+      {"CD_DA\nLANGUAGE 0 { TITLE \"x\" }\nTRACK AUDIO\n" + wav, "2: error: syntax: only allowed in CD_TEXT: LANGUAGE"},
+      {"CD_DA\nTRACK AUDIO\n" + map + wav, "3: error: syntax: only allowed in global section: LANGUAGE_MAP"},
+      {"CD_DA\nCD_TEXT { LANGUAGE_MAP { 0: 9 8: 9 } }\nTRACK AUDIO\n" + wav, "2: error: syntax: format error: 8"},
+      {"CD_DA\nCD_TEXT { LANGUAGE_MAP { 0: DE } }\nTRACK AUDIO\n" + wav, "2: error: syntax: format error: DE"},
+      {"CD_DA\nCD_TEXT { LANGUAGE_MAP { 0: EN 7: 255 } }\nTRACK AUDIO\n" + wav, ""},
+      {"CD_DA\n" + map + "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { GENRE { 0, 0 } } }\n" + wav,
+       "4: error: syntax: only allowed in global section: GENRE"},
+      {"CD_DA\nCD_TEXT { LANGUAGE_MAP { 0: 9 } LANGUAGE 0 { GENRE { 0, 0 } TOC_INFO1 { 1 } } }\nTRACK AUDIO\n"
+       "CD_TEXT { LANGUAGE 0 { DISC_ID \"d\" UPC_EAN \"u\" } }\n" + wav,
+       ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    const std::string what = std::to_string(++n) + ":\n" + c.toc;
+    test_support::write_wave(dir.path("a.wav"), 4500 * 2352);
+    test_support::write_wave(dir.path("b.wav"), 4500 * 2352);
+    dir.file("d.bin", "");
+    fs::resize_file(dir.path("d.bin"), 4500 * 2352);
+    dir.file("s.toc", c.toc);
+    const bool refused = *c.finding != '\0';
+    const auto shown = e2e::show_toc("s.toc", dir.path());
+    EXPECT_EQ(shown.status != 0, refused) << what << shown.err;
+    const auto check = e2e::run({SHEETFLIP, "-c", "-f", "s.toc"}, e2e::in_dir(dir.path()));
+    if (refused) {
+      EXPECT_NE(check.out.find(std::string("s.toc:") + c.finding + "\n"), std::string::npos) << what << check.out;
+      EXPECT_EQ(check.status, 1) << what;
+    } else {
+      // The reader's rules; a rule over the disc may be stricter (an
+      // audio track of DATAFILE is a data-layout error).
+      for (const char* rule : {": error: syntax:", ": error: track-mode:", ": error: time-range:"}) {
+        EXPECT_EQ(check.out.find(rule), std::string::npos) << what << check.out;
+      }
+    }
+  }
 }
 
 /// The first samples cdrdao's show-data reads of a TOC file, as

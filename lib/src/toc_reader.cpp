@@ -5,7 +5,10 @@
 // PREGAP and INDEX place points in (track_pieces.hpp resolves them when the
 // track ends); CD_TEXT blocks go to their own reader (toc_cdtext.hpp). A
 // comment line "// REM KEY VALUE", as the TOC writer keeps a CUE sheet's
-// REM line, is read back as that REM entry.
+// REM line, is read back as that REM entry. What cdrdao refuses to burn
+// (a statement the track's mode does not take, one out of the format's
+// order, a word the format does not have) is an error at its line, and
+// read all the same where what it says is plain.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -45,10 +48,22 @@ class TocReader final : public SheetReader, ReaderBase {
   void on_disc_mode(LineCutter& cut);
   void on_track(LineCutter& cut);
   void on_no(LineCutter& cut);
-  void on_copy(LineCutter& cut) { flag(cut), track().flags |= FLAG_COPY; }
-  void on_pre_emphasis(LineCutter& cut) { flag(cut), track().flags |= FLAG_PRE_EMPHASIS; }
-  void on_two_channel(LineCutter& cut) { flag(cut), track().flags &= ~FLAG_FOUR_CHANNEL_AUDIO; }
-  void on_four_channel(LineCutter& cut) { flag(cut), track().flags |= FLAG_FOUR_CHANNEL_AUDIO; }
+  void on_copy(LineCutter& cut) {
+    flag(cut);
+    track().flags |= FLAG_COPY;
+  }
+  void on_pre_emphasis(LineCutter& cut) {
+    flag(cut);
+    track().flags |= FLAG_PRE_EMPHASIS;
+  }
+  void on_two_channel(LineCutter& cut) {
+    flag(cut);
+    track().flags &= ~FLAG_FOUR_CHANNEL_AUDIO;
+  }
+  void on_four_channel(LineCutter& cut) {
+    flag(cut);
+    track().flags |= FLAG_FOUR_CHANNEL_AUDIO;
+  }
   void on_isrc(LineCutter& cut);
   void on_silence(LineCutter& cut);
   void on_unimplemented(LineCutter&) { warning("unimplemented keyword"); }
@@ -438,12 +453,8 @@ void TocReader::file_piece(LineCutter& cut, int block, int start_unit, int lengt
 }
 
 // Audio counts its samples; data its bytes, and has no start time.
-void TocReader::on_file(LineCutter& cut) {
-  file_piece(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME, SAMPLES_PER_FRAME);
-}
-void TocReader::on_datafile(LineCutter& cut) {
-  file_piece(cut, block_size(), 0, block_size());
-}
+void TocReader::on_file(LineCutter& cut) { file_piece(cut, AUDIO_BLOCK, SAMPLES_PER_FRAME, SAMPLES_PER_FRAME); }
+void TocReader::on_datafile(LineCutter& cut) { file_piece(cut, block_size(), 0, block_size()); }
 
 void TocReader::on_start(LineCutter& cut) {
   // The track's start is given once, by START or by PREGAP.
@@ -469,11 +480,10 @@ void TocReader::on_pregap(LineCutter& cut) {
   place(Place::PREGAP);
   // The format has PREGAP only before the track's data: after it, the
   // line is left out, and the rest of the track stands.
-  if (!pieces_.pieces.empty()) return;
+  if (!pieces_.pieces.empty() || zero_length(*word)) return;
   mode_check(true);
   pieces_.start_line = number_;
   pieces_.start_keyword = "PREGAP";
-  if (zero_length(*word)) return;
   if (const auto time = read_time(*word)) add_piece(-1, 0, *time, false, true);
   trailing_check(cut);
 }

@@ -277,6 +277,9 @@ TEST(TocReader, WordsTheFormatDoesNotHaveAreErrorsAtTheirLines) {
        "1@a.wav:0 silence 0",
        "2: zero length: PREGAP\n3: zero length: SILENCE\n5: zero length: SILENCE\n"},
       {{"TRACK MODE1", "ZERO MODE1 0", "DATAFILE \"d.bin\" 0"}, "1@d.bin:0 silence 0", "2: zero length: ZERO\n"},
+      // Left out whole: such a PREGAP gives no start of the track.
+      {{"TRACK AUDIO", "PREGAP 0", "START 0:00:00", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 0",
+       "2: zero length: PREGAP\n"},
       {{"TRACK AUDIO", "SILENCE 1", "FILE \"a.wav\" 0"}, "1@a.wav:0 silence 0",
        "2: warning: not a whole frame: SILENCE\n"},
       {{"TRACK AUDIO", "FILE \"a.wav\" 0 0", "DATAFILE \"d.bin\" 0"}, "1@a.wav:0 2@d.bin:0 silence 0",

@@ -66,8 +66,44 @@ std::unique_ptr<Writer> open_wavpack_writer(int fd, const Shape& shape, const Wr
 /// signed bits; false with `error` naming the first that does not.
 bool samples_fit(const int32_t* samples, uint64_t values, unsigned bits, std::string& error);
 
+/// The error of a writer finished with no sample frames written: a FLAC
+/// file of none reads as one of no known length, and libwavpack writes no
+/// WavPack file of none.
+inline constexpr const char* EMPTY_PIECE = "a piece of no sample frames is not written";
+
 /// The system's words for `errnum` ("No space left on device").
 std::string system_error(int errnum);
+
+/// What every writer does alike around its codec: the samples' range
+/// checked before its codec sees them, the frames counted, and an empty
+/// piece refused.
+class CheckedWriter : public Writer {
+ public:
+  explicit CheckedWriter(const Shape& shape) : shape_(shape) {}
+
+  bool write(const int32_t* samples, uint64_t count, std::string& error) final {
+    if (!samples_fit(samples, count * shape_.channels, shape_.bits, error) || !put(samples, count, error)) return false;
+    frames_ += count;
+    return true;
+  }
+  bool finish(std::string& error) final {
+    if (frames_ == 0) {
+      error = EMPTY_PIECE;
+      return false;
+    }
+    return complete(error);
+  }
+
+ protected:
+  /// write and finish of the codec, as Writer has them.
+  virtual bool put(const int32_t* samples, uint64_t count, std::string& error) = 0;
+  virtual bool complete(std::string& error) = 0;
+
+  const Shape shape_;
+
+ private:
+  uint64_t frames_ = 0;
+};
 
 /// A writer of class W (made of the descriptor, the offset its file begins
 /// at, which is the descriptor's present one, and the shape) opened with

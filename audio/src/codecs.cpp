@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "ape_items.hpp"
 #include "codec_io.hpp"
+#include "sndfile_strings.hpp"
 
 namespace audio {
 
@@ -65,15 +68,44 @@ std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, con
   }
 }
 
+Unheld codec_unheld(Codec codec, const Metadata& metadata) {
+  Unheld unheld;
+  if (codec == Codec::WAV) {
+    for (const Tag& tag : metadata.tags) {
+      const bool held = std::any_of(std::begin(SNDFILE_STRINGS), std::end(SNDFILE_STRINGS),
+                                    [&](const SndfileString& s) { return tag.name == s.tag; });
+      if (!held && std::find(unheld.tags.begin(), unheld.tags.end(), tag.name) == unheld.tags.end()) {
+        unheld.tags.push_back(tag.name);
+      }
+    }
+    unheld.pictures = metadata.pictures.size();
+  } else if (codec == Codec::WAVPACK) {
+    // One item a key, and the key is the picture's type.
+    std::vector<std::string> keys;
+    for (const Picture& picture : metadata.pictures) {
+      const std::string key = cover_item(picture.type);
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) ++unheld.pictures;
+      else keys.push_back(key);
+    }
+  }
+  return unheld;
+}
+
 bool samples_fit(const int32_t* samples, uint64_t values, unsigned bits, std::string& error) {
   if (bits >= 32) return true;
-  const int32_t high = static_cast<int32_t>((uint32_t{1} << (bits - 1)) - 1), low = -high - 1;
-  int32_t least = 0, most = 0;
-  for (uint64_t i = 0; i < values; ++i) {
-    least = samples[i] < least ? samples[i] : least;
-    most = samples[i] > most ? samples[i] : most;
+  // A value fits in `bits` where the bits above its sign are all copies
+  // of it: shifted down to the sign, it is 0 or -1, and plus one 0 or 1.
+  // Eight lanes and no branch, so that the compiler makes vectors of it.
+  const unsigned sign = bits - 1;
+  uint32_t lanes[8] = {}, all = 0;
+  uint64_t i = 0;
+  for (; i + 8 <= values; i += 8) {
+    for (int k = 0; k < 8; ++k) lanes[k] |= static_cast<uint32_t>((samples[i + k] >> sign) + 1);
   }
-  if (least >= low && most <= high) return true;
+  for (; i < values; ++i) all |= static_cast<uint32_t>((samples[i] >> sign) + 1);
+  for (uint32_t lane : lanes) all |= lane;
+  if ((all & ~1u) == 0) return true;
+  const int32_t high = static_cast<int32_t>((uint32_t{1} << sign) - 1), low = -high - 1;
   for (uint64_t i = 0; i < values; ++i) {
     if (samples[i] < low || samples[i] > high) {
       error = "the sample value " + std::to_string(samples[i]) + " is out of the range of " + std::to_string(bits) +

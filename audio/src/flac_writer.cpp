@@ -25,9 +25,9 @@ constexpr unsigned PADDING_BYTES = 8192;
 /// Seconds between the points of a seek table.
 constexpr unsigned SEEK_SPACING_SECONDS = 10;
 
-class FlacWriter : public Writer {
+class FlacWriter : public CheckedWriter {
  public:
-  FlacWriter(int fd, off_t start, const Shape& shape) : fd_(fd), start_(start), shape_(shape) {}
+  FlacWriter(int fd, off_t start, const Shape& shape) : CheckedWriter(shape), fd_(fd), start_(start) {}
   ~FlacWriter() override {
     if (encoder_ != nullptr) FLAC__stream_encoder_delete(encoder_);
     for (FLAC__StreamMetadata* block : blocks_) FLAC__metadata_object_delete(block);
@@ -62,8 +62,7 @@ class FlacWriter : public Writer {
     return true;
   }
 
-  bool write(const int32_t* samples, uint64_t count, std::string& error) override {
-    if (!samples_fit(samples, count * shape_.channels, shape_.bits, error)) return false;
+  bool put(const int32_t* samples, uint64_t count, std::string& error) override {
     // libFLAC takes at most 2^32 - 1 frames a call.
     constexpr uint64_t CHUNK = 1u << 20;
     for (uint64_t done = 0; done < count; done += CHUNK) {
@@ -77,7 +76,7 @@ class FlacWriter : public Writer {
     return true;
   }
 
-  bool finish(std::string& error) override {
+  bool complete(std::string& error) override {
     // libFLAC encodes the last frame, then writes STREAMINFO again with the
     // totals and the MD5 (through seek).
     if (!FLAC__stream_encoder_finish(encoder_)) {
@@ -198,7 +197,6 @@ class FlacWriter : public Writer {
 
   int fd_;
   off_t start_;
-  Shape shape_;
   FLAC__StreamEncoder* encoder_ = nullptr;
   /// The blocks libFLAC writes, which it reads until the stream is finished.
   std::vector<FLAC__StreamMetadata*> blocks_;

@@ -104,7 +104,12 @@ class SndfileReader : public Reader {
     // values are those shifted back, exactly (an 8-bit unsigned WAV's
     // bytes less 128).
     const uint64_t values = static_cast<uint64_t>(got) * shape_.channels;
-    for (uint64_t i = 0; i < values; ++i) out[i] >>= shift_;
+    uint64_t i = 0;
+    // In eights, which the compiler makes vectors of.
+    for (; i + 8 <= values; i += 8) {
+      for (int k = 0; k < 8; ++k) out[i + k] >>= shift_;
+    }
+    for (; i < values; ++i) out[i] >>= shift_;
     done_ += static_cast<uint64_t>(got);
     return got;
   }

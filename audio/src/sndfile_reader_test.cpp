@@ -15,7 +15,7 @@ struct Made {
   audio::Codec codec;
 };
 
-// WAV and AIFF of every width libsndfile reads as integers, at odd lengths
+// WAV, Wave64 and AIFF of every width libsndfile reads as integers, at odd lengths
 // (no whole number of CD frames or of any block): the frames, the shape
 // and every value as sox decodes them.
 TEST(SndfileReader, ReadsWhatSoxWrote) {
@@ -29,6 +29,7 @@ TEST(SndfileReader, ReadsWhatSoxWrote) {
       {"u8.wav", {44100, 2, 8}, 7777, audio::Codec::WAV},
       {"s32.wav", {96000, 2, 32}, 5003, audio::Codec::WAV},
       {"six.wav", {48000, 6, 24}, 1001, audio::Codec::WAV},
+      {"cd.w64", {44100, 2, 16}, 44101, audio::Codec::WAV},
       {"cd.aiff", {44100, 2, 16}, 44101, audio::Codec::AIFF},
       {"s24.aiff", {44100, 2, 24}, 3001, audio::Codec::AIFF},
       {"s8.aiff", {22050, 1, 8}, 2001, audio::Codec::AIFF},

@@ -80,6 +80,10 @@ Sniffed sniff(std::string_view head, std::string_view after_id3) {
                                                             "either: decode it to FLAC"};
   }
   if (begins(head, "\x30\x26\xb2\x75\x8e\x66\xcf\x11")) return {Kind::REFUSED, lossy_refusal("WMA (ASF)")};
+  if (begins(head, "\x1a\x45\xdf\xa3")) {
+    return {Kind::REFUSED, "Matroska (MKA, WebM) audio is not read: decode its lossless audio to FLAC; lossy audio "
+                           "in it takes a chapter file instead (sheetflip -t ffmetadata, -t mkvxml or -t ogm)"};
+  }
   if (begins(head, "MAC ")) return {Kind::REFUSED, "Monkey's Audio (APE) is not read; decode it to WAV or FLAC"};
   if (begins(head, "TTA1")) return {Kind::REFUSED, "TTA audio is not read; decode it to WAV or FLAC"};
   return {Kind::SNDFILE, ""};

@@ -21,7 +21,7 @@ std::string ogg_page(const std::string& packet) {
 }
 
 // The magic numbers below are the formats' own (FLAC, Ogg, WavPack, ID3v2,
-// MPEG audio frames, ADTS, the ISO base media file), not a program's.
+// MPEG audio frames, ADTS, the ISO base media file, EBML), not a program's.
 TEST(Sniff, TellsTheCodingByTheFirstBytes) {
   struct Case {
     std::string head;
@@ -46,6 +46,7 @@ TEST(Sniff, TellsTheCodingByTheFirstBytes) {
       {"RIFF\x24\0\0\0WAVEfmt ", "", Kind::SNDFILE, ""},
       {"FORM\0\0\0\0AIFF", "", Kind::SNDFILE, ""},
       {"MAC \x96\x0f", "", Kind::REFUSED, "Monkey's Audio"},
+      {"\x1a\x45\xdf\xa3\x9f\x42\x86\x81", "", Kind::REFUSED, "Matroska (MKA, WebM) audio is not read"},
       {"", "", Kind::SNDFILE, ""},
   };
   for (const Case& c : cases) {
@@ -86,6 +87,7 @@ TEST(OpenReader, RefusesLossyAndFloatingPointFiles) {
       {"tagged.mp3", {"-c:a", "libmp3lame", "-metadata", "title=T", "-id3v2_version", "4"}, "MP3 audio is lossy"},
       {"float.wav", {"-c:a", "pcm_f32le"}, "floating-point"},
       {"mulaw.wav", {"-c:a", "pcm_mulaw"}, "lossy"},
+      {"a.webm", {"-c:a", "libopus"}, "chapter file"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{"ffmpeg", "-v", "error", "-y", "-i", wav};

@@ -22,9 +22,9 @@ namespace {
 /// header and RIFF INFO come on top.
 constexpr uint64_t WAV_MOST_BYTES = 0xffffffffull - (1u << 16);
 
-class WavWriter : public Writer {
+class WavWriter : public CheckedWriter {
  public:
-  WavWriter(int fd, off_t start, const Shape& shape) : fd_(fd), start_(start), shape_(shape) {}
+  WavWriter(int fd, off_t start, const Shape& shape) : CheckedWriter(shape), fd_(fd), start_(start) {}
   ~WavWriter() override {
     if (file_ != nullptr) sf_close(file_);
   }
@@ -65,10 +65,8 @@ class WavWriter : public Writer {
     return true;
   }
 
-  bool write(const int32_t* samples, uint64_t count, std::string& error) override {
-    const uint64_t values = count * shape_.channels;
-    if (!samples_fit(samples, values, shape_.bits, error)) return false;
-    bytes_ += values * ((shape_.bits + 7) / 8);
+  bool put(const int32_t* samples, uint64_t count, std::string& error) override {
+    bytes_ += count * shape_.channels * (shape_.bits / 8);
     if (bytes_ > WAV_MOST_BYTES) {
       error = "a WAV file holds at most 4 GiB of audio, less its header; this piece is longer";
       return false;
@@ -80,9 +78,13 @@ class WavWriter : public Writer {
       const uint64_t n = count - done < CHUNK ? count - done : CHUNK;
       scratch_.resize(n * shape_.channels);
       const int32_t* from = samples + done * shape_.channels;
-      for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        scratch_[i] = static_cast<int32_t>(static_cast<uint32_t>(from[i]) << shift);
+      int32_t* to = scratch_.data();
+      std::size_t i = 0;
+      // In eights, which the compiler makes vectors of.
+      for (; i + 8 <= scratch_.size(); i += 8) {
+        for (int k = 0; k < 8; ++k) to[i + k] = static_cast<int32_t>(static_cast<uint32_t>(from[i + k]) << shift);
       }
+      for (; i < scratch_.size(); ++i) to[i] = static_cast<int32_t>(static_cast<uint32_t>(from[i]) << shift);
       if (sf_writef_int(file_, scratch_.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
         error = failure(sf_strerror(file_));
         return false;
@@ -92,7 +94,7 @@ class WavWriter : public Writer {
     return true;
   }
 
-  bool finish(std::string& error) override {
+  bool complete(std::string& error) override {
     const int status = sf_close(file_);
     file_ = nullptr;
     if (errno_ != 0 || status != 0) {
@@ -133,7 +135,6 @@ class WavWriter : public Writer {
 
   int fd_;
   off_t start_;
-  Shape shape_;
   SNDFILE* file_ = nullptr;
   int errno_ = 0;
   uint64_t bytes_ = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wavpack/wavpack.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -26,10 +27,10 @@ int level_flags(int level) {
   return CONFIG_VERY_HIGH_FLAG;
 }
 
-class WavpackWriter : public Writer {
+class WavpackWriter : public CheckedWriter {
  public:
   WavpackWriter(int fd, off_t start, const Shape& shape)
-      : fd_(fd), start_(start), shape_(shape), bytes_((shape.bits + 7) / 8), padding_(bytes_ * 8 - shape.bits) {}
+      : CheckedWriter(shape), fd_(fd), start_(start), bytes_((shape.bits + 7) / 8), padding_(bytes_ * 8 - shape.bits) {}
   ~WavpackWriter() override {
     if (context_ != nullptr) WavpackCloseFile(context_);
   }
@@ -62,9 +63,7 @@ class WavpackWriter : public Writer {
     return true;
   }
 
-  bool write(const int32_t* samples, uint64_t count, std::string& error) override {
-    const uint64_t values = count * shape_.channels;
-    if (!samples_fit(samples, values, shape_.bits, error)) return false;
+  bool put(const int32_t* samples, uint64_t count, std::string& error) override {
     constexpr uint64_t CHUNK = 1u << 14;
     for (uint64_t done = 0; done < count;) {
       const uint64_t n = count - done < CHUNK ? count - done : CHUNK;
@@ -90,7 +89,7 @@ class WavpackWriter : public Writer {
     return true;
   }
 
-  bool finish(std::string& error) override {
+  bool complete(std::string& error) override {
     auto sum = md5_.digest();
     if (!WavpackStoreMD5Sum(context_, sum.data()) || !WavpackFlushSamples(context_) ||
         (tagged_ && !WavpackWriteTag(context_))) {
@@ -137,10 +136,14 @@ class WavpackWriter : public Writer {
         return false;
       }
     }
+    // One item a key: the first picture of a type is kept (codec_unheld
+    // counts the others).
+    std::vector<std::string> covers;
     for (const Picture& picture : metadata.pictures) {
-      const std::string value = cover_value(picture);
-      if (!WavpackAppendBinaryTagItem(context_, cover_item(picture.type).c_str(), value.data(),
-                                      static_cast<int>(value.size()))) {
+      const std::string key = cover_item(picture.type), value = cover_value(picture);
+      if (std::find(covers.begin(), covers.end(), key) != covers.end()) continue;
+      covers.push_back(key);
+      if (!WavpackAppendBinaryTagItem(context_, key.c_str(), value.data(), static_cast<int>(value.size()))) {
         error = std::string("a picture cannot be an APEv2 item: ") + WavpackGetErrorMessage(context_);
         return false;
       }
@@ -164,7 +167,6 @@ class WavpackWriter : public Writer {
 
   int fd_;
   off_t start_;
-  Shape shape_;
   unsigned bytes_, padding_;
   WavpackContext* context_ = nullptr;
   bool tagged_ = false;

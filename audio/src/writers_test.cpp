@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "test_audio.hpp"
 
 namespace {
@@ -18,6 +20,16 @@ TEST(Writers, FullDiskSaysNoSpace) {
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int32_t>(i % 2001) - 1000;
     EXPECT_EQ(audio_test::write_piece("/dev/full", codec, {44100, 2, 16}, samples, {}, 44100),
               "No space left on device");
+  }
+}
+
+// FLAC of no samples reads as of no known length, and libwavpack makes
+// no WavPack file of none: no codec writes an empty piece.
+TEST(Writers, RefuseAnEmptyPiece) {
+  audio_test::TempDir dir;
+  for (audio::Codec codec : WRITABLE) {
+    EXPECT_EQ(audio_test::write_piece(dir.path("piece"), codec, {44100, 2, 16}, {}), "a piece of no sample frames is not written")
+        << audio::codec_word(codec);
   }
 }
 
@@ -81,6 +93,57 @@ TEST(Codecs, WordsAndSuffixes) {
     EXPECT_EQ(audio::codec_of_word(audio::codec_word(codec)), codec);
   }
   EXPECT_STREQ(audio::codec_suffix(audio::Codec::WAVPACK), ".wv");
+}
+
+}  // namespace
+
+namespace {
+
+// What codec_unheld says a piece leaves out is what our reader does not
+// read back of it: the rest comes back whole.
+TEST(Writers, LeaveOutWhatCodecUnheldSays) {
+  audio_test::TempDir dir;
+  audio::Metadata given;
+  given.tags = {{"TITLE", "T"}, {"ISRC", "USABC9900001"}, {"ARTIST", "A"}, {"ISRC", "x"}, {"MUSICBRAINZ_DISCID", "d"}};
+  const std::string png("\x89PNG\r\n\x1a\n0000", 12), jpeg("\xff\xd8\xff\xe0" "0000", 8);
+  given.pictures = {{3, "image/png", "front", 0, 0, 0, 0, png}, {4, "image/jpeg", "back", 0, 0, 0, 0, jpeg},
+                    {3, "image/jpeg", "another front", 0, 0, 0, 0, jpeg}};
+  struct Case {
+    audio::Codec codec;
+    audio::Unheld unheld;
+  };
+  for (const Case& c : {Case{audio::Codec::FLAC, {}}, Case{audio::Codec::WAVPACK, {{}, 1}},
+                        Case{audio::Codec::WAV, {{"ISRC", "MUSICBRAINZ_DISCID"}, 3}}}) {
+    SCOPED_TRACE(audio::codec_word(c.codec));
+    EXPECT_EQ(audio::codec_unheld(c.codec, given), c.unheld);
+    audio::WriteSettings settings;
+    settings.metadata = given;
+    const std::string piece = dir.path(std::string("piece") + audio::codec_suffix(c.codec));
+    ASSERT_EQ(audio_test::write_piece(piece, c.codec, {44100, 2, 16}, std::vector<int32_t>(2000, 1), settings), "");
+    auto back = audio_test::open(piece);
+    ASSERT_TRUE(back);
+    const audio::Metadata read = back->metadata();
+    std::vector<audio::Tag> kept;
+    for (const audio::Tag& tag : given.tags) {
+      if (std::find(c.unheld.tags.begin(), c.unheld.tags.end(), tag.name) == c.unheld.tags.end()) kept.push_back(tag);
+    }
+    if (c.codec == audio::Codec::WAVPACK) {
+      // One APEv2 item a field: its values together, where it first came.
+      const auto given_order = kept;
+      auto first = [&](const audio::Tag& t) {
+        return std::find_if(given_order.begin(), given_order.end(), [&](const audio::Tag& k) { return k.name == t.name; });
+      };
+      std::stable_sort(kept.begin(), kept.end(),
+                       [&](const audio::Tag& a, const audio::Tag& b) { return first(a) < first(b); });
+    }
+    EXPECT_EQ(read.tags, kept);
+    ASSERT_EQ(read.pictures.size(), given.pictures.size() - c.unheld.pictures);
+    for (std::size_t i = 0; i < read.pictures.size(); ++i) {
+      EXPECT_EQ(read.pictures[i].type, given.pictures[i].type);
+      EXPECT_EQ(read.pictures[i].description, given.pictures[i].description);
+      EXPECT_TRUE(read.pictures[i].data == given.pictures[i].data);
+    }
+  }
 }
 
 }  // namespace

@@ -119,6 +119,23 @@ struct WriteSettings {
   uint64_t frames = 0;
 };
 
+/// What a piece in a codec leaves out of the metadata it is given: its
+/// writer drops these without an error, so that a caller can say so.
+struct Unheld {
+  /// The names of the tags it has no place for, once each, in order.
+  std::vector<std::string> tags;
+  std::size_t pictures = 0;
+  bool operator==(const Unheld&) const = default;
+};
+
+/// What a piece of `codec` leaves out of `metadata`. WAV's RIFF INFO holds
+/// TITLE, ARTIST, ALBUM, TRACKNUMBER, DATE, GENRE, COMMENT and COPYRIGHT
+/// (a field given more than once is joined with "; ") and no pictures;
+/// WavPack holds one cover art item of each picture type (the first), and
+/// every tag, a field's values together in one item where the field first
+/// comes; FLAC holds all as they are.
+Unheld codec_unheld(Codec codec, const Metadata& metadata);
+
 /// A piece being written to a file the caller made (its temporary).
 class Writer {
  public:
@@ -128,7 +145,8 @@ class Writer {
   /// mismatch.
   virtual bool write(const int32_t* samples, uint64_t count, std::string& error) = 0;
   /// Completes the file (headers, FLAC's MD5 and totals, tags) and
-  /// flushes it to the file descriptor; false with `error` set.
+  /// flushes it to the file descriptor; false with `error` set, and where
+  /// no frame was written ("a piece of no sample frames is not written").
   /// Nothing may be written after it.
   virtual bool finish(std::string& error) = 0;
 };
@@ -136,6 +154,12 @@ class Writer {
 /// A writer of `codec` (one where codec_writable) onto the open file
 /// descriptor `fd`, which stays the caller's to fsync and close. Null
 /// with `error` set when the shape cannot be written in that codec.
+/// WAV holds 8, 16, 24 or 32 bits (others are refused here rather than
+/// read back wider), more than two channels as WAVE_FORMAT_EXTENSIBLE,
+/// and at most 4 GiB less 64 KiB of audio: the write that would pass it
+/// is an error. The speakers of more than two channels are not carried
+/// (the shape does not say them): WAV takes libsndfile's for the count
+/// (5.1 for six), WavPack leaves them unassigned.
 std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, const WriteSettings& settings,
                                     std::string& error);
 
@@ -143,8 +167,9 @@ std::unique_ptr<Writer> open_writer(int fd, Codec codec, const Shape& shape, con
 /// however they are split into calls. It is FNV-1a over whole 32-bit
 /// values in four interleaved lanes (value i goes to lane i mod 4: lane =
 /// (lane ^ value) x 0x100000001b3), folded in lane order with the count:
-/// each step is a bijection of its lane, so a value changed, added or
-/// dropped always changes it, and the lanes let it run at a few values a
+/// each step is a bijection of its lane, so one value changed always
+/// changes it, and values added, dropped or moved change it but for a
+/// chance of one in 2^64; the lanes let it run at a few values a
 /// nanosecond. Not a cryptographic hash.
 class SampleSum {
  public:

@@ -3,7 +3,7 @@
 # each tool's --help gives against those it offers, and completion in a
 # real interactive bash on a terminal, where bash splits the line at = and
 # : as it does for a user.
-#   tests/completion_test.sh COMPLETION_FILE SPLITMARKS SHEETFLIP TRACKMOVE
+#   tests/completion_test.sh COMPLETION_FILE SPLITMARKS SHEETFLIP TRACKMOVE TRACKCUT
 set -u
 completion=$(realpath "$1")
 shift
@@ -64,6 +64,15 @@ expect "template= test " trackmove -o te
 expect "B.TOC a.cue c.wav d.toc.bak sub " trackmove -f a.cue ""
 expect "" trackmove -f a.cue c.wav -
 expect "B.TOC a.cue sub " trackmove -o test -f ""
+expect "level= " trackcut -o le
+expect "2,safe=posix 2,safe=windows " trackcut -o jobs=2,sa
+expect "" trackcut -o te,order
+expect "flac wav wavpack " trackcut --to ""
+expect "wavpack " trackcut --to=wavp
+expect "split " trackcut -g sp
+expect "sub " trackcut -d ""
+expect "" trackcut --sheet ""
+expect "B.TOC a.cue sub " trackcut -q -f ""
 
 # Every option of each tool's --help is offered after "-", and nothing else.
 for program in "${programs[@]}"; do
@@ -84,6 +93,8 @@ lines=(
   "splitmarks --gaps=sp|splitmarks --gaps=split "
   "sheetflip -c --for=pl|sheetflip -c --for=play "
   "splitmarks -f a.c|splitmarks -f a.cue "
+  "trackcut --to=wavp|trackcut --to=wavpack "
+  "trackcut -o level=8,jo|trackcut -o level=8,jobs="
 )
 {
   sleep 0.5

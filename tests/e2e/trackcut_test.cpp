@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run.hpp"
+#include "sox_images.hpp"
 
 namespace e2e {
 namespace {
@@ -26,40 +27,6 @@ std::set<std::string> listing(const std::string& dir) {
                  (e.is_regular_file() ? std::to_string(e.file_size()) : std::string("dir")));
   }
   return names;
-}
-
-/// A 16-bit stereo 44.1 kHz WAV image of exactly `samples` frames whose
-/// tone steps up at each of `cuts` (in samples), so that a piece cut in
-/// the wrong place holds another tone than sox's.
-void make_image(const std::string& path, const std::vector<long>& cuts, long samples) {
-  std::vector<std::string> parts;
-  long from = 0;
-  std::vector<long> ends = cuts;
-  ends.push_back(samples);
-  int k = 0;
-  for (const long end : ends) {
-    const std::string part = path + ".part" + std::to_string(k) + ".wav";
-    ASSERT_EQ(run({"/usr/bin/env", "sox", "-r", "44100", "-c", "2", "-n", "-r", "44100", "-c", "2", "-b", "16", part, "synth", std::to_string(end - from) + "s",
-                   "sine", std::to_string(300 + 150 * k), "vol", "0.5"})
-                  .status,
-              0);
-    parts.push_back(part);
-    from = end;
-    ++k;
-  }
-  std::vector<std::string> argv = {"/usr/bin/env", "sox"};
-  argv.insert(argv.end(), parts.begin(), parts.end());
-  argv.push_back(path);
-  ASSERT_EQ(run(argv).status, 0);
-  for (const auto& p : parts) fs::remove(p);
-  ASSERT_EQ(run({"/usr/bin/env", "soxi", "-s", path}).out, std::to_string(samples) + "\n");
-}
-
-/// The raw samples of an audio file, as sox decodes it.
-std::string samples_of(const std::string& path, const std::vector<std::string>& effects = {}) {
-  std::vector<std::string> argv = {"/usr/bin/env", "sox", path, "-t", "raw", "-"};
-  argv.insert(argv.end(), effects.begin(), effects.end());
-  return run(argv).out;
 }
 
 const char* const DISC =
@@ -232,6 +199,191 @@ TEST(Trackcut, SetSheetHasTheImagesLayoutForCdrdao) {
     EXPECT_FALSE(layout(image.out).empty());
     EXPECT_EQ(layout(set.out), layout(image.out)) << gaps << "\n" << set.out << "\n" << image.out;
   }
+}
+
+// A hidden track (INDEX 00 at the start of the file before track 1's
+// INDEX 01) and a gap before track 2.
+const char* const HIDDEN_DISC =
+    "TITLE \"Album\"\nFILE \"image.wav\" WAVE\n"
+    "TRACK 01 AUDIO\nTITLE \"One\"\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+    "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 00 00:05:00\nINDEX 01 00:06:00\n"
+    "TRACK 03 AUDIO\nTITLE \"Three\"\nINDEX 01 00:09:00\n";
+// Its points in samples (2, 5, 6, 9 s), and a length of no whole CD frames.
+const std::vector<long> HIDDEN_CUTS = {88200, 220500, 264600, 396900};
+constexpr long HIDDEN_LENGTH = 529200 + 1234;
+
+// With -g append a hidden track is a piece of its own, track 0, without
+// a title; --no-htoa keeps it with track 1; with -g prepend it is track
+// 1's gap and goes with it.
+TEST(Trackcut, HiddenTrack) {
+  if (!judges() || !have_program("metaflac")) GTEST_SKIP() << "no sox or metaflac";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+    std::vector<long> starts;
+    std::vector<std::string> numbers;  // each piece's TRACKNUMBER and TITLE tags
+  } cases[] = {
+      {{"-g", "append"},
+       {"01 - One (hidden track).flac", "01 - One.flac", "02 - Two.flac", "03 - Three.flac"},
+       {0, 88200, 264600, 396900},
+       {"TRACKNUMBER=0\n", "TITLE=One\nTRACKNUMBER=1\n", "TITLE=Two\nTRACKNUMBER=2\n", "TITLE=Three\nTRACKNUMBER=3\n"}},
+      {{"-g", "append", "--no-htoa"},
+       {"01 - One.flac", "02 - Two.flac", "03 - Three.flac"},
+       {0, 264600, 396900},
+       {"TITLE=One\nTRACKNUMBER=1\n", "TITLE=Two\nTRACKNUMBER=2\n", "TITLE=Three\nTRACKNUMBER=3\n"}},
+      {{"-g", "prepend"},
+       {"01 - One.flac", "02 - Two.flac", "03 - Three.flac"},
+       {0, 220500, 396900},
+       {"TITLE=One\nTRACKNUMBER=1\n", "TITLE=Two\nTRACKNUMBER=2\n", "TITLE=Three\nTRACKNUMBER=3\n"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    make_image(dir.path("image.wav"), HIDDEN_CUTS, HIDDEN_LENGTH);
+    dir.file("disc.cue", HIDDEN_DISC);
+    std::vector<std::string> argv = {TRACKCUT, "-q", "--to", "flac"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"-f", dir.path("disc.cue")});
+    const Result r = run(argv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> expected = {"disc.cue", "image.wav"};
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      expected.insert(c.names[k]);
+      const long from = c.starts[k], to = k + 1 < c.starts.size() ? c.starts[k + 1] : HIDDEN_LENGTH;
+      const std::string piece = dir.path(c.names[k]);
+      EXPECT_TRUE(samples_of(piece) ==
+                  samples_of(dir.path("image.wav"), {"trim", std::to_string(from) + "s", std::to_string(to - from) + "s"}))
+          << c.options.back() << " " << c.names[k];
+      EXPECT_EQ(run({"/usr/bin/env", "metaflac", "--show-tag=TITLE", "--show-tag=TRACKNUMBER", piece}).out, c.numbers[k])
+          << c.options.back() << " " << c.names[k];
+    }
+    std::set<std::string> made;
+    for (const auto& e : fs::directory_iterator(dir.path())) made.insert(e.path().filename().string());
+    EXPECT_EQ(made, expected) << c.options.back();
+  }
+}
+
+// --accuraterip prints the checksums of the disc's tracks as AccurateRip
+// has them, from INDEX 01 to INDEX 01 with the hidden audio in none,
+// whatever -g cuts; accuraterip-checksum, given the tracks so cut (-g
+// append), is the judge, and sheetflip's disc IDs give the ID.
+TEST(Trackcut, AccurateRipAgreesWithAccurateripChecksum) {
+  if (!judges() || !have_program("accuraterip-checksum")) GTEST_SKIP() << "no sox or accuraterip-checksum";
+  TempDir dir;
+  make_image(dir.path("image.wav"), HIDDEN_CUTS, HIDDEN_LENGTH);
+  dir.file("disc.cue", HIDDEN_DISC);
+  fs::create_directory(dir.path("judged"));
+  ASSERT_EQ(run({TRACKCUT, "-q", "-g", "append", "-o", "template=%n", "-d", dir.path("judged"), "-f", dir.path("disc.cue")}).status, 0);
+  const Result ids = run({SHEETFLIP, "-f", dir.path("disc.cue"), "-t", "discid", "-f", "-"});
+  ASSERT_EQ(ids.status, 0) << ids.err;
+  const std::size_t line3 = ids.out.find('\n', ids.out.find('\n') + 1) + 1;
+  std::string expected = "AccurateRip ID " + ids.out.substr(line3, ids.out.find('\n', line3) + 1 - line3);
+  for (int t = 1; t <= 3; ++t) {
+    const std::string where = dir.path("judged/0" + std::to_string(t) + ".wav");
+    const std::string v1 = run({"/usr/bin/env", "accuraterip-checksum", "--accuraterip-v1", where, std::to_string(t), "3"}).out;
+    const std::string v2 = run({"/usr/bin/env", "accuraterip-checksum", "--accuraterip-v2", where, std::to_string(t), "3"}).out;
+    ASSERT_EQ(v1.size(), 9u) << v1;
+    ASSERT_EQ(v2.size(), 9u) << v2;
+    expected += "track 0" + std::to_string(t) + " v1 " + v1.substr(0, 8) + " v2 " + v2;
+  }
+  const std::vector<std::vector<std::string>> cuts = {
+      {"-g", "prepend"}, {"-g", "append"}, {"-g", "split"}, {"-g", "append", "--no-htoa"}, {"-g", "split", "--to", "flac"}};
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const std::string out = dir.path("out" + std::to_string(k));
+    fs::create_directory(out);
+    std::vector<std::string> argv = {TRACKCUT, "-q", "--accuraterip", "-d", out};
+    argv.insert(argv.end(), cuts[k].begin(), cuts[k].end());
+    argv.insert(argv.end(), {"-f", dir.path("disc.cue")});
+    const Result r = run(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected) << k;
+  }
+}
+
+// AccurateRip has checksums of CD audio alone: another rate is refused
+// before anything is written, and says why.
+TEST(Trackcut, AccurateRipRefusesOtherThanCdAudio) {
+  if (!judges()) GTEST_SKIP() << "no sox";
+  TempDir dir;
+  ASSERT_EQ(run({"/usr/bin/env", "sox", "-n", "-r", "48000", "-c", "2", "-b", "16", dir.path("image.wav"), "synth", "10",
+                 "sine", "300", "vol", "0.5"})
+                .status,
+            0);
+  dir.file("disc.cue", DISC);
+  const auto before = listing(dir.path());
+  const Result r = run({TRACKCUT, "-q", "--accuraterip", "-f", dir.path("disc.cue")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("error: --accuraterip: track 1: AccurateRip has checksums of CD audio alone (44100 Hz, 2 "
+                       "channels of 16 bits), not of 48000 Hz"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(listing(dir.path()), before);
+}
+
+// Several files on one timeline, as a per-track rip with the gaps
+// appended lays them: the gap at the end of the first file goes with
+// track 2 (-g prepend), a piece joined from both; the pieces are the
+// joined files' samples as sox trims them.
+TEST(Trackcut, SeveralFilesOnOneTimeline) {
+  if (!judges()) GTEST_SKIP() << "no sox";
+  TempDir dir;
+  // 1.wav holds track 1 and track 2's gap (from 2 s), 2.wav track 2 from
+  // its INDEX 01 and track 3 (from 3 s).
+  make_image(dir.path("1.wav"), {88200}, 132300);
+  make_image(dir.path("2.wav"), {132300}, 220500);
+  ASSERT_EQ(run({"/usr/bin/env", "sox", dir.path("1.wav"), dir.path("2.wav"), dir.path("whole.wav")}).status, 0);
+  dir.file("disc.cue",
+           "FILE \"1.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"A\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"B\"\nINDEX 00 00:02:00\n"
+           "FILE \"2.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nTITLE \"C\"\nINDEX 01 00:03:00\n");
+  const Result r = run({TRACKCUT, "-q", "-f", dir.path("disc.cue")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const struct {
+    const char* name;
+    long from, to;  // on the joined timeline
+  } pieces[] = {{"01 - A.wav", 0, 88200}, {"02 - B.wav", 88200, 264600}, {"03 - C.wav", 264600, 352800}};
+  for (const auto& p : pieces) {
+    EXPECT_TRUE(samples_of(dir.path(p.name)) ==
+                samples_of(dir.path("whole.wav"), {"trim", std::to_string(p.from) + "s", std::to_string(p.to - p.from) + "s"}))
+        << p.name;
+  }
+}
+
+// -v lists each file written with its length in samples and as a time,
+// and the checksum of its samples: the same samples in another codec have
+// the same checksum, other samples another.
+TEST(Trackcut, VerboseListsEachFile) {
+  if (!judges()) GTEST_SKIP() << "no sox";
+  TempDir dir;
+  make_image(dir.path("image.wav"), CUTS, LENGTH);
+  dir.file("disc.cue", DISC);
+  std::vector<std::string> sums[2];
+  int n = 0;
+  for (const char* codec : {"wav", "flac"}) {
+    const std::string out = dir.path(codec);
+    fs::create_directory(out);
+    const Result r = run({TRACKCUT, "-q", "-v", "--to", codec, "-d", out, "-f", dir.path("disc.cue")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string suffix = std::string(".") + codec;
+    const std::string expected_prefix[] = {
+        out + "/01 - One" + suffix + ": 88200 samples (0:02.000), checksum ",
+        out + "/02 - 夜の歌" + suffix + ": 176400 samples (0:04.000), checksum ",
+        out + "/03 - Three" + suffix + ": 135400 samples (0:03.070), checksum ",
+    };
+    std::size_t from = 0;
+    for (const auto& prefix : expected_prefix) {
+      const std::size_t end = r.out.find('\n', from);
+      ASSERT_NE(end, std::string::npos) << r.out;
+      const std::string line = r.out.substr(from, end - from);
+      EXPECT_EQ(line.substr(0, prefix.size()), prefix) << line;
+      EXPECT_EQ(line.size(), prefix.size() + 16) << line;
+      sums[n].push_back(line.substr(prefix.size()));
+      from = end + 1;
+    }
+    EXPECT_EQ(from, r.out.size()) << r.out;
+    ++n;
+  }
+  EXPECT_EQ(sums[0], sums[1]);
+  EXPECT_NE(sums[0][0], sums[0][1]);
+  EXPECT_NE(sums[0][1], sums[0][2]);
 }
 
 TEST(Trackcut, Face) {

@@ -190,6 +190,20 @@ Image image_open(const sheet::Disc& disc, const std::string& directory) {
   return image;
 }
 
+std::optional<std::string> image_toc(const sheet::Disc& disc, const Image& image, const std::string& directory,
+                                     tool::DiscToc& toc) {
+  std::vector<tool::FileLength> lengths(disc.files.size());
+  for (const auto& t : disc.tracks) {
+    for (const auto& p : t.indexes) {
+      if (p.file < 0 || lengths[p.file].state == tool::FileLength::State::MEASURED) continue;
+      const ImageFile& f = image.files[p.file];
+      lengths[p.file] = f.opened ? tool::FileLength(static_cast<sheet::frames>(f.frames * 75 / f.shape.rate))
+                                 : tool::file_length(disc, p.file, directory);
+    }
+  }
+  return tool::disc_toc(disc, lengths, toc);
+}
+
 std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::vector<std::string>& targets,
                 const std::vector<audio::Metadata>& tags, const CutSettings& settings, sheet::FileBatch& batch) {
   const std::size_t count = plan.pieces.size();
@@ -283,6 +297,7 @@ std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::v
           break;
         }
         block.resize(static_cast<std::size_t>(n) * channels_n);
+        if (settings.on_read) settings.on_read(Segment{s.file, position[s.file], static_cast<std::uint64_t>(n)}, block.data());
         read[k].add(block.data(), block.size());
         position[s.file] += static_cast<std::uint64_t>(n);
         left -= static_cast<std::uint64_t>(n);

@@ -4,11 +4,14 @@
 // in place whole.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/audio.hpp"
+#include "disc_ids.hpp"
 #include "plan.hpp"
 #include "sheet/disc.hpp"
 #include "sheet/replace_file.hpp"
@@ -23,7 +26,9 @@ struct CutSettings {
   bool verbose = false;
   /// One progress line on stderr, updated in place.
   bool progress = false;
-  bool accuraterip = false;
+  /// Given, where set, each stretch of samples as it is read from the
+  /// image, in each file's order (on the reading thread).
+  std::function<void(const Segment& where, const std::int32_t* samples)> on_read;
 };
 
 /// The disc's files as found and opened: a reader, a path and what the
@@ -37,6 +42,13 @@ struct Image {
 /// Opens the files of the disc that the plan reads, each found as the
 /// tools find a sheet's files from `directory`; one not opened has why.
 Image image_open(const sheet::Disc& disc, const std::string& directory);
+
+/// The disc's table of contents, its files as long as the image's readers
+/// found them (any other file an index point lies in, a data track's,
+/// measured as the tools measure a sheet's files from `directory`);
+/// disc_toc's reason where there is none.
+std::optional<std::string> image_toc(const sheet::Disc& disc, const Image& image, const std::string& directory,
+                                     tool::DiscToc& toc);
 
 /// Reads the image once and writes each piece to a temporary of `batch`
 /// beside `targets[k]`, with its tags, on settings.jobs threads; then

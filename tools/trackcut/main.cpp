@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "accuraterip_disc.hpp"
 #include "cli.hpp"
 #include "cutter.hpp"
 #include "option_table.hpp"
@@ -100,7 +101,7 @@ int run(int argc, char** argv) {
   trackcut::CutSettings cut;
   sheet::SheetFile sheet;
   sheet::GapMode gaps = sheet::GapMode::PREPEND;
-  bool htoa_apart = true, quiet = false;
+  bool htoa_apart = true, quiet = false, accuraterip = false;
   std::optional<audio::Codec> to;
   std::string dir;
   const char* sheet_name = nullptr;
@@ -120,7 +121,7 @@ int run(int argc, char** argv) {
       case TO: to = CODECS[tool::option_choice(OPTIONS, TO, options.argument())]; break;
       case 'd': dir = options.argument(); break;
       case SHEET: sheet_name = options.argument(); break;
-      case ACCURATERIP: cut.accuraterip = true; break;
+      case ACCURATERIP: accuraterip = true; break;
       case 'e': sheet.encoding = options.argument(); break;
       case 'f': sheet.name = options.argument(); break;
       default: tool::usage_exit(1);
@@ -133,9 +134,6 @@ int run(int argc, char** argv) {
   if (sheet_name != nullptr && std::string_view(sheet_name).find('/') != std::string_view::npos) {
     tool::option_error(OPTIONS, SHEET, "the sheet goes beside the pieces: a name without '/'");
   }
-  // The AccurateRip checksums come with the module that computes them;
-  // until then the option is refused rather than taken and not done.
-  if (cut.accuraterip) tool::option_error(OPTIONS, ACCURATERIP, "the AccurateRip checksums are not in this build");
   cut.progress = !quiet && ::isatty(2) == 1;
 
   const sheet::Disc disc = tool::read_sheet(tool::with_tag_helper(sheet), false).disc;
@@ -164,8 +162,24 @@ int run(int argc, char** argv) {
   }
   if (!trackmove::new_names_check(checked)) return 1;
 
+  // The disc's IDs need the TOC; a disc with none (longer than a CD
+  // holds) has no MUSICBRAINZ_DISCID, and no AccurateRip check.
+  tool::DiscToc toc;
+  const auto no_toc = trackcut::image_toc(disc, image, sheet::sheet_directory(sheet.name), toc);
+  std::optional<trackcut::AccurateRipDisc> sums;
+  if (accuraterip) {
+    auto refuse = [&](const std::string& why) { tool::fail(sheet::SheetFailure{"--accuraterip: " + why, sheet.name, 0}); };
+    if (no_toc) refuse("the disc has no table of contents: " + *no_toc);
+    std::string why;
+    const trackcut::Plan tracks = trackcut::accuraterip_tracks(disc, image.files);
+    if (!tracks.error.empty()) refuse(tracks.error);
+    sums = trackcut::AccurateRipDisc::make(tracks, why);
+    if (!sums) refuse(why);
+    cut.on_read = [&](const trackcut::Segment& where, const std::int32_t* samples) { sums->add(where, samples); };
+  }
   trackcut::TagSource tags;
   tags.image = image.readers[first]->metadata();
+  if (!no_toc) tool::musicbrainz_id(toc, tags.musicbrainz_discid);
   for (const auto& t : disc.tracks) tags.track_total += t.mode == sheet::AUDIO;
   std::vector<audio::Metadata> piece_tags;
   for (const auto& p : plan.pieces) piece_tags.push_back(trackcut::piece_tags(disc, p, tags));
@@ -175,9 +189,13 @@ int run(int argc, char** argv) {
   for (const auto& t : targets) paths.push_back(t.path);
   const std::vector<std::string> report = trackcut::cut_pieces(image, plan, paths, piece_tags, cut, batch);
   if (sheet_name != nullptr) trackcut::sheet_add(disc, image, plan, paths, dir + "/" + sheet_name, batch);
+  if (sums && !sums->complete()) tool::fail(sheet::SheetFailure{"the AccurateRip tracks were not read whole", sheet.name, 0});
   trackcut::batch_commit(batch);
   if (cut.verbose) {
     for (const auto& line : report) std::printf("%s\n", line.c_str());
+  }
+  if (sums) {
+    std::fputs(sums->text(tool::accuraterip_id(toc)).c_str(), stdout);
   }
   return 0;
 }

@@ -139,4 +139,39 @@ Plan plan_build(const sheet::Disc& disc, sheet::GapMode gaps, bool hidden_apart,
   return plan;
 }
 
+Plan accuraterip_tracks(const sheet::Disc& disc, const std::vector<ImageFile>& files) {
+  Plan plan = plan_build(disc, sheet::GapMode::APPEND, true, files);
+  if (!plan.error.empty()) return plan;
+  std::erase_if(plan.pieces, [](const Piece& p) { return p.kind != sheet::SplitPoint::TRACK; });
+  if (plan.pieces.empty()) {
+    plan.error = "the sheet has no audio track";
+    return plan;
+  }
+  // plan_build's first piece takes the audio before its point; the first
+  // track begins at its INDEX 01 all the same.
+  Piece& first = plan.pieces.front();
+  const sheet::Track& track = disc.tracks[first.track];
+  const auto start = std::find_if(track.indexes.begin(), track.indexes.end(),
+                                  [](const sheet::IndexPoint& p) { return p.number == 1; });
+  if (start == track.indexes.end()) return plan;
+  // The points of this plan all lie on whole samples (plan_build checked).
+  const std::uint64_t sample = static_cast<std::uint64_t>(start->position) * files[start->file].shape.rate / 75;
+  std::vector<Segment> kept;
+  bool reached = false;
+  for (const Segment& s : first.segments) {
+    if (s.file == start->file) {
+      reached = true;
+      if (s.first + s.count > sample) {
+        const std::uint64_t from = std::max(s.first, sample);
+        kept.push_back(Segment{s.file, from, s.first + s.count - from});
+      }
+    } else if (reached) {
+      kept.push_back(s);
+    }
+  }
+  first.segments = std::move(kept);
+  if (first.segments.empty()) plan.error = track_words(first.track) + " has no audio";
+  return plan;
+}
+
 }  // namespace trackcut

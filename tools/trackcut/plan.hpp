@@ -83,4 +83,11 @@ std::vector<int> plan_files(const sheet::Disc& disc);
 /// track at all.
 Plan plan_build(const sheet::Disc& disc, sheet::GapMode gaps, bool hidden_apart, const std::vector<ImageFile>& files);
 
+/// The disc's audio tracks as AccurateRip sums them, whatever the cut: each
+/// from its INDEX 01 to the next audio track's (its gap appended), the
+/// last to the end of the timeline; the audio before the first audio
+/// track's INDEX 01 (a hidden track, a pregap) lies in none. A Piece a
+/// track, of kind TRACK; the error is plan_build's.
+Plan accuraterip_tracks(const sheet::Disc& disc, const std::vector<ImageFile>& files);
+
 }  // namespace trackcut

@@ -93,6 +93,32 @@ TEST(Plan, PiecesByGapMode) {
   }
 }
 
+// AccurateRip's tracks run from INDEX 01 to INDEX 01 (gaps appended),
+// and the audio before the first INDEX 01 is in none: a hidden track, a
+// first track's pregap without INDEX 00, a gap that ends the file before.
+TEST(Plan, AccurateRipTracks) {
+  struct Case {
+    const char* sheet;
+    std::vector<std::uint64_t> lengths;
+    const char* tracks;
+  } cases[] = {
+      {ONE_FILE, {30 * SECOND}, "1 0:88200+441000, 2 0:529200+352800, 3 0:882000+441000"},
+      {APPENDED, {10 * SECOND, 9 * SECOND}, "1 0:0+441000, 2 1:0+220500, 3 1:220500+176400"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:01:00\nTRACK 02 AUDIO\nINDEX 01 00:03:00\n", {4 * SECOND},
+       "1 0:44100+88200, 2 0:132300+44100"},
+      // Track 1 in a file after one holding only its pregap.
+      {"FILE \"0.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE \"1.wav\" WAVE\nINDEX 01 00:00:00\n"
+       "TRACK 02 AUDIO\nINDEX 01 00:02:00\n",
+       {SECOND, 3 * SECOND}, "1 1:0+88200, 2 1:88200+44100"},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:09:00\n", {4 * SECOND},
+       "error: track 1 begins at 00:09:00, past the end of \"a.wav\" (176400 samples)"},
+  };
+  for (const auto& c : cases) {
+    const sheet::Disc disc = test_support::disc_from_text(c.sheet);
+    EXPECT_EQ(said(accuraterip_tracks(disc, opened(c.lengths))), c.tracks) << c.sheet;
+  }
+}
+
 TEST(Plan, SamplePositionsAtEachRate) {
   // A point at 00:00:01 (one frame) is rate / 75 samples: whole at the
   // rates a CD frame divides, between two samples at 8 kHz (106.67).

@@ -8,6 +8,8 @@
 #include "cli.hpp"
 #include "names.hpp"  // trackmove's
 #include "renames.hpp"
+#include "say.hpp"
+#include "sheet/cdtext.hpp"
 #include "sheet/cue.hpp"
 #include "sheet/files.hpp"
 #include "sheet/flac_output.hpp"
@@ -41,6 +43,10 @@ bool same_picture(const audio::Picture& a, const audio::Picture& b) {
 trackmove::NewName image_name(const JoinSettings& settings, const sheet::Disc& set, const std::string& sheet_stem,
                               const std::string& suffix) {
   trackmove::RenameSettings s = settings.names;
+  // The default asks for the album's performer only where there is one.
+  if (s.name_template == JOIN_TEMPLATE && !sheet::cdtext_get("PERFORMER", set.cdtext ? &*set.cdtext : nullptr)) {
+    s.name_template = "%T";
+  }
   std::string base = s.name_template;
   constexpr std::string_view own_suffix = "%.%F";
   if (base.size() >= own_suffix.size() && base.compare(base.size() - own_suffix.size(), own_suffix.size(), own_suffix) == 0) {
@@ -170,9 +176,14 @@ std::vector<std::string> join_run(const sheet::Disc& set, const std::string& she
   writer.reset();
   if (::fsync(batch.fd(*slot)) != 0) fail(std::string("unable to write file: ") + std::strerror(errno), target.path);
   if (codec == audio::Codec::FLAC) {
+    // A CD's CUESHEET block ends at a whole CD frame; an image that does
+    // not takes the tag alone.
+    const bool whole = first.shape.rate != 44100 || total % 588 == 0;
+    if (!whole) tool::warn("the image ends within a CD frame: its FLAC CUESHEET block is left out, its tag holds the sheet");
     // The sheet goes into the temporary, which flac_embed replaces whole
     // by its copy: the batch then puts that copy in place.
-    if (auto embedded = sheet::flac_embed(*joined.disc, batch.temporary(*slot).c_str(), cue, sheet::FlacBlock::WRITE)) {
+    if (auto embedded = sheet::flac_embed(*joined.disc, batch.temporary(*slot).c_str(), cue,
+                                          whole ? sheet::FlacBlock::WRITE : sheet::FlacBlock::MATCH)) {
       embedded->name = target.path;
       tool::fail(*embedded);
     }

@@ -47,7 +47,9 @@ struct JoinSettings {
 /// compared with those read before the batch of both files is put in
 /// place. Any fault ends the run with nothing left: a file not opened or
 /// of another shape than the first (named), a set disc_joined refuses, a
-/// name taken. Gives, for -v, a line for each file read and then the
+/// name taken. A FLAC image at 44.1 kHz that ends within a CD frame has
+/// the tag alone, said, since a CD's CUESHEET block ends at a whole
+/// frame. Gives, for -v, a line for each file read and then the
 /// image: "NAME: N samples (M:SS.mmm), checksum X", as the cut gives them.
 std::vector<std::string> join_run(const sheet::Disc& set, const std::string& sheet_path, const JoinSettings& settings);
 

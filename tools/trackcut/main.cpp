@@ -41,7 +41,8 @@ const char HELP[] =
     "   and trackmove's: template=, case=, underscore, strict[=CHARS],\n"
     "   nostrict, replace=FROM/TO, safe=posix|windows (see trackmove(1))\n"
     "\n"
-    "default template is \"%n - %t\"; with -j, \"%A - %T\" (else the sheet's name);\n"
+    "default template is \"%n - %t\"; with -j, \"%A - %T\" (\"%T\" without\n"
+    "an album performer, else the sheet's name);\n"
     "the output codec's suffix follows it\n";
 
 const tool::OptionTable OPTIONS = {

@@ -93,7 +93,8 @@ class FlacReader : public Reader {
     // until it is full or the stream's length is given.
     const unsigned channels = shape_.channels;
     uint64_t got = std::min<uint64_t>(count, (pending_.size() - pending_at_) / channels);
-    std::memcpy(out, pending_.data() + pending_at_, got * channels * sizeof(int32_t));
+    // (Nothing left over may be no buffer at all, which memcpy must not see.)
+    if (got > 0) std::memcpy(out, pending_.data() + pending_at_, got * channels * sizeof(int32_t));
     pending_at_ += got * channels;
     while (got < count && delivered_ < frames_) {
       out_ = out + got * channels;

@@ -418,6 +418,22 @@ TEST(TrackcutJoin, SignalInTheMiddleLeavesNothing) {
   EXPECT_EQ(listing(dir.path()), before);
 }
 
+TEST(TrackcutJoin, Face) {
+  const Result usage = run({TRACKCUT});
+  EXPECT_NE(usage.out.find("\n   or: trackcut [-v] [-o options] [--to flac|wav|wavpack] [-d DIR] [--sheet NAME] -j -f SHEET\n"),
+            std::string::npos)
+      << usage.out;
+  // The cut's own options have no part in a join, which keeps the gaps.
+  for (const char* option : {"-g", "--no-htoa"}) {
+    std::vector<std::string> argv = {TRACKCUT, "-j", option};
+    if (std::string(option) == "-g") argv.push_back("append");
+    argv.insert(argv.end(), {"-f", "x.cue"});
+    const Result r = run(argv);
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_NE(r.err.find("not with -j"), std::string::npos) << option << ": " << r.err;
+  }
+}
+
 TEST(Trackcut, Face) {
   const Result usage = run({TRACKCUT});
   EXPECT_EQ(usage.status, 0);

@@ -51,6 +51,7 @@ expect "toc " splitmarks -t t
 expect "tag timestamps toc " sheetflip -f a.cue -t t
 expect "mkvxml " sheetflip -f a.cue -t m
 expect "play " sheetflip -c --for p
+expect "appended " sheetflip --layout a
 expect "--make " sheetflip --ma
 expect "B.TOC a.cue c.wav d.toc.bak sub " sheetflip -m -f out.cue a.cue ""
 expect "B.TOC a.cue sub " splitmarks -f ""

@@ -8,7 +8,7 @@
 set -u
 out=$(mandoc -Tlint -Wstyle "$@" 2>&1)
 rest=$(printf '%s\n' "$out" |
-  grep -v -E 'referenced manual not found: Xr (splitmarks|sheetflip|trackmove) 1|referenced manual not found: Xr trackmoverc 5|outdated mandoc.db|operating system explicitly specified: Os sheettools|^$')
+  grep -v -E 'referenced manual not found: Xr (splitmarks|sheetflip|trackmove|trackcut) 1|referenced manual not found: Xr trackmoverc 5|outdated mandoc.db|operating system explicitly specified: Os sheettools|^$')
 if [ -n "$rest" ]; then
   printf '%s\n' "$rest"
   exit 1

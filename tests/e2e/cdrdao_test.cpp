@@ -579,6 +579,58 @@ TEST(Cdrdao, ShowTocTakesOurTocFilesOfPieces) {
   }
 }
 
+// sheetflip --layout: a set of a file per track with its gaps appended
+// (the hidden track a file of its own) becomes the TOC file of one image
+// that cdrdao lays out as it lays out the image's own sheet; the image's
+// sheet becomes the TOC file of such a set, laid out the same; a file
+// whose length is not known is named, and nothing is written. The files
+// are sparse WAVE files of exact lengths, all cdrdao reads of them.
+TEST(Cdrdao, LayoutRewritesASetForTheImageAndBack) {
+  if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
+  e2e::TempDir dir;
+  dir.file("disc.cue",
+           "TITLE \"Album\"\nFILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+           "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 00 00:10:00\nINDEX 01 00:11:00\nTRACK 03 AUDIO\nTITLE \"Three\"\n"
+           "INDEX 01 00:20:00\n");
+  dir.file("set.cue",
+           "TITLE \"Album\"\nFILE \"01 - One (hidden track).wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 00 00:00:00\n"
+           "FILE \"01 - One.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 00 00:08:00\n"
+           "FILE \"02 - Two.wav\" WAVE\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nTITLE \"Three\"\n"
+           "FILE \"03 - Three.wav\" WAVE\nINDEX 01 00:00:00\n");
+  const std::pair<const char*, long> files[] = {
+      {"disc.wav", 2250}, {"joined.wav", 2250}, {"01 - One (hidden track).wav", 150},
+      {"01 - One.wav", 675}, {"02 - Two.wav", 675}, {"03 - Three.wav", 750},
+  };
+  for (const auto& [name, frames] : files) test_support::write_wave(dir.path(name), static_cast<std::uint32_t>(frames * 2352));
+  ASSERT_EQ(e2e::run({SHEETFLIP, "-f", "disc.cue", "-f", "disc.toc"}, e2e::in_dir(dir.path())).status, 0);
+  const auto image = e2e::show_toc("disc.toc", dir.path());
+  ASSERT_EQ(image.status, 0) << image.err;
+  ASSERT_EQ(layouts(image.layout).size(), 3u) << image.layout;
+  struct Case {
+    const char* layout;
+    const char* from;
+    const char* to;
+    const char* file;  // a file the sheet made names
+  } cases[] = {
+      {"single", "set.cue", "joined.toc", "\"joined.wav\""},
+      {"appended", "disc.cue", "back.toc", "\"01 - One (hidden track).wav\""},
+      {"appended", "set.cue", "again.toc", "\"02 - Two.wav\""},
+  };
+  for (const auto& c : cases) {
+    const auto flip = e2e::run({SHEETFLIP, "--layout", c.layout, "-f", c.from, "-f", c.to}, e2e::in_dir(dir.path()));
+    ASSERT_EQ(flip.status, 0) << c.layout << " " << c.from << ": " << flip.err;
+    EXPECT_NE(e2e::slurp(dir.path(c.to)).find(c.file), std::string::npos) << e2e::slurp(dir.path(c.to));
+    const auto made = e2e::show_toc(c.to, dir.path());
+    ASSERT_EQ(made.status, 0) << c.to << ": " << made.err << e2e::slurp(dir.path(c.to));
+    EXPECT_EQ(layouts(made.layout), layouts(image.layout)) << c.to << "\n" << e2e::slurp(dir.path(c.to));
+  }
+  fs::remove(dir.path("02 - Two.wav"));
+  const auto missing = e2e::run({SHEETFLIP, "--layout", "single", "-f", "set.cue", "-f", "none.toc"}, e2e::in_dir(dir.path()));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("02 - Two.wav"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(dir.path("none.toc")));
+}
+
 // What cdrdao refuses is never written: a catalog or an ISRC of another
 // form is left out, and a field of the disc alone that a track holds goes
 // to the disc where the disc has none, else is left out, each of these a

@@ -78,7 +78,8 @@ TEST(Sheetflip, SidesOfTheOptions) {
 TEST(Sheetflip, UsageAndSyntaxErrors) {
   const auto usage = flip({});
   EXPECT_EQ(usage.out,
-            "usage: sheetflip [-v] [-s] [--bom] [-e encoding] [-t cue|toc] -f <infile> [-t cue|toc] -f <outfile>\n"
+            "usage: sheetflip [-v] [-s] [--bom] [-e encoding] [--layout single|appended|prepended] [-t cue|toc] -f <infile> "
+            "[-t cue|toc] -f <outfile>\n"
             "   or: sheetflip [-v] [-e encoding] [-W] [--for burn|play] [--json] -c [-t cue|toc] -f <file>\n"
             "   or: sheetflip [-v] [-s] [-e encoding] [-g prepend|append|split] [--no-htoa] [--title template] "
             "[--length time] [-t <format>] -f <infile> -t ffmetadata|mkvxml|ogm|podcast|audacity|timestamps -f "

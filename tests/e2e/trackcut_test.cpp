@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -384,6 +386,204 @@ TEST(Trackcut, VerboseListsEachFile) {
   EXPECT_EQ(sums[0], sums[1]);
   EXPECT_NE(sums[0][0], sums[0][1]);
   EXPECT_NE(sums[0][1], sums[0][2]);
+}
+
+// A disc with all a join must give back: a hidden track before track 1's
+// INDEX 01, a gap, an INDEX 02, CD-TEXT of two-byte text, REM; the image
+// ends within a CD frame, as the last file of a set may.
+// (The image of the join-then-cut test ends within a CD frame, as the last
+// file of a set may.)
+const char* const JOIN_DISC =
+    "PERFORMER \"Band\"\nTITLE \"Album\"\nREM DATE 1999\nREM GENRE Rock\nFILE \"image.wav\" WAVE\n"
+    "TRACK 01 AUDIO\nTITLE \"One\"\nPERFORMER \"Singer\"\nINDEX 00 00:00:00\nINDEX 01 00:01:00\n"
+    "TRACK 02 AUDIO\nTITLE \"夜の歌\"\nINDEX 00 00:03:00\nINDEX 01 00:04:00\nINDEX 02 00:05:00\n"
+    "TRACK 03 AUDIO\nTITLE \"Three\"\nINDEX 01 00:06:00\n";
+const std::vector<long> JOIN_CUTS = {44100, 132300, 176400, 220500, 264600};
+
+/// The -v lines' names without their directories and the lines' order
+/// kept: "NAME: N samples (...), checksum X".
+std::vector<std::string> checksums(const std::string& out) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = out.substr(from, end - from);
+    lines.push_back(line.substr(line.rfind('/', line.find(':')) + 1));
+  }
+  return lines;
+}
+
+/// The INDEX lines of a CUE sheet, in order, as "INDEX 01 00:01:00".
+std::string index_lines(const std::string& cue) {
+  std::string kept;
+  std::size_t from = 0;
+  for (std::size_t end; (end = cue.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = cue.substr(from, end - from);
+    const auto at = line.find("INDEX ");
+    if (at != std::string::npos) kept += line.substr(at) + "\n";
+  }
+  return kept;
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(TrackcutJoin, CutThenJoinedIsTheImageInEveryGapMode) {
+  if (!judges() || !have_program("metaflac")) GTEST_SKIP() << "no sox or metaflac";
+  TempDir dir;
+  make_image(dir.path("image.wav"), JOIN_CUTS, 441000);  // whole CD frames, as a CUESHEET block takes them
+  dir.file("disc.cue", JOIN_DISC);
+  // The image's own checksum: a sheet of one file joined is that file.
+  fs::create_directory(dir.path("whole"));
+  const Result whole = run({TRACKCUT, "-j", "-v", "--to", "wav", "-d", dir.path("whole"), "-f", dir.path("disc.cue")});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::vector<std::string> whole_sums = checksums(whole.out);
+  ASSERT_EQ(whole_sums.size(), 2u) << whole.out;
+  const std::string image_sum = whole_sums[0].substr(whole_sums[0].find(':'));
+  EXPECT_EQ(whole_sums[1].substr(whole_sums[1].find(':')), image_sum);
+  const std::string image_samples = samples_of(dir.path("image.wav"));
+  const Result sheet_before = run({SHEETFLIP, "-f", dir.path("disc.cue"), "-f", "-", "-t", "cue"});
+  for (const char* gaps : {"prepend", "append", "split"}) {
+    const std::string cut = dir.path(std::string("cut-") + gaps), joined = dir.path(std::string("joined-") + gaps);
+    fs::create_directory(cut);
+    fs::create_directory(joined);
+    const Result c = run({TRACKCUT, "-q", "-g", gaps, "--to", "flac", "--sheet", "set.cue", "-d", cut, "-f", dir.path("disc.cue")});
+    ASSERT_EQ(c.status, 0) << c.err;
+    const Result j = run({TRACKCUT, "-j", "-v", "-d", joined, "-f", cut + "/set.cue"});
+    ASSERT_EQ(j.status, 0) << gaps << ": " << j.err;
+    const std::string image = joined + "/Band - Album.flac", sheet = joined + "/Band - Album.cue";
+    ASSERT_TRUE(fs::exists(image)) << gaps;
+    ASSERT_TRUE(fs::exists(sheet)) << gaps;
+    // The same samples: the checksum -v prints, and sox's decoding.
+    const std::vector<std::string> sums = checksums(j.out);
+    ASSERT_FALSE(sums.empty());
+    EXPECT_EQ(sums.back(), "Band - Album.flac" + image_sum) << gaps;
+    EXPECT_TRUE(samples_of(image) == image_samples) << gaps;
+    // The same points by splitmarks, in samples, in every gap mode.
+    for (const char* mode : {"prepend", "append", "split"}) {
+      const Result before = run({SPLITMARKS, "-g", mode, "-F", "samples", "-f", dir.path("disc.cue")});
+      const Result after = run({SPLITMARKS, "-g", mode, "-F", "samples", "-f", sheet});
+      ASSERT_EQ(after.status, 0) << after.err;
+      EXPECT_EQ(after.out, before.out) << gaps << " then splitmarks -g " << mode;
+    }
+    // The same sheet, CD-TEXT and REM, but for the image's name.
+    const Result sheet_after = run({SHEETFLIP, "-f", sheet, "-f", "-", "-t", "cue"});
+    std::string want = sheet_before.out;
+    want.replace(want.find("\"image.wav\""), 11, "\"Band - Album.flac\"");
+    EXPECT_EQ(sheet_after.out, want) << gaps;
+    // The FLAC image holds the sheet: its CUESHEET block has the points.
+    const Result block = run({"/usr/bin/env", "metaflac", "--export-cuesheet-to=-", image});
+    ASSERT_EQ(block.status, 0) << block.err;
+    EXPECT_EQ(index_lines(block.out), index_lines(read_all(sheet))) << block.out;
+    const Result tag = run({"/usr/bin/env", "metaflac", "--show-tag=CUESHEET", image});
+    EXPECT_EQ(tag.out, "CUESHEET=" + read_all(sheet) + "\n") << gaps;
+    // The tags all pieces share are the image's; a track's own are not.
+    const Result tags = run({"/usr/bin/env", "metaflac", "--show-tag=ALBUM", "--show-tag=TITLE", image});
+    EXPECT_EQ(tags.out, "ALBUM=Album\n") << gaps;
+  }
+}
+
+TEST(TrackcutJoin, JoinedThenCutGivesThePiecesBack) {
+  if (!judges()) GTEST_SKIP() << "no sox";
+  for (const char* gaps : {"prepend", "append", "split"}) {
+    TempDir dir;
+    make_image(dir.path("image.wav"), JOIN_CUTS, LENGTH);
+    dir.file("disc.cue", JOIN_DISC);
+    for (const char* d : {"set", "joined", "again"}) fs::create_directory(dir.path(d));
+    const Result c = run({TRACKCUT, "-q", "-v", "-g", gaps, "--sheet", "set.cue", "-d", dir.path("set"), "-f", dir.path("disc.cue")});
+    ASSERT_EQ(c.status, 0) << c.err;
+    const Result j = run({TRACKCUT, "-j", "--to", "wavpack", "-d", dir.path("joined"), "-f", dir.path("set/set.cue")});
+    ASSERT_EQ(j.status, 0) << j.err;
+    const Result again = run({TRACKCUT, "-q", "-v", "-g", gaps, "--to", "wav", "-d", dir.path("again"), "-f",
+                              dir.path("joined/Band - Album.cue")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    // The same pieces, named alike, of the same samples.
+    EXPECT_EQ(checksums(again.out), checksums(c.out)) << gaps;
+    for (const auto& e : fs::directory_iterator(dir.path("set"))) {
+      if (e.path().extension() != ".wav") continue;
+      const std::string back = dir.path("again/" + e.path().filename().string());
+      ASSERT_TRUE(fs::exists(back)) << gaps << " " << back;
+      EXPECT_EQ(run({"/usr/bin/env", "cmp", e.path().string(), back}).status, 0) << gaps << " " << back;
+    }
+  }
+}
+
+TEST(TrackcutJoin, FaultsLeaveTheDirectoryAsItWas) {
+  if (!judges()) GTEST_SKIP() << "no sox";
+  struct Case {
+    const char* what;
+    const char* error;
+  } cases[] = {
+      {"a file of another shape", "the file is of 48000 Hz, 2 channels of 16 bits, \"one.wav\" of 44100 Hz"},
+      {"a missing file", "two.wav"},
+      {"a file before the last of no whole CD frames", "\"one.wav\" is 44101 samples long, no whole number of CD frames"},
+      {"an image name taken", "File exists"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string what = c.what;
+    auto make = [&](const std::string& name, long samples, const char* rate) {
+      ASSERT_EQ(run({"/usr/bin/env", "sox", "-r", rate, "-c", "2", "-n", "-b", "16", dir.path(name), "synth",
+                     std::to_string(samples) + "s", "sine", "440"})
+                    .status,
+                0);
+    };
+    make("one.wav", what == "a file before the last of no whole CD frames" ? 44101 : 44100, "44100");
+    if (what != "a missing file") make("two.wav", 44100, what == "a file of another shape" ? "48000" : "44100");
+    dir.file("set.cue", "TITLE \"Album\"\nFILE \"one.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                        "FILE \"two.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    if (what == "an image name taken") dir.file("Album.wav", "mine");
+    const auto before = listing(dir.path());
+    const Result r = run({TRACKCUT, "-j", "-f", dir.path("set.cue")});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(listing(dir.path()), before) << c.what;
+  }
+}
+
+TEST(TrackcutJoin, SignalInTheMiddleLeavesNothing) {
+  if (!judges()) GTEST_SKIP() << "no sox";
+  TempDir dir;
+  // A long set, joined into FLAC at the slowest level, so that the signal
+  // comes while the image is written.
+  std::string sheet = "TITLE \"Album\"\n";
+  for (int t = 1; t <= 8; ++t) {
+    const std::string name = std::to_string(t) + ".wav";
+    ASSERT_EQ(run({"/usr/bin/env", "sox", "-r", "44100", "-c", "2", "-n", "-b", "16", dir.path(name), "synth", "60",
+                   "whitenoise", "vol", "0.5"})
+                  .status,
+              0);
+    char track[64];
+    std::snprintf(track, sizeof track, "TRACK %02d AUDIO\nINDEX 01 00:00:00\n", t);
+    sheet += "FILE \"" + name + "\" WAVE\n" + track;
+  }
+  dir.file("set.cue", sheet);
+  const auto before = listing(dir.path());
+  DirectoryWatch watch(dir.path());
+  Running join({TRACKCUT, "-j", "--to", "flac", "-o", "level=8", "-f", dir.path("set.cue")}, {}, "/tmp");
+  const bool begun = watch.wait_for(".Album.flac");
+  join.signal(SIGTERM);
+  const Result r = join.wait();
+  ASSERT_TRUE(begun) << r.err;
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+  EXPECT_EQ(listing(dir.path()), before);
+}
+
+TEST(TrackcutJoin, Face) {
+  const Result usage = run({TRACKCUT});
+  EXPECT_NE(usage.out.find("\n   or: trackcut [-v] [-o options] [--to flac|wav|wavpack] [-d DIR] [--sheet NAME] -j -f SHEET\n"),
+            std::string::npos)
+      << usage.out;
+  // The cut's own options have no part in a join, which keeps the gaps.
+  for (const char* option : {"-g", "--no-htoa"}) {
+    std::vector<std::string> argv = {TRACKCUT, "-j", option};
+    if (std::string(option) == "-g") argv.push_back("append");
+    argv.insert(argv.end(), {"-f", "x.cue"});
+    const Result r = run(argv);
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_NE(r.err.find("not with -j"), std::string::npos) << option << ": " << r.err;
+  }
 }
 
 TEST(Trackcut, Face) {

@@ -14,6 +14,9 @@
 #include "cli.hpp"
 #include "file_length.hpp"
 #include "from_files.hpp"
+#include "options.hpp"  // trackmove's
+#include "piece_names.hpp"  // trackcut's
+#include "relayout.hpp"
 #include "option_table.hpp"
 #include "say.hpp"
 #include "tag_helper.hpp"
@@ -31,11 +34,12 @@
 namespace {
 
 // Long options without a letter.
-constexpr int BOM = 1000, FOR = 1001, JSON = 1002, TITLE = 1003, LENGTH = 1004, NO_HTOA = 1005;
+constexpr int BOM = 1000, FOR = 1001, JSON = 1002, TITLE = 1003, LENGTH = 1004, NO_HTOA = 1005, LAYOUT = 1006;
 constexpr unsigned CONVERT = 1, CHECK = 2, CHAPTERS = 4, IDS = 8, EMBED = 16, MAKE = 32;  // the usage forms
 
 constexpr const char* PURPOSE_WORDS[] = {"burn", "play", nullptr};
 constexpr const char* GAP_WORDS[] = {"prepend", "append", "split", nullptr};
+constexpr const char* LAYOUT_WORDS[] = {"single", "appended", "prepended", nullptr};
 
 // The usage's words of each kind of format, from the format table.
 const std::string SHEET_WORDS = tool::format_words_text(sheet::FormatKind::SHEET, "|");
@@ -68,6 +72,10 @@ const tool::OptionTable OPTIONS = {
          nullptr, CHAPTERS | MAKE},
         {LENGTH, "length", "time", "chapters: the recording's length ([H:]MM:SS[.fff] or seconds) where it cannot be measured",
          nullptr, nullptr, CHAPTERS},
+        {LAYOUT, "layout", "layout",
+         "rewrite the sheet for one image, or a file per track with each gap at the end of the file before or at the "
+         "start of its own, from the files' lengths",
+         LAYOUT_WORDS, "layout", CONVERT},
         {'W', nullptr, nullptr, "with -c, count warnings as errors", nullptr, nullptr, CHECK},
         {FOR, "for", "purpose", "with -c, check for a disc to burn (default) or a player", PURPOSE_WORDS, "purpose", CHECK},
         {JSON, "json", nullptr, "with -c, print findings as JSON Lines", nullptr, nullptr, CHECK},
@@ -279,6 +287,59 @@ int write_into_flac(const sheet::Disc& read, const sheet::SheetFile& output, con
   return 0;
 }
 
+/// The disc of --layout: each audio file measured (an error names each
+/// one whose length is not known, and nothing is written), then laid out
+/// as `layout` says. The image of a set made single is named after the
+/// output sheet (the input's where the output is standard output), with
+/// the suffix of the set's first file; the pieces of a set are named as
+/// trackcut names them, with the suffix of the image's codec (FLAC,
+/// WavPack, else WAV), beside the output sheet. `lengths` gets the new
+/// files' lengths.
+sheet::Disc relayout(const sheet::Disc& disc, sheetflip::Layout layout, const sheet::SheetFile& input,
+                     const sheet::SheetFile& output, sheet::KnownLengths& lengths) {
+  const std::string directory = sheet::sheet_directory(input.name);
+  std::map<int, sheet::SampleLength> measured;
+  bool unknown = false;
+  for (const int f : sheet::audio_files(disc)) {
+    const tool::FileLength length = tool::file_length(disc, f, directory);
+    if (!length.length()) {
+      tool::say_failure(sheet::SheetFailure{"the file " + length.unknown_words() + ": its length is not known, and no sheet is written",
+                                            disc.files[f].name, 0});
+      unknown = true;
+      continue;
+    }
+    measured[f] = length.samples >= 0 && length.rate > 0
+                      ? sheet::SampleLength{static_cast<std::uint64_t>(length.samples), static_cast<unsigned>(length.rate)}
+                      : sheet::SampleLength{static_cast<std::uint64_t>(length.frames) * 588, 44100};
+  }
+  if (unknown) throw tool::SheetExit{1};
+  const std::vector<int> files = sheet::audio_files(disc);
+  if (files.empty()) tool::fail(sheet::SheetFailure{"no track lies in a file", input.name, 0});
+  const sheet::FileEntry& first = disc.files[files.front()];
+  const std::string first_base = sheet::base_name(first.name);
+  const auto dot = first_base.rfind('.');
+  const std::string first_suffix = dot == std::string::npos ? "" : first_base.substr(dot);
+  std::string image = first.name;
+  if (files.size() > 1 || layout == sheetflip::Layout::SINGLE) {
+    const std::string named_after = std::string(output.name) == "-" ? input.name : output.name;
+    image = sheet::name_stem(sheet::base_name(named_after)) + first_suffix;
+  }
+  std::string suffix = "wav";
+  for (const char* own : {".flac", ".wv"}) {
+    const std::string s = own;
+    const std::string base = sheet::base_name(image);
+    if (base.size() > s.size() && base.compare(base.size() - s.size(), s.size(), s) == 0) suffix = s.substr(1);
+  }
+  trackmove::RenameSettings names;
+  names.name_template = trackcut::DEFAULT_TEMPLATE;
+  trackmove::options_read_home(names);
+  sheetflip::Relaid relaid = sheetflip::relaid(disc, layout, measured, sheet::base_name(image), first.type, names, suffix);
+  if (!relaid.disc) tool::fail(sheet::SheetFailure{relaid.error, input.name, 0});
+  for (const auto& w : relaid.warnings) tool::warn(w);
+  lengths = relaid.lengths;
+  return std::move(*relaid.disc);
+}
+
 /// `path` as a sheet in the directory `sheet_directory` names it: by its
 /// path from there where both are relative or both absolute, else as given.
 std::string name_from(const std::string& sheet_directory, const std::string& path) {
@@ -375,6 +436,7 @@ int run(int argc, char** argv) {
   sheetflip::ChapterSettings chapters;
   int chapter_option = 0;  // the last option given that only chapters take
   bool verbose = false, strict = false, making = false;
+  std::optional<sheetflip::Layout> layout;
   tool::TableReader options(OPTIONS, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     sheet::SheetFile& side = input.name == nullptr ? input : output;
@@ -397,6 +459,7 @@ int run(int argc, char** argv) {
         chapters.gaps = static_cast<sheet::GapMode>(tool::option_choice(OPTIONS, 'g', options.argument()));
         chapter_option = 'g';
         break;
+      case LAYOUT: layout = static_cast<sheetflip::Layout>(tool::option_choice(OPTIONS, LAYOUT, options.argument())); break;
       case NO_HTOA: chapters.hidden_apart = false; chapter_option = NO_HTOA; break;
       case TITLE: chapters.title_template = options.argument(); chapter_option = TITLE; break;
       case LENGTH:
@@ -412,6 +475,8 @@ int run(int argc, char** argv) {
     }
   }
   if (argc == 1) tool::usage_exit(0);
+  if (making && layout) tool::option_error(OPTIONS, LAYOUT, "rewrites a sheet that -f names, not with -m");
+  if (checking.on && layout) tool::option_error(OPTIONS, LAYOUT, "rewrites a sheet, which -c does not");
   if (making) {
     // The one -f names the output; the audio files follow the options.
     if (output.name != nullptr) tool::option_error(OPTIONS, 'm', "makes one output of the audio files: one -f");
@@ -453,6 +518,15 @@ int run(int argc, char** argv) {
   sheet::Disc& disc = read.disc;
   // A sheet of no tracks gives no sheet a program takes.
   if (disc.tracks.empty()) tool::fail(sheet::SheetFailure{"no tracks", input.name, 0});
+  sheet::KnownLengths relaid_lengths;
+  if (layout) {
+    const bool sheet_out = output.format == sheet::FORMAT_CUE || output.format == sheet::FORMAT_TOC ||
+                           (output.format == sheet::FORMAT_UNKNOWN &&
+                            (sheet::format_from_name(output.name) == sheet::FORMAT_CUE ||
+                             sheet::format_from_name(output.name) == sheet::FORMAT_TOC));
+    if (!sheet_out) tool::option_error(OPTIONS, LAYOUT, "writes a CUE sheet or TOC file");
+    disc = relayout(disc, *layout, input, output, relaid_lengths);
+  }
   if (to_chapters || sheet::format_is(output.format, sheet::FormatKind::PRODUCT)) say_found(input, disc, verbose);
   if (to_chapters) return write_chapters(disc, input, output, chapters, strict);
   if (sheet::format_is(output.format, sheet::FormatKind::PRODUCT)) return write_disc_ids(disc, input, output);
@@ -464,7 +538,7 @@ int run(int argc, char** argv) {
   // file beside the sheet by its base name or another audio suffix).
   const bool toc = output.format == sheet::FORMAT_TOC ||
                    (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_TOC);
-  if (toc) say_found(input, sheet::disc_found_names(disc, sheet::sheet_directory(input.name)), verbose);
+  if (toc && !layout) say_found(input, sheet::disc_found_names(disc, sheet::sheet_directory(input.name)), verbose);
   // A CUE sheet names the file its tracks lie in: one made of another
   // format's tracks that lie in none (a TOC file of silence alone) would
   // name none, and is not written.
@@ -473,7 +547,7 @@ int run(int argc, char** argv) {
   if (cue && read.format != sheet::FORMAT_CUE && !in_a_file(disc)) {
     tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
   }
-  if (cue) write.lengths = ended_file_lengths(disc, sheet::sheet_directory(input.name));
+  if (cue) write.lengths = layout ? relaid_lengths : ended_file_lengths(disc, sheet::sheet_directory(input.name));
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);

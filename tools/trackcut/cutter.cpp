@@ -100,38 +100,6 @@ struct Given {
   audio::SampleSum sum;
 };
 
-/// Decodes the written piece and compares it with what it was given;
-/// the failure's words, or empty.
-std::string verify(const std::string& temporary, const Piece& piece, const audio::SampleSum& given) {
-  std::string error;
-  auto reader = audio::open_reader(temporary, audio::Container::SELF_DESCRIBED, error);
-  if (!reader) return "the piece written does not read back: " + error;
-  if (!(reader->shape() == piece.shape)) return "the piece written reads back in another shape";
-  audio::SampleSum back;
-  std::vector<std::int32_t> buffer(BLOCK * piece.shape.channels);
-  for (;;) {
-    const std::int64_t n = reader->read(buffer.data(), BLOCK, error);
-    if (n < 0) return "the piece written does not read back: " + error;
-    if (n == 0) break;
-    back.add(buffer.data(), static_cast<std::uint64_t>(n) * piece.shape.channels);
-  }
-  if (back.count() != given.count() || back.value() != given.value()) {
-    return "the piece written decodes to other samples than it was given (" +
-           std::to_string(back.count() / piece.shape.channels) + " frames of " +
-           std::to_string(given.count() / piece.shape.channels) + ")";
-  }
-  return {};
-}
-
-/// M:SS.mmm of a count of frames at a rate.
-std::string duration_text(std::uint64_t frames, unsigned rate) {
-  const std::uint64_t ms = frames * 1000 / rate;
-  char text[64];
-  std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
-                static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000));
-  return text;
-}
-
 /// The progress line, at most a few times a second.
 class Progress {
  public:
@@ -166,6 +134,47 @@ class Progress {
 };
 
 }  // namespace
+
+std::string verify_written(const std::string& temporary, const audio::Shape& shape, const audio::SampleSum& given) {
+  std::string error;
+  auto reader = audio::open_reader(temporary, audio::Container::SELF_DESCRIBED, error);
+  if (!reader) return "the piece written does not read back: " + error;
+  if (!(reader->shape() == shape)) return "the piece written reads back in another shape";
+  audio::SampleSum back;
+  std::vector<std::int32_t> buffer(BLOCK * shape.channels);
+  for (;;) {
+    const std::int64_t n = reader->read(buffer.data(), BLOCK, error);
+    if (n < 0) return "the piece written does not read back: " + error;
+    if (n == 0) break;
+    back.add(buffer.data(), static_cast<std::uint64_t>(n) * shape.channels);
+  }
+  if (back.count() != given.count() || back.value() != given.value()) {
+    return "the piece written decodes to other samples than it was given (" +
+           std::to_string(back.count() / shape.channels) + " frames of " +
+           std::to_string(given.count() / shape.channels) + ")";
+  }
+  return {};
+}
+
+namespace {
+
+/// M:SS.mmm of a count of frames at a rate.
+std::string duration_text(std::uint64_t frames, unsigned rate) {
+  const std::uint64_t ms = frames * 1000 / rate;
+  char text[64];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
+                static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000));
+  return text;
+}
+
+}  // namespace
+
+std::string report_line(const std::string& name, std::uint64_t frames, unsigned rate, std::uint64_t checksum) {
+  char line[128];
+  std::snprintf(line, sizeof line, ": %llu samples (%s), checksum %016llx", static_cast<unsigned long long>(frames),
+                duration_text(frames, rate).c_str(), static_cast<unsigned long long>(checksum));
+  return sheet::printable(name) + line;
+}
 
 Image image_open(const sheet::Disc& disc, const std::string& directory) {
   Image image;
@@ -250,7 +259,7 @@ std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::v
         channels.abort(std::string("unable to write file: ") + std::strerror(errno), targets[*k]);
         return;
       }
-      const std::string bad = verify(batch.temporary(slot[*k]), piece, given[*k].sum);
+      const std::string bad = verify_written(batch.temporary(slot[*k]), piece.shape, given[*k].sum);
       if (!bad.empty()) {
         channels.abort(bad, targets[*k]);
         return;
@@ -320,11 +329,7 @@ std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::v
         given[k].sum.value() != read[k].value()) {
       fail("the samples given to the piece are not those read for it", targets[k]);
     }
-    char line[128];
-    std::snprintf(line, sizeof line, ": %llu samples (%s), checksum %016llx",
-                  static_cast<unsigned long long>(p.frames()), duration_text(p.frames(), p.shape.rate).c_str(),
-                  static_cast<unsigned long long>(read[k].value()));
-    report.push_back(sheet::printable(targets[k]) + line);
+    report.push_back(report_line(targets[k], p.frames(), p.shape.rate, read[k].value()));
   }
   return report;
 }

@@ -59,6 +59,15 @@ std::optional<std::string> image_toc(const sheet::Disc& disc, const Image& image
 std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::vector<std::string>& targets,
                 const std::vector<audio::Metadata>& tags, const CutSettings& settings, sheet::FileBatch& batch);
 
+/// Decodes the file written at `temporary` and compares it with the
+/// samples it was given (their shape and sum); the failure's words, or
+/// empty.
+std::string verify_written(const std::string& temporary, const audio::Shape& shape, const audio::SampleSum& given);
+
+/// The -v line of a file written or read: "NAME: N samples (M:SS.mmm),
+/// checksum X", the checksum a SampleSum's value in hex.
+std::string report_line(const std::string& name, std::uint64_t frames, unsigned rate, std::uint64_t checksum);
+
 /// Adds the CUE sheet of the pieces at `path` to the batch: one FILE per
 /// piece by its base name, as sheet::disc_for_pieces lays them out.
 void sheet_add(const sheet::Disc& disc, const Image& image, const Plan& plan, const std::vector<std::string>& targets,

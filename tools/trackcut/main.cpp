@@ -12,6 +12,7 @@
 #include "accuraterip_disc.hpp"
 #include "cli.hpp"
 #include "cutter.hpp"
+#include "join.hpp"
 #include "option_table.hpp"
 #include "options.hpp"
 #include "piece_names.hpp"
@@ -41,26 +42,30 @@ const char HELP[] =
     "   and trackmove's: template=, case=, underscore, strict[=CHARS],\n"
     "   nostrict, replace=FROM/TO, safe=posix|windows (see trackmove(1))\n"
     "\n"
-    "default template is \"%n - %t\"; the output codec's suffix follows it\n";
+    "default template is \"%n - %t\"; with -j, \"%A - %T\" (\"%T\" without\n"
+    "an album performer, else the sheet's name);\n"
+    "the output codec's suffix follows it\n";
 
 const tool::OptionTable OPTIONS = {
     "trackcut",
     {
-        {'v', nullptr, nullptr, "list each file written, with its length and checksum"},
+        {'j', nullptr, nullptr, "join the sheet's files into one image, with its sheet", nullptr, nullptr, 0},
+        {'v', nullptr, nullptr, "list each file written, with its length and checksum", nullptr, nullptr, 3},
         {'q', nullptr, nullptr, "no progress line"},
         {'g', "gaps", "mode", "where a track's gap (INDEX 00) goes: with its track, the track before, or a piece of its own",
          GAP_WORDS, "gap mode"},
         {NO_HTOA, "no-htoa", nullptr, "with -g append or split, leave audio before track 1 with track 1"},
-        {'o', nullptr, "options", "apply an option string (below)"},
+        {'o', nullptr, "options", "apply an option string (below)", nullptr, nullptr, 3},
         {TO, "to", "codec", "the pieces' codec (default: the image's where it can be written, else WAV)", CODEC_WORDS,
-         "codec"},
-        {'d', nullptr, "DIR", "the directory the pieces go to (default: the image's)"},
-        {SHEET, "sheet", "NAME", "also write a CUE sheet of the pieces, NAME in the same directory"},
+         "codec", 3},
+        {'d', nullptr, "DIR", "the directory the pieces go to (default: the image's)", nullptr, nullptr, 3},
+        {SHEET, "sheet", "NAME", "also write a CUE sheet of the pieces, NAME in the same directory (-j: the image's sheet, "
+         "default the image's name with .cue)", nullptr, nullptr, 3},
         {ACCURATERIP, "accuraterip", nullptr, "print each track's AccurateRip checksums and the disc's ID"},
         {'e', "encoding", "encoding", "the sheet's text encoding (found if not given)", nullptr, nullptr, 0},
         {'f', nullptr, "SHEET", "the sheet", nullptr, nullptr, 0},
     },
-    {{1, "-f SHEET"}},
+    {{1, "-f SHEET"}, {2, "-j -f SHEET"}},
     HELP,
 };
 
@@ -94,10 +99,35 @@ std::string own_suboptions(const char* text, trackcut::CutSettings& cut) {
   return rest;
 }
 
+/// trackcut -j: the sheet's files joined into one image in `dir` (the
+/// sheet's where none is given), named by the join's template unless
+/// -o template= gave another than the option file's.
+int join_main(const sheet::SheetFile& sheet, trackmove::RenameSettings names, const std::string& home_template,
+              std::optional<audio::Codec> to, std::string dir, const char* sheet_name, const trackcut::CutSettings& cut) {
+  if (names.name_template == home_template) names.name_template = trackcut::JOIN_TEMPLATE;
+  const sheet::Disc set = tool::read_sheet(tool::with_tag_helper(sheet), false).disc;
+  trackcut::JoinSettings join;
+  join.names = names;
+  join.dir = dir.empty() ? sheet::sheet_directory(sheet.name) : dir;
+  while (join.dir.size() > 1 && join.dir.back() == '/') join.dir.pop_back();
+  join.codec = to;
+  join.level = cut.level;
+  join.verbose = cut.verbose;
+  if (sheet_name != nullptr) join.sheet_name = sheet_name;
+  const std::vector<std::string> report = trackcut::join_run(set, sheet.name, join);
+  if (cut.verbose) {
+    for (const auto& line : report) std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
 int run(int argc, char** argv) {
   trackmove::RenameSettings names;
   names.name_template = trackcut::DEFAULT_TEMPLATE;
   trackmove::options_read_home(names);
+  const std::string home_template = names.name_template;
+  bool join = false;
+  int cut_only = 0;  // an option of the cut alone, refused with -j
   trackcut::CutSettings cut;
   sheet::SheetFile sheet;
   sheet::GapMode gaps = sheet::GapMode::PREPEND;
@@ -108,10 +138,11 @@ int run(int argc, char** argv) {
   tool::TableReader options(OPTIONS, argc, argv);
   for (int c; (c = options.next()) != -1;) {
     switch (c) {
+      case 'j': join = true; break;
       case 'v': cut.verbose = true; break;
       case 'q': quiet = true; break;
-      case 'g': gaps = static_cast<sheet::GapMode>(tool::option_choice(OPTIONS, 'g', options.argument())); break;
-      case NO_HTOA: htoa_apart = false; break;
+      case 'g': cut_only = 'g'; gaps = static_cast<sheet::GapMode>(tool::option_choice(OPTIONS, 'g', options.argument())); break;
+      case NO_HTOA: cut_only = NO_HTOA; htoa_apart = false; break;
       case 'o': {
         const std::string rest = own_suboptions(options.argument(), cut);
         std::string why;
@@ -135,6 +166,8 @@ int run(int argc, char** argv) {
     tool::option_error(OPTIONS, SHEET, "the sheet goes beside the pieces: a name without '/'");
   }
   cut.progress = !quiet && ::isatty(2) == 1;
+  if (join && cut_only != 0) tool::option_error(OPTIONS, cut_only, "not with -j: a join keeps the set's gaps where they are");
+  if (join) return join_main(sheet, names, home_template, to, dir, sheet_name, cut);
 
   const sheet::Disc disc = tool::read_sheet(tool::with_tag_helper(sheet), false).disc;
   trackcut::Image image = trackcut::image_open(disc, sheet::sheet_directory(sheet.name));

@@ -1,9 +1,12 @@
 // A disc laid out on other files than the sheet's own: the sheet of a set
 // of pieces cut from an image (one file per piece), with every track, gap,
-// CD-TEXT and REM where the image's sheet had it. Its inverse, joining a
-// set back into the disc of one image, belongs beside it.
+// CD-TEXT and REM where the image's sheet had it; and its inverse, the
+// disc of one image joined from a set's files.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +37,34 @@ struct PieceFile {
 /// tracks' CD-TEXT, REM, codes, flags, pregaps and postgaps are kept;
 /// data tracks and the TOC file's own layout are not.
 Disc disc_for_pieces(const Disc& image, const std::vector<PieceFile>& pieces, const KnownLengths& offsets);
+
+/// A file's exact length: its sample frames at its rate.
+struct SampleLength {
+  std::uint64_t samples = 0;
+  unsigned rate = 44100;
+};
+
+/// The disc of one image, or why there is none.
+struct Joined {
+  std::optional<Disc> disc;
+  std::string error;
+};
+
+/// The disc of the image `name` (of CUE type `type`) that joins the set's
+/// files end to end, in the order audio_files() gives (the sheet's), each
+/// of whose lengths `lengths` holds by its place in Disc::files. Every
+/// index point moves to its place in the image (its file's start there
+/// plus its position), whatever the set's layout: a gap at the end of the
+/// file before, at the start of its own file, or a file of its own, and a
+/// hidden track's file, all land where the disc had them. The disc's and
+/// the tracks' CD-TEXT, REM, catalog, ISRC, flags, pregaps and postgaps
+/// are kept; a TOC file's own layout is not. The error names the fault:
+/// a data track (an image holds audio alone), a file of no length given,
+/// files of other rates, a point past its file's end, and a file before
+/// the last whose length is no whole number of CD frames, since every
+/// point after it would then fall between frames (the last file's
+/// remainder is kept: it moves no point).
+Joined disc_joined(const Disc& set, const std::map<int, SampleLength>& lengths, const std::string& name,
+                   const std::string& type);
 
 }  // namespace sheet

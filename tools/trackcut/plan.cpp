@@ -77,12 +77,23 @@ Plan plan_build(const sheet::Disc& disc, sheet::GapMode gaps, bool hidden_apart,
   }
   // Each piece ends where the next piece on the timeline begins.
   std::set<int> said;
-  std::uint64_t last = 0;  ///< where the piece before begins
-  int last_track = 0;
+  std::uint64_t last = 0;  ///< where the point before on the timeline lies
+  int last_track = -1;
   bool first = true;
   for (std::size_t k = 0; k < starts.size(); ++k) {
     const Start& s = starts[k];
     const sheet::Track& t = disc.tracks[s.point.track];
+    // The points are in the timeline's order, a data track's among them:
+    // a piece that began before the one left out would overlap the piece
+    // before it.
+    if (s.at != UINT64_MAX) {
+      if (last_track >= 0 && s.at < last) {
+        plan.error = track_words(s.point.track) + " begins before " + track_words(last_track);
+        return plan;
+      }
+      last = s.at;
+      last_track = s.point.track;
+    }
     if (t.mode != sheet::AUDIO) {
       if (said.insert(s.point.track).second) {
         plan.warnings.push_back(track_words(s.point.track) + " is a data track (" +
@@ -90,12 +101,7 @@ Plan plan_build(const sheet::Disc& disc, sheet::GapMode gaps, bool hidden_apart,
       }
       continue;
     }
-    // The first piece takes the audio before it; the order is that of
-    // the points themselves.
-    if (!first && s.at < last) {
-      plan.error = track_words(s.point.track) + " begins before " + track_words(last_track);
-      return plan;
-    }
+    // The first piece takes the audio before it.
     const std::uint64_t from = first ? 0 : s.at;
     std::uint64_t to = end;
     for (std::size_t n = k + 1; n < starts.size(); ++n) {
@@ -115,8 +121,6 @@ Plan plan_build(const sheet::Disc& disc, sheet::GapMode gaps, bool hidden_apart,
       return plan;
     }
     first = false;
-    last = s.at;
-    last_track = s.point.track;
     Piece piece;
     piece.kind = s.point.kind;
     piece.track = s.point.track;

@@ -158,6 +158,13 @@ TEST(Plan, Faults) {
        {4 * SECOND},
        "error: track 2 begins before track 1"},
       {"FILE \"d.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", {}, "error: the sheet has no audio track"},
+      // A data track left out between them still orders the points: the
+      // audio after it may not begin before it (the fuzz target's find,
+      // where both audio pieces came out as the whole file).
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE2/2352\nINDEX 01 00:02:00\n"
+       "TRACK 03 AUDIO\nINDEX 01 00:00:00\n",
+       {4 * SECOND},
+       "error: track 3 begins before track 2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(said(plan_build(test_support::disc_from_text(c.sheet), sheet::GapMode::PREPEND, true, opened(c.lengths))), c.said)

@@ -136,13 +136,19 @@ class WavWriter : public CheckedWriter {
     return n < 0 ? 0 : n;
   }
   /// libsndfile writes in its own small pieces; they are gathered here
-  /// into writes of about a MiB, which the page cache and the disk take
+  /// into writes of BUFFER bytes, which the page cache and the disk take
   /// faster.
   static sf_count_t write(const void* ptr, sf_count_t count, void* user) {
     WavWriter& w = self(user);
+    const std::string_view bytes(static_cast<const char*>(ptr), static_cast<std::size_t>(count));
+    if (w.buffer_.size() + bytes.size() > BUFFER) w.flush();
     if (w.errno_ != 0) return 0;
-    w.buffer_.append(static_cast<const char*>(ptr), static_cast<std::size_t>(count));
-    if (w.buffer_.size() >= BUFFER) w.flush();
+    if (bytes.size() >= BUFFER) {
+      if (!sheet::write_all(w.fd_, bytes)) w.errno_ = errno;
+    } else {
+      if (w.buffer_.capacity() < BUFFER) w.buffer_.reserve(BUFFER);
+      w.buffer_.append(bytes);
+    }
     return w.errno_ != 0 ? 0 : count;
   }
   static sf_count_t tell(void* user) {
@@ -150,7 +156,8 @@ class WavWriter : public CheckedWriter {
     return lseek(w.fd_, 0, SEEK_CUR) + static_cast<off_t>(w.buffer_.size()) - w.start_;
   }
 
-  static constexpr std::size_t BUFFER = 1u << 20;
+  /// Half a MiB: every job holds one, and a whole MiB gains little more.
+  static constexpr std::size_t BUFFER = 1u << 19;
   int fd_;
   off_t start_;
   SNDFILE* file_ = nullptr;

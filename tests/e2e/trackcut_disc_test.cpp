@@ -32,7 +32,7 @@ bool has_gap(int t) { return t > 1 && t % 2 == 0; }
 
 std::string msf(long samples) {
   const long frames = samples / (SECOND / 75);
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", frames / 75 / 60, frames / 75 % 60, frames % 75);
   return text;
 }
@@ -42,7 +42,7 @@ std::string title(int t) { return "夜の歌 第" + std::to_string(t) + "番"; }
 std::string disc_sheet() {
   std::string cue = "REM DATE 2001\nPERFORMER \"山田花子\"\nTITLE \"東京の夜\"\nFILE \"image.flac\" WAVE\n";
   for (int t = 1; t <= TRACKS; ++t) {
-    char number[3];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", t);
     cue += "TRACK " + std::string(number) + " AUDIO\nTITLE \"" + title(t) + "\"\n";
     if (t == 1) cue += "INDEX 00 00:00:00\n";
@@ -86,7 +86,7 @@ TEST(TrackcutDisc, AnHourWithAHiddenTrackGapsAndTwoByteText) {
   std::set<std::string> expected = {"disc.cue", "image.flac"}, made;
   std::vector<std::string> pieces;
   for (int t = 1; t <= TRACKS; ++t) {
-    char number[3];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", t);
     const std::string name = std::string(number) + " - " + title(t) + ".flac";
     expected.insert(name);
@@ -116,7 +116,7 @@ TEST(TrackcutDisc, AnHourWithAHiddenTrackGapsAndTwoByteText) {
   EXPECT_EQ(r.out.substr(0, 15), "AccurateRip ID ");
   std::string sums;
   for (int t = 1; t <= TRACKS; ++t) {
-    char number[3];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", t);
     const std::string where = dir.path("judged/" + std::string(number) + ".wav");
     std::string v[2];

@@ -74,6 +74,10 @@ inline constexpr const char* EMPTY_PIECE = "a piece of no sample frames is not w
 /// The system's words for `errnum` ("No space left on device").
 std::string system_error(int errnum);
 
+/// The error of a seek to `frame` in a file of `frames`, past its end;
+/// empty where `frame` lies in it (frames itself is its end, and lies in it).
+std::string seek_past_end(uint64_t frame, uint64_t frames);
+
 /// What every writer does alike around its codec: the samples' range
 /// checked before its codec sees them, the frames counted, and an empty
 /// piece refused.

@@ -118,4 +118,9 @@ bool samples_fit(const int32_t* samples, uint64_t values, unsigned bits, std::st
 
 std::string system_error(int errnum) { return std::strerror(errnum); }
 
+std::string seek_past_end(uint64_t frame, uint64_t frames) {
+  if (frame <= frames) return {};
+  return "sample frame " + std::to_string(frame) + " is past its end (" + std::to_string(frames) + " sample frames)";
+}
+
 }  // namespace audio

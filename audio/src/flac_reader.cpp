@@ -5,11 +5,13 @@
 // Vorbis comment and PICTURE blocks on the way to the audio, so the file
 // is opened once.
 #include <FLAC/stream_decoder.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,24 +51,9 @@ class FlacReader : public Reader {
       error = "out of memory";
       return false;
     }
-    FLAC__stream_decoder_set_md5_checking(decoder_, true);
     FLAC__stream_decoder_set_metadata_respond(decoder_, FLAC__METADATA_TYPE_VORBIS_COMMENT);
     FLAC__stream_decoder_set_metadata_respond(decoder_, FLAC__METADATA_TYPE_PICTURE);
-    const auto status =
-        ogg_ ? FLAC__stream_decoder_init_ogg_stream(decoder_, &FlacReader::read_bytes, nullptr, nullptr, nullptr, nullptr,
-                                                    &FlacReader::write_frame, &FlacReader::take_block,
-                                                    &FlacReader::take_error, this)
-             : FLAC__stream_decoder_init_stream(decoder_, &FlacReader::read_bytes, nullptr, nullptr, nullptr, nullptr,
-                                                &FlacReader::write_frame, &FlacReader::take_block,
-                                                &FlacReader::take_error, this);
-    if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-      error = std::string("libFLAC cannot decode it: ") + FLAC__StreamDecoderInitStatusString[status];
-      return false;
-    }
-    if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_) || !error_.empty() || !have_info_) {
-      error = !error_.empty() ? error_ : read_errno_ != 0 ? system_error(read_errno_) : "no FLAC stream in it";
-      return false;
-    }
+    if (!start(true, error)) return false;
     if (shape_.bits < 8) {
       error = "its samples are of " + std::to_string(shape_.bits) + " bits; 8 to 32 bits are read";
       return false;
@@ -74,6 +61,37 @@ class FlacReader : public Reader {
     if (frames_ == 0) {
       error = "its STREAMINFO gives no length (0 samples), as a FLAC file written to a pipe has; re-encode it "
               "from a file (flac -f)";
+      return false;
+    }
+    return true;
+  }
+
+  /// Starts libFLAC's decoder at the file's start and reads the metadata
+  /// up to the first frame (taking it where `first`); false with `error`.
+  bool start(bool first, std::string& error) {
+    if (!first && lseek(fd_, 0, SEEK_SET) < 0) {
+      error = system_error(errno);
+      return false;
+    }
+    FLAC__stream_decoder_set_md5_checking(decoder_, first);
+    const auto status =
+        ogg_ ? FLAC__stream_decoder_init_ogg_stream(decoder_, &FlacReader::read_bytes, &FlacReader::seek_bytes,
+                                                    &FlacReader::tell_bytes, &FlacReader::length_bytes,
+                                                    &FlacReader::at_end, &FlacReader::write_frame,
+                                                    &FlacReader::take_block, &FlacReader::take_error, this)
+             : FLAC__stream_decoder_init_stream(decoder_, &FlacReader::read_bytes, &FlacReader::seek_bytes,
+                                                &FlacReader::tell_bytes, &FlacReader::length_bytes,
+                                                &FlacReader::at_end, &FlacReader::write_frame, &FlacReader::take_block,
+                                                &FlacReader::take_error, this);
+    if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+      error = std::string("libFLAC cannot decode it: ") + FLAC__StreamDecoderInitStatusString[status];
+      return false;
+    }
+    restarting_ = !first;
+    const bool ok = FLAC__stream_decoder_process_until_end_of_metadata(decoder_);
+    restarting_ = false;
+    if (!ok || !error_.empty() || !have_info_) {
+      error = !error_.empty() ? error_ : read_errno_ != 0 ? system_error(read_errno_) : "no FLAC stream in it";
       return false;
     }
     return true;
@@ -117,6 +135,7 @@ class FlacReader : public Reader {
     if (delivered_ == frames_ && pending_at_ == pending_.size() && !checked_) {
       // The whole stream is decoded: its MD5 is checked now, once.
       checked_ = true;
+      finished_ = true;
       if (!FLAC__stream_decoder_finish(decoder_)) {
         error_ = "its samples do not match the MD5 sum of its STREAMINFO (the file is damaged)";
         error = error_;
@@ -124,6 +143,37 @@ class FlacReader : public Reader {
       }
     }
     return static_cast<int64_t>(got);
+  }
+
+  bool seek(uint64_t frame, std::string& error) override {
+    error = !error_.empty() ? error_ : seek_past_end(frame, frames_);
+    if (!error.empty()) return false;
+    // libFLAC checks no MD5 once it has moved; nor is it asked to here.
+    checked_ = true;
+    pending_.clear();
+    pending_at_ = 0;
+    out_ = nullptr;
+    delivered_ = frame;
+    // The end is no sample libFLAC moves to; nothing is read after it.
+    if (frame == frames_) return true;
+    // A decoder finished at the end (its MD5 checked) starts again.
+    if (finished_ && !start(false, error)) {
+      error_ = error;
+      return false;
+    }
+    finished_ = false;
+    seek_target_ = frame;
+    const bool ok = FLAC__stream_decoder_seek_absolute(decoder_, frame);
+    seek_target_.reset();
+    if (!ok || !error_.empty()) {
+      if (error_.empty()) {
+        error_ = read_errno_ != 0 ? system_error(read_errno_)
+                                  : "libFLAC cannot move to sample frame " + std::to_string(frame) + " in it";
+      }
+      error = error_;
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -145,6 +195,37 @@ class FlacReader : public Reader {
     }
   }
 
+  static FLAC__StreamDecoderSeekStatus seek_bytes(const FLAC__StreamDecoder*, FLAC__uint64 at, void* client) {
+    FlacReader& r = self(client);
+    if (lseek(r.fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
+      r.read_errno_ = errno;
+      return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    }
+    return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
+  }
+
+  static FLAC__StreamDecoderTellStatus tell_bytes(const FLAC__StreamDecoder*, FLAC__uint64* at, void* client) {
+    const off_t here = lseek(self(client).fd_, 0, SEEK_CUR);
+    if (here < 0) return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
+    *at = static_cast<FLAC__uint64>(here);
+    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+  }
+
+  static FLAC__StreamDecoderLengthStatus length_bytes(const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                      void* client) {
+    struct stat st;
+    if (fstat(self(client).fd_, &st) != 0) return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
+    *length = static_cast<FLAC__uint64>(st.st_size);
+    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+  }
+
+  static FLAC__bool at_end(const FLAC__StreamDecoder*, void* client) {
+    struct stat st;
+    const int fd = self(client).fd_;
+    const off_t here = lseek(fd, 0, SEEK_CUR);
+    return here >= 0 && fstat(fd, &st) == 0 && here >= st.st_size;
+  }
+
   static FLAC__StreamDecoderWriteStatus write_frame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                     const FLAC__int32* const buffer[], void* client) {
     FlacReader& r = self(client);
@@ -152,16 +233,25 @@ class FlacReader : public Reader {
     // Samples past the length STREAMINFO gives are left out; the MD5
     // check then fails, as it covers what the encoder was given.
     uint64_t n = frame->header.blocksize;
+    // The frame that ends a seek is given from its first sample, or from
+    // the target where libFLAC cuts it there itself: what lies before the
+    // target is not given.
+    uint64_t skip = 0;
+    if (r.seek_target_ && frame->header.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER &&
+        frame->header.number.sample_number < *r.seek_target_) {
+      skip = std::min<uint64_t>(n, *r.seek_target_ - frame->header.number.sample_number);
+    }
+    n -= skip;
     n = std::min<uint64_t>(n, r.frames_ - r.delivered_);
     const uint64_t direct = r.out_ != nullptr ? std::min<uint64_t>(n, r.room_) : 0;
     for (uint64_t i = 0; i < direct; ++i) {
-      for (unsigned c = 0; c < channels; ++c) r.out_[i * channels + c] = buffer[c][i];
+      for (unsigned c = 0; c < channels; ++c) r.out_[i * channels + c] = buffer[c][skip + i];
     }
     r.filled_ = direct;
     r.pending_.resize((n - direct) * channels);
     r.pending_at_ = 0;
     for (uint64_t i = direct; i < n; ++i) {
-      for (unsigned c = 0; c < channels; ++c) r.pending_[(i - direct) * channels + c] = buffer[c][i];
+      for (unsigned c = 0; c < channels; ++c) r.pending_[(i - direct) * channels + c] = buffer[c][skip + i];
     }
     r.delivered_ += n;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
@@ -169,6 +259,7 @@ class FlacReader : public Reader {
 
   static void take_block(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* client) {
     FlacReader& r = self(client);
+    if (r.restarting_) return;
     if (block->type == FLAC__METADATA_TYPE_STREAMINFO) {
       const auto& info = block->data.stream_info;
       r.shape_ = Shape{info.sample_rate, info.channels, info.bits_per_sample};
@@ -221,6 +312,11 @@ class FlacReader : public Reader {
   std::size_t pending_at_ = 0;
   uint64_t delivered_ = 0;
   bool checked_ = false;
+  /// The decoder was finished at the end and must start again to move;
+  /// it is starting again, and the metadata it passes is known.
+  bool finished_ = false, restarting_ = false;
+  /// The frame a seek under way moves to.
+  std::optional<uint64_t> seek_target_;
 };
 
 }  // namespace

@@ -53,6 +53,17 @@ class RawReader : public Reader {
     return static_cast<int64_t>(want);
   }
 
+  bool seek(uint64_t frame, std::string& error) override {
+    error = seek_past_end(frame, frames_);
+    if (!error.empty()) return false;
+    if (lseek(fd_, static_cast<off_t>(frame * FRAME_BYTES), SEEK_SET) < 0) {
+      error = system_error(errno);
+      return false;
+    }
+    done_ = frame;
+    return true;
+  }
+
   Metadata metadata() const override { return {}; }
 
  private:

@@ -114,6 +114,17 @@ class SndfileReader : public Reader {
     return got;
   }
 
+  bool seek(uint64_t frame, std::string& error) override {
+    error = seek_past_end(frame, frames_);
+    if (!error.empty()) return false;
+    if (sf_seek(file_, static_cast<sf_count_t>(frame), SEEK_SET) < 0) {
+      error = std::string("libsndfile cannot move in it: ") + sf_strerror(file_);
+      return false;
+    }
+    done_ = frame;
+    return true;
+  }
+
   Metadata metadata() const override {
     Metadata metadata;
     for (const SndfileString& s : SNDFILE_STRINGS) {

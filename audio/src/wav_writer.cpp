@@ -97,6 +97,7 @@ class WavWriter : public CheckedWriter {
   bool complete(std::string& error) override {
     const int status = sf_close(file_);
     file_ = nullptr;
+    flush();
     if (errno_ != 0 || status != 0) {
       error = failure(sf_error_number(status));
       return false;
@@ -109,36 +110,62 @@ class WavWriter : public CheckedWriter {
   /// one, else libsndfile's words.
   std::string failure(const char* words) const { return errno_ != 0 ? system_error(errno_) : words; }
 
+  /// Writes what waits in the buffer; a failure is kept in errno_.
+  void flush() {
+    if (!buffer_.empty() && errno_ == 0 && !sheet::write_all(fd_, buffer_)) errno_ = errno;
+    buffer_.clear();
+  }
+
   static WavWriter& self(void* user) { return *static_cast<WavWriter*>(user); }
   static sf_count_t length(void* user) {
+    WavWriter& w = self(user);
+    w.flush();
     struct stat st;
-    return fstat(self(user).fd_, &st) == 0 ? st.st_size - self(user).start_ : -1;
+    return fstat(w.fd_, &st) == 0 ? st.st_size - w.start_ : -1;
   }
   static sf_count_t seek(sf_count_t offset, int whence, void* user) {
     WavWriter& w = self(user);
+    w.flush();
     const off_t at = lseek(w.fd_, whence == SEEK_SET ? w.start_ + offset : offset, whence);
     return at < 0 ? -1 : at - w.start_;
   }
   static sf_count_t read(void* ptr, sf_count_t count, void* user) {
-    const ssize_t n = ::read(self(user).fd_, ptr, static_cast<std::size_t>(count));
+    WavWriter& w = self(user);
+    w.flush();
+    const ssize_t n = ::read(w.fd_, ptr, static_cast<std::size_t>(count));
     return n < 0 ? 0 : n;
   }
+  /// libsndfile writes in its own small pieces; they are gathered here
+  /// into writes of BUFFER bytes, which the page cache and the disk take
+  /// faster.
   static sf_count_t write(const void* ptr, sf_count_t count, void* user) {
     WavWriter& w = self(user);
-    if (!sheet::write_all(w.fd_, std::string_view(static_cast<const char*>(ptr), static_cast<std::size_t>(count)))) {
-      if (w.errno_ == 0) w.errno_ = errno;
-      return 0;
+    const std::string_view bytes(static_cast<const char*>(ptr), static_cast<std::size_t>(count));
+    if (w.buffer_.size() + bytes.size() > BUFFER) w.flush();
+    if (w.errno_ != 0) return 0;
+    if (bytes.size() >= BUFFER) {
+      if (!sheet::write_all(w.fd_, bytes)) w.errno_ = errno;
+    } else {
+      if (w.buffer_.capacity() < BUFFER) w.buffer_.reserve(BUFFER);
+      w.buffer_.append(bytes);
     }
-    return count;
+    return w.errno_ != 0 ? 0 : count;
   }
-  static sf_count_t tell(void* user) { return lseek(self(user).fd_, 0, SEEK_CUR) - self(user).start_; }
+  static sf_count_t tell(void* user) {
+    WavWriter& w = self(user);
+    return lseek(w.fd_, 0, SEEK_CUR) + static_cast<off_t>(w.buffer_.size()) - w.start_;
+  }
 
+  /// Half a MiB: every job holds one, and a whole MiB gains little more.
+  static constexpr std::size_t BUFFER = 1u << 19;
   int fd_;
   off_t start_;
   SNDFILE* file_ = nullptr;
   int errno_ = 0;
   uint64_t bytes_ = 0;
   std::vector<int32_t> scratch_;
+  /// Bytes written by libsndfile and not yet to the descriptor.
+  std::string buffer_;
 };
 
 }  // namespace

@@ -86,6 +86,10 @@ class WavpackReader : public Reader {
   uint64_t frames() const override { return frames_; }
 
   int64_t read(int32_t* out, uint64_t count, std::string& error) override {
+    if (!error_.empty()) {
+      error = error_;
+      return -1;
+    }
     uint64_t want = count < frames_ - done_ ? count : frames_ - done_;
     if (want == 0) return 0;
     want = want < (1u << 20) ? want : (1u << 20);
@@ -113,6 +117,20 @@ class WavpackReader : public Reader {
     }
     done_ += got;
     return got;
+  }
+
+  bool seek(uint64_t frame, std::string& error) override {
+    error = !error_.empty() ? error_ : seek_past_end(frame, frames_);
+    if (!error.empty()) return false;
+    // The end is no sample libwavpack moves to; nothing is read after it.
+    if (frame < frames_ && !WavpackSeekSample64(context_, static_cast<int64_t>(frame))) {
+      // libwavpack's context is of no use after a failed seek.
+      error_ = "libwavpack cannot move to sample frame " + std::to_string(frame) + " in it";
+      error = error_;
+      return false;
+    }
+    done_ = frame;
+    return true;
   }
 
   Metadata metadata() const override {
@@ -155,6 +173,8 @@ class WavpackReader : public Reader {
   uint64_t frames_ = 0;
   unsigned bytes_ = 0, padding_ = 0;
   uint64_t done_ = 0;
+  /// Set by a failed seek; every read after it gives it.
+  std::string error_;
 };
 
 }  // namespace

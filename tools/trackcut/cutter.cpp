@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -29,76 +30,56 @@ constexpr std::uint64_t BLOCK = 16384;
   tool::fail(sheet::SheetFailure{text, name, 0});
 }
 
-/// What the reader hands the encoders: per piece, a queue of blocks that
-/// ends when `closed`; blocks in flight are bounded in all.
-class Channels {
+/// What the jobs share: the next piece to take, the bytes done, and the
+/// first failure, which stops every job.
+class Shared {
  public:
-  Channels(std::size_t pieces, std::size_t budget) : queues_(pieces), closed_(pieces, false), budget_(budget) {}
+  explicit Shared(std::vector<std::size_t> order) : order_(std::move(order)) {}
 
-  /// Waits for room, then queues the block; false once `abort`.
-  bool put(std::size_t piece, std::vector<std::int32_t> block) {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return in_flight_ < budget_ || aborted_; });
-    if (aborted_) return false;
-    ++in_flight_;
-    queues_[piece].push_back(std::move(block));
-    ready_.notify_all();
-    return true;
-  }
-  void close(std::size_t piece) {
+  /// The next piece for a job to take, or none left (or stopped).
+  std::optional<std::size_t> next_piece() {
     std::lock_guard lock(mutex_);
-    closed_[piece] = true;
-    ready_.notify_all();
+    if (failed_ || next_ >= order_.size()) return std::nullopt;
+    return order_[next_++];
   }
-  /// The piece's next block; empty at its end or once aborted.
-  std::vector<std::int32_t> take(std::size_t piece) {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return !queues_[piece].empty() || closed_[piece] || aborted_; });
-    if (aborted_ || queues_[piece].empty()) return {};
-    std::vector<std::int32_t> block = std::move(queues_[piece].front());
-    queues_[piece].pop_front();
-    --in_flight_;
-    room_.notify_all();
-    return block;
-  }
-  /// Stops every side with the first failure's words.
-  void abort(std::string text, std::string name) {
+  /// Stops every job with the first failure's words.
+  void fail(std::string text, std::string name) {
     std::lock_guard lock(mutex_);
-    if (!aborted_) {
+    if (!failed_) {
       error_ = std::move(text);
       error_name_ = std::move(name);
     }
-    aborted_ = true;
-    room_.notify_all();
-    ready_.notify_all();
+    failed_ = true;
+    changed_.notify_all();
   }
-  bool aborted() {
+  bool failed() const { return failed_; }
+  void add_done(std::uint64_t bytes) { done_ += bytes; }
+  std::uint64_t done() const { return done_; }
+  /// A piece whole, or a side ended.
+  void finished(bool piece) {
     std::lock_guard lock(mutex_);
-    return aborted_;
+    pieces_done_ += piece;
+    changed_.notify_all();
   }
-  /// The next piece for an encoder to take, or none left.
-  std::optional<std::size_t> next_piece() {
-    std::lock_guard lock(mutex_);
-    if (aborted_ || next_ >= queues_.size()) return std::nullopt;
-    return next_++;
+  /// Waits up to `wait` for a piece to be done or a failure; the pieces done.
+  std::size_t wait(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait);
+    return pieces_done_;
   }
   const std::string& error() const { return error_; }
   const std::string& error_name() const { return error_name_; }
 
  private:
   std::mutex mutex_;
-  std::condition_variable room_, ready_;
-  std::vector<std::deque<std::vector<std::int32_t>>> queues_;
-  std::vector<bool> closed_;
-  std::size_t budget_, in_flight_ = 0, next_ = 0;
-  bool aborted_ = false;
+  std::condition_variable changed_;
+  const std::vector<std::size_t> order_;
+  std::size_t next_ = 0, pieces_done_ = 0;
+  std::atomic<bool> failed_ = false;
+  std::atomic<std::uint64_t> done_ = 0;
   std::string error_, error_name_;
 };
 
-/// What each piece was given, and how long it came out.
-struct Given {
-  audio::SampleSum sum;
-};
 
 /// The progress line, at most a few times a second.
 class Progress {
@@ -106,7 +87,8 @@ class Progress {
   Progress(bool on, std::uint64_t total_bytes, std::size_t pieces)
       : on_(on), total_(total_bytes), pieces_(pieces), start_(std::chrono::steady_clock::now()) {}
   ~Progress() { clear(); }
-  void show(std::size_t piece, std::uint64_t done_bytes) {
+  /// `pieces_done` whole of all, `done_bytes` of the samples.
+  void show(std::size_t pieces_done, std::uint64_t done_bytes) {
     if (!on_) return;
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
@@ -114,7 +96,7 @@ class Progress {
     shown_ = true;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? done_bytes / seconds / 1e6 : 0;
-    std::fprintf(stderr, "\rtrack %zu of %zu, %u%%, %.1f MB/s ", piece + 1, pieces_,
+    std::fprintf(stderr, "\r%zu of %zu tracks done, %u%%, %.1f MB/s ", pieces_done, pieces_,
                  total_ > 0 ? static_cast<unsigned>(done_bytes * 100 / total_) : 100u, rate);
     std::fflush(stderr);
   }
@@ -181,6 +163,7 @@ Image image_open(const sheet::Disc& disc, const std::string& directory) {
   image.paths.resize(disc.files.size());
   image.readers.resize(disc.files.size());
   image.files.resize(disc.files.size());
+  image.containers.resize(disc.files.size(), audio::Container::SELF_DESCRIBED);
   for (const int f : plan_files(disc)) {
     const sheet::FileEntry& entry = disc.files[f];
     image.paths[f] = sheet::sheet_file_path(directory, entry.name);
@@ -189,6 +172,7 @@ Image image_open(const sheet::Disc& disc, const std::string& directory) {
                                        : coding == sheet::AudioCoding::RAW_BIG  ? audio::Container::RAW_BIG
                                                                                 : audio::Container::SELF_DESCRIBED;
     ImageFile& file = image.files[f];
+    image.containers[f] = container;
     image.readers[f] = audio::open_reader(image.paths[f], container, file.why);
     if (!image.readers[f]) continue;
     file.opened = true;
@@ -213,121 +197,137 @@ std::optional<std::string> image_toc(const sheet::Disc& disc, const Image& image
   return tool::disc_toc(disc, lengths, toc);
 }
 
+std::unique_ptr<audio::Reader> image_reader(const Image& image, int file, std::string& error) {
+  auto reader = audio::open_reader(image.paths[file], image.containers[file], error);
+  const ImageFile& was = image.files[file];
+  if (reader && (!(reader->shape() == was.shape) || reader->frames() != was.frames || reader->codec() != was.codec)) {
+    error = "the file changed while it was cut";
+    reader.reset();
+  }
+  return reader;
+}
+
 std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::vector<std::string>& targets,
                 const std::vector<audio::Metadata>& tags, const CutSettings& settings, sheet::FileBatch& batch) {
   const std::size_t count = plan.pieces.size();
-  std::vector<std::unique_ptr<audio::Writer>> writers(count);
   std::vector<std::size_t> slot(count);
   for (std::size_t k = 0; k < count; ++k) {
     sheet::SheetFailure failure;
     const auto i = batch.add(targets[k], failure);
     if (!i) tool::fail(failure);
     slot[k] = *i;
-    audio::WriteSettings ws;
-    ws.level = settings.level;
-    ws.metadata = tags[k];
-    std::string error;
-    writers[k] = audio::open_writer(batch.fd(*i), settings.codec, plan.pieces[k].shape, ws, error);
-    if (!writers[k]) fail(error, targets[k]);
   }
   unsigned jobs = settings.jobs > 0 ? static_cast<unsigned>(settings.jobs) : std::thread::hardware_concurrency();
   if (jobs == 0) jobs = 1;
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, count));
-  // Two blocks a job in flight: the memory stays that, however long the image.
-  Channels channels(count, 2 * jobs + 2);
-  std::vector<Given> given(count);
+  // The longest pieces first, so that the last to end are short ones.
+  std::vector<std::size_t> order(count);
+  for (std::size_t k = 0; k < count; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return plan.pieces[a].frames() > plan.pieces[b].frames(); });
+  Shared shared(std::move(order));
+  auto bytes_of = [](const Piece& p, std::uint64_t values) { return values * ((p.shape.bits + 7) / 8); };
+
+  // Each job takes a piece whole: its own reader of each file it lies in,
+  // moved to its first sample; its samples summed as they are read and
+  // given to its writer; the piece finished, synced and decoded again.
+  // The memory is a block and a codec's state a job.
+  std::vector<audio::SampleSum> read(count);
   auto encode = [&] {
-    while (const auto k = channels.next_piece()) {
+    std::vector<std::int32_t> block;
+    while (const auto k = shared.next_piece()) {
       const Piece& piece = plan.pieces[*k];
+      const unsigned channels = piece.shape.channels;
+      block.resize(BLOCK * channels);
       std::string error;
-      for (;;) {
-        std::vector<std::int32_t> block = channels.take(*k);
-        if (block.empty()) break;
-        given[*k].sum.add(block.data(), block.size());
-        if (!writers[*k]->write(block.data(), block.size() / piece.shape.channels, error)) {
-          channels.abort(error, targets[*k]);
-          return;
+      audio::WriteSettings ws;
+      ws.level = settings.level;
+      ws.metadata = tags[*k];
+      std::unique_ptr<audio::Writer> writer = audio::open_writer(batch.fd(slot[*k]), settings.codec, piece.shape, ws, error);
+      if (!writer) return shared.fail(error, targets[*k]);
+      for (const Segment& s : piece.segments) {
+        auto reader = image_reader(image, s.file, error);
+        if (!reader || !reader->seek(s.first, error)) return shared.fail(error, image.paths[s.file]);
+        for (std::uint64_t left = s.count; left > 0;) {
+          if (shared.failed()) return;
+          const std::int64_t n = reader->read(block.data(), std::min<std::uint64_t>(BLOCK, left), error);
+          if (n <= 0) return shared.fail(n == 0 ? "the file ends before its length" : error, image.paths[s.file]);
+          const std::uint64_t values = static_cast<std::uint64_t>(n) * channels;
+          read[*k].add(block.data(), values);
+          if (!writer->write(block.data(), static_cast<std::uint64_t>(n), error)) return shared.fail(error, targets[*k]);
+          left -= static_cast<std::uint64_t>(n);
+          shared.add_done(bytes_of(piece, values));
         }
       }
-      if (channels.aborted()) return;
-      if (!writers[*k]->finish(error)) {
-        channels.abort(error, targets[*k]);
-        return;
-      }
-      writers[*k].reset();
+      if (!writer->finish(error)) return shared.fail(error, targets[*k]);
+      writer.reset();
       if (::fsync(batch.fd(slot[*k])) != 0) {
-        channels.abort(std::string("unable to write file: ") + std::strerror(errno), targets[*k]);
-        return;
+        return shared.fail(std::string("unable to write file: ") + std::strerror(errno), targets[*k]);
       }
-      const std::string bad = verify_written(batch.temporary(slot[*k]), piece.shape, given[*k].sum);
-      if (!bad.empty()) {
-        channels.abort(bad, targets[*k]);
-        return;
+      const std::string bad = verify_written(batch.temporary(slot[*k]), piece.shape, read[*k]);
+      if (!bad.empty()) return shared.fail(bad, targets[*k]);
+      shared.finished(true);
+    }
+  };
+  // Where on_read is set, one more reader takes the image in order beside
+  // the jobs, and what it reads of each piece must be what the piece's job
+  // read.
+  std::vector<audio::SampleSum> in_order(count);
+  auto pass = [&] {
+    std::vector<std::int32_t> block;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Piece& piece = plan.pieces[k];
+      const unsigned channels = piece.shape.channels;
+      block.resize(BLOCK * channels);
+      for (const Segment& s : piece.segments) {
+        audio::Reader& reader = *image.readers[s.file];
+        std::string error;
+        // What lies between two segments of a file is a stretch the plan
+        // leaves out (a data track's).
+        if (!reader.seek(s.first, error)) return shared.fail(error, image.paths[s.file]);
+        for (std::uint64_t at = s.first; at < s.first + s.count;) {
+          if (shared.failed()) return;
+          const std::int64_t n = reader.read(block.data(), std::min<std::uint64_t>(BLOCK, s.first + s.count - at), error);
+          if (n <= 0) return shared.fail(n == 0 ? "the file ends before its length" : error, image.paths[s.file]);
+          settings.on_read(Segment{s.file, at, static_cast<std::uint64_t>(n)}, block.data());
+          in_order[k].add(block.data(), static_cast<std::uint64_t>(n) * channels);
+          at += static_cast<std::uint64_t>(n);
+        }
       }
     }
   };
-  std::vector<std::thread> workers;
-  for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(encode);
 
-  // The reader: every file once, in the timeline's order, its blocks
-  // handed to the piece they belong to.
-  std::uint64_t total = 0, done = 0;
-  for (const auto& p : plan.pieces) total += p.frames() * p.shape.channels * ((p.shape.bits + 7) / 8);
+  std::uint64_t total = 0;
+  for (const auto& p : plan.pieces) total += bytes_of(p, p.frames() * p.shape.channels);
   Progress progress(settings.progress, total, count);
-  std::vector<audio::SampleSum> read(count);
-  std::vector<std::uint64_t> position(image.readers.size(), 0);
-  std::string error, error_name;
-  for (std::size_t k = 0; k < count && error.empty(); ++k) {
-    const Piece& piece = plan.pieces[k];
-    const unsigned channels_n = piece.shape.channels;
-    for (const Segment& s : piece.segments) {
-      audio::Reader& reader = *image.readers[s.file];
-      if (position[s.file] != s.first) {
-        // Only a stretch the plan leaves out (a data track's) lies between.
-        std::vector<std::int32_t> skip(BLOCK * channels_n);
-        while (position[s.file] < s.first && error.empty()) {
-          const std::uint64_t want = std::min<std::uint64_t>(BLOCK, s.first - position[s.file]);
-          const std::int64_t n = reader.read(skip.data(), want, error);
-          if (n <= 0) {
-            if (error.empty()) error = "the file ends before its length";
-            error_name = image.paths[s.file];
-            break;
-          }
-          position[s.file] += static_cast<std::uint64_t>(n);
-        }
-      }
-      std::uint64_t left = s.count;
-      while (left > 0 && error.empty()) {
-        std::vector<std::int32_t> block(std::min<std::uint64_t>(BLOCK, left) * channels_n);
-        const std::int64_t n = reader.read(block.data(), block.size() / channels_n, error);
-        if (n <= 0) {
-          if (error.empty()) error = "the file ends before its length";
-          error_name = image.paths[s.file];
-          break;
-        }
-        block.resize(static_cast<std::size_t>(n) * channels_n);
-        if (settings.on_read) settings.on_read(Segment{s.file, position[s.file], static_cast<std::uint64_t>(n)}, block.data());
-        read[k].add(block.data(), block.size());
-        position[s.file] += static_cast<std::uint64_t>(n);
-        left -= static_cast<std::uint64_t>(n);
-        done += block.size() * ((piece.shape.bits + 7) / 8);
-        if (!channels.put(k, std::move(block))) break;
-        progress.show(k, done);
-      }
-    }
-    channels.close(k);
+  std::vector<std::thread> workers;
+  for (unsigned j = 0; j < jobs; ++j) {
+    workers.emplace_back([&] {
+      encode();
+      shared.finished(false);
+    });
   }
-  if (!error.empty()) channels.abort(error, error_name);
+  if (settings.on_read) {
+    workers.emplace_back([&] {
+      pass();
+      shared.finished(false);
+    });
+  }
+  for (std::size_t done = 0; done < count && !shared.failed();) {
+    done = shared.wait(std::chrono::milliseconds(200));
+    progress.show(done, shared.done());
+  }
   for (auto& w : workers) w.join();
   progress.clear();
-  if (channels.aborted()) fail(channels.error(), channels.error_name());
-  // What each encoder took is what was read for its piece, all of it.
+  if (shared.failed()) fail(shared.error(), shared.error_name());
   std::vector<std::string> report;
   for (std::size_t k = 0; k < count; ++k) {
     const Piece& p = plan.pieces[k];
-    if (read[k].count() != p.frames() * p.shape.channels || given[k].sum.count() != read[k].count() ||
-        given[k].sum.value() != read[k].value()) {
-      fail("the samples given to the piece are not those read for it", targets[k]);
+    if (read[k].count() != p.frames() * p.shape.channels) {
+      fail("the samples read for the piece are not as many as it has", targets[k]);
+    }
+    if (settings.on_read && (in_order[k].count() != read[k].count() || in_order[k].value() != read[k].value())) {
+      fail("the samples read for the piece are not those the image gives in order", targets[k]);
     }
     report.push_back(report_line(targets[k], p.frames(), p.shape.rate, read[k].value()));
   }

@@ -1,7 +1,7 @@
-// The cut itself: the image's files opened, read once in order, each
-// piece encoded on one of several threads into its temporary of a batch,
-// decoded again and checked against what it was given, and the batch put
-// in place whole.
+// The cut itself: the image's files opened, each piece read from them and
+// encoded by one of several jobs into its temporary of a batch, decoded
+// again and checked against what was read for it, and the batch put in
+// place whole.
 #pragma once
 
 #include <functional>
@@ -26,17 +26,20 @@ struct CutSettings {
   bool verbose = false;
   /// One progress line on stderr, updated in place.
   bool progress = false;
-  /// Given, where set, each stretch of samples as it is read from the
-  /// image, in each file's order (on the reading thread).
+  /// Given, where set, each stretch of samples of the pieces as the image
+  /// holds them, in each file's order (on a thread of its own, which reads
+  /// the image once more for it).
   std::function<void(const Segment& where, const std::int32_t* samples)> on_read;
 };
 
-/// The disc's files as found and opened: a reader, a path and what the
-/// plan needs of each of plan_files(), by place in Disc::files.
+/// The disc's files as found and opened: a reader, a path, how the sheet
+/// says it holds its audio and what the plan needs of each of
+/// plan_files(), by place in Disc::files.
 struct Image {
   std::vector<std::string> paths;
   std::vector<std::unique_ptr<audio::Reader>> readers;
   std::vector<ImageFile> files;
+  std::vector<audio::Container> containers;
 };
 
 /// Opens the files of the disc that the plan reads, each found as the
@@ -50,10 +53,18 @@ Image image_open(const sheet::Disc& disc, const std::string& directory);
 std::optional<std::string> image_toc(const sheet::Disc& disc, const Image& image, const std::string& directory,
                                      tool::DiscToc& toc);
 
-/// Reads the image once and writes each piece to a temporary of `batch`
-/// beside `targets[k]`, with its tags, on settings.jobs threads; then
-/// decodes every piece again and compares its samples with those it was
-/// given, and the samples given with those read. Any failure ends the run
+/// Another reader of one of the image's files, as image_open found it;
+/// null with `error` set where it cannot be opened, or is no longer of the
+/// shape and length it was.
+std::unique_ptr<audio::Reader> image_reader(const Image& image, int file, std::string& error);
+
+/// Writes each piece to a temporary of `batch` beside `targets[k]`, with
+/// its tags, settings.jobs pieces at once, each read by its job from the
+/// image with readers of its own, its samples summed as they are read;
+/// then syncs it, decodes it again and compares its samples with those
+/// read. With settings.on_read, the image is read once more in order for
+/// it, and what it reads of each piece must be what the piece's job read.
+/// Any failure ends the run
 /// (the batch, unwound, leaves no temporary). Gives, for -v, a line for
 /// each piece: "NAME: N samples (M:SS.mmm), checksum X".
 std::vector<std::string> cut_pieces(Image& image, const Plan& plan, const std::vector<std::string>& targets,

@@ -88,6 +88,15 @@ class Reader {
   /// samples that do not match FLAC's STREAMINFO MD5), and again on every
   /// later call. Exactly frames() frames come before the end.
   virtual int64_t read(int32_t* out, uint64_t count, std::string& error) = 0;
+  /// Moves to sample frame `frame` (0 to frames(); frames() is the end):
+  /// the reads after it give exactly the frames a read from the start gives
+  /// from there on, so that several readers of one file can each take a
+  /// stretch of it. False with `error` set where it cannot (a frame past
+  /// the end, a read error, a broken frame on the way, a reader already in
+  /// error); the reader is then not to be read on. A reader moved checks
+  /// no sum of the whole file at its end (FLAC's STREAMINFO MD5): the frames'
+  /// own checks (FLAC's CRCs, WavPack's block checksums) still hold.
+  virtual bool seek(uint64_t frame, std::string& error) = 0;
   /// The tags and pictures of the file; empty for WAV without INFO and
   /// raw data.
   virtual Metadata metadata() const = 0;

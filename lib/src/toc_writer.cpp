@@ -83,11 +83,11 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
   // line: a blank in its place, and that is a loss, as is a line longer
   // than the reader takes.
   for (const auto& r : rem) {
-    bool changed = false;
-    const std::string key = without_controls(r.key, ' ', false, false, &changed);
-    const std::string value = without_controls(r.value, ' ', true, false, &changed);
+    bool in_key = false, in_value = false;
+    const std::string key = without_controls(r.key, ' ', false, false, &in_key);
+    const std::string value = without_controls(r.value, ' ', true, false, &in_value);
     const std::string line = "// REM " + key + " " + (r.quoted ? "\"" + value + "\"" : value);
-    if (changed) lose(track, "REM " + key + " holds a control character, written as a blank");
+    if (in_key || in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
     if (line.size() > LineSource::MAX_LINE) {
       lose(track, "REM " + key + " is longer than a line the format is read in, which cuts it");
     }

@@ -430,5 +430,75 @@ TEST(TocWriter, TracksReadFromATocFileAreWrittenBackAsTheyWere) {
   EXPECT_EQ(toc_of(*data.disc), "CD_ROM\n\nTRACK MODE1\nDATAFILE \"d.iso\" #20480 00:10:00\nZERO 00:02:00\n");
 }
 
+
+// INDEX lines come after all of a track's data, as cdrdao reads them
+// (an INDEX line before SILENCE is its syntax error), and as a track read
+// from a TOC file is written.
+TEST(TocWriter, IndexLinesComeAfterTheTracksData) {
+  const struct {
+    const char* cue;
+    const char* written;  // the track's lines
+    Losses losses;
+  } cases[] = {
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 03:00:00\nPOSTGAP 00:01:00\n",
+       "FILE \"a.wav\" 00:00:00 00:00:00\nSILENCE 00:01:00\nINDEX 03:00:00\n", {}},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:10:00\nINDEX 01 00:15:00\nINDEX 02 01:15:00\n"
+       "FILE \"b.wav\" WAVE\nINDEX 03 00:10:00\n",
+       "FILE \"a.wav\" 00:10:00 00:00:00\nSTART 00:05:00\nFILE \"b.wav\" 00:10:00 00:00:00\nINDEX 01:00:00\n",
+       {"track 1: index point 3 is not written"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_text(FORMAT_CUE, c.cue);
+    Losses losses;
+    const std::string text = toc_text(*r.disc, &losses);
+    EXPECT_EQ(text.substr(text.find('\n', text.find("TRACK")) + 1), c.written) << c.cue;
+    EXPECT_EQ(losses, c.losses) << c.cue;
+  }
+}
+
+// A TOC file's track is written as a CUE sheet's of the same data is:
+// pieces that read as one (a file taken up where the piece before ended,
+// silence after silence) as one, and data that ends where its file ends,
+// as measured, to the file's end; so that a TOC file and a CUE sheet made
+// of it give the same TOC file.
+TEST(TocWriter, PiecesThatReadAsOneAndDataToTheFilesEnd) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    KnownLengths lengths;
+    const char* written;  // the track's lines
+  } cases[] = {
+      {"a file taken up where it ended", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 1:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 00:00:00 02:00:00\n"},
+      {"to its end", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 1:00:00 0"}, {},
+       "FILE \"a.wav\" 00:00:00 00:00:00\n"},
+      {"START where they meet", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "START", "FILE \"a.wav\" 1:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 00:00:00 02:00:00\nSTART 01:00:00\n"},
+      {"silence after silence", {"TRACK AUDIO", "SILENCE 0:1:0", "SILENCE 0:1:0", "FILE \"a.wav\" 0 0"}, {},
+       "SILENCE 00:02:00\nFILE \"a.wav\" 00:00:00 00:00:00\n"},
+      {"a pregap of silence after silence", {"TRACK AUDIO", "SILENCE 0:1:0", "SILENCE 0:1:0", "START", "FILE \"a.wav\" 0 0"},
+       {}, "PREGAP 00:02:00\nFILE \"a.wav\" 00:00:00 00:00:00\n"},
+      {"a pregap, then silence", {"TRACK AUDIO", "PREGAP 0:2:0", "SILENCE 1:0:0"}, {},
+       "PREGAP 00:02:00\nSILENCE 01:00:00\n"},
+      {"another place in the file", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 2:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 00:00:00 01:00:00\nFILE \"a.wav\" 02:00:00 01:00:00\n"},
+      {"data that ends where its file does", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {{0, 9000}},
+       "FILE \"a.wav\" 01:00:00 00:00:00\n"},
+      {"data that ends before its file does", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {{0, 9001}},
+       "FILE \"a.wav\" 01:00:00 01:00:00\n"},
+      {"a file of a length not known", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 01:00:00 01:00:00\n"},
+      {"data of blocks that ends where its file does", {"TRACK MODE1", "DATAFILE \"d.iso\" #20480 00:10:00"}, {{0, 760}},
+       "DATAFILE \"d.iso\" #20480 00:00:00\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_lines(FORMAT_TOC, c.lines);
+    Losses losses;
+    const std::string text = toc_text(*r.disc, &losses, c.lengths);
+    EXPECT_EQ(text.substr(text.find('\n', text.find("TRACK")) + 1), c.written) << c.what;
+    EXPECT_EQ(losses, Losses{}) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace sheet

@@ -148,8 +148,9 @@ std::vector<tool::FileLength> chapter_file_lengths(const sheet::Disc& disc, cons
 }
 
 /// The measured lengths of the files a TOC track's data ends in before
-/// the end of the file, which a CUE sheet's track runs to; those that
-/// cannot be measured are left out, as not known.
+/// the end of the file, which a CUE sheet's track runs to, and which a
+/// TOC file writes as running to the end where the file ends there; those
+/// that cannot be measured are left out, as not known.
 sheet::KnownLengths ended_file_lengths(const sheet::Disc& disc, const std::string& directory) {
   sheet::KnownLengths lengths;
   auto measure = [&](int file) {
@@ -363,7 +364,7 @@ int run(int argc, char** argv) {
   if (cue && read.format != sheet::FORMAT_CUE && !in_a_file(disc)) {
     tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
   }
-  if (cue) write.lengths = ended_file_lengths(disc, sheet::sheet_directory(input.name));
+  if (cue || toc) write.lengths = ended_file_lengths(disc, sheet::sheet_directory(input.name));
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);

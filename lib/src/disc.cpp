@@ -29,6 +29,25 @@ bool isrc_valid(std::string_view code) {
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};
 
+DiscMode disc_mode_needed(const Disc& disc) {
+  DiscMode needed = CD_DA;
+  for (const Track& t : disc.tracks) {
+    if (t.mode == MODE1 || t.mode == MODE1_RAW || t.mode == MODE_UNKNOWN) needed = std::max(needed, CD_ROM);
+    if (t.mode >= MODE2 && t.mode <= MODE2_RAW) needed = CD_ROM_XA;
+  }
+  return needed;
+}
+
+std::vector<bool> files_with_audio(const Disc& disc) {
+  std::vector<bool> audio(disc.files.size(), false);
+  for (const Track& t : disc.tracks) {
+    for (const IndexPoint& p : t.indexes) {
+      if (p.file >= 0 && t.mode == AUDIO) audio[p.file] = true;
+    }
+  }
+  return audio;
+}
+
 const IndexPoint* track_first_index(const Disc& disc, int i) {
   if (i < 0 || i >= disc.track_count()) return nullptr;
   const auto& indexes = disc.tracks[i].indexes;

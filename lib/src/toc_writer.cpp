@@ -35,7 +35,7 @@ bool is_data(TrackMode mode) { return mode != AUDIO; }
 class TocWriter {
  public:
   TocWriter(const Disc& disc, Losses* losses, const KnownLengths& lengths)
-      : disc_(disc), losses_(losses), lengths_(lengths) {}
+      : disc_(disc), losses_(losses), lengths_(lengths), audio_(files_with_audio(disc)) {}
 
   void write();
   /// The text written, taken.
@@ -69,6 +69,10 @@ class TocWriter {
   }
   void track_layout(const Track& track, int number);
   void piece_line(const Track& track, const TrackPiece& piece);
+  /// The loss, once for the file, of the type MOTOROLA of a file of data
+  /// alone, which a DATAFILE line cannot say (a CUE sheet of it has
+  /// BINARY).
+  void data_order(int file);
   DiscMode disc_mode() const;
   bool any_cdtext() const;
 
@@ -76,8 +80,10 @@ class TocWriter {
   const Disc& disc_;
   Losses* losses_;
   const KnownLengths& lengths_;
-  /// The files whose loss has been said.
-  std::set<int> said_;
+  /// Whether an audio track lies in each of the disc's files.
+  const std::vector<bool> audio_;
+  /// The files whose loss has been said; those whose name is too long.
+  std::set<int> said_, long_names_;
 };
 
 
@@ -115,19 +121,29 @@ std::string TocWriter::file_words(int file) {
   // A TOC file has no type word: a disc writer takes a .wav file for WAVE
   // and any other for raw samples.
   const bool named_wave = wave_named(entry.name);
-  const std::string_view type = cue_type_word(entry.type, false);
+  const std::string_view type = cue_type_word(entry.type, true);
   if (kind.coding == AudioCoding::WAVE && !named_wave && said_.insert(file).second) {
     lose(0, entry.name + " holds WAVE audio, which a TOC file reads as raw samples in a file not named .wav");
   }
-  if (named_wave && (type == "BINARY" || type == "MOTOROLA") && said_.insert(file).second) {
-    lose(0, entry.name + " holds raw samples, which a TOC file reads as WAVE audio in a file named .wav");
+  if (named_wave && !type.empty() && type != "WAVE" && said_.insert(file).second) {
+    const bool raw = type == "BINARY" || type == "MOTOROLA";
+    lose(0, entry.name + " holds " + (raw ? std::string("raw samples") : std::string(type) + " audio") +
+                ", which a TOC file reads as WAVE audio in a file named .wav");
   }
   return words;
+}
+
+void TocWriter::data_order(int file) {
+  const FileEntry& entry = disc_.files[file];
+  if (cue_type_word(entry.type, false) == "MOTOROLA" && !audio_[file] && said_.insert(file).second) {
+    lose(0, entry.name + " is of type MOTOROLA, which a TOC file's DATAFILE line cannot say");
+  }
 }
 
 void TocWriter::data_line(const Track& track, int file, frames start, frames length) {
   std::string line;
   if (is_data(track.mode)) {
+    data_order(file);
     line = "DATAFILE \"" + toc_string_encode(disc_.files[file].name) + "\" ";
     const long long block = track_mode_words(track.mode).block;
     if (start > 0) line += "#" + std::to_string(static_cast<long long>(start) * block) + " ";
@@ -135,6 +151,11 @@ void TocWriter::data_line(const Track& track, int file, frames start, frames len
     line = file_words(file) + time_text(start) + " ";
   }
   line += time_text(length);
+  // A name no shorter escaped cannot be cut to fit as a text can: it
+  // would name another file.
+  if (line.size() > LineSource::MAX_LINE && long_names_.insert(file).second) {
+    lose(0, "a file name is longer than a line the format is read in, which cuts it: " + disc_.files[file].name);
+  }
   out_.put(line);
   out_.put("\n");
 }
@@ -227,14 +248,24 @@ void TocWriter::track_data(int i) {
   for (const IndexPoint& p : track.indexes) {
     if (p.file >= 0) points.push_back(&p);
   }
+  const bool no_data = points.empty() && track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0;
+  // A point of a CUE sheet before its first FILE line lies in no file:
+  // a TOC file's points lie in the data of its files.
+  for (const IndexPoint& p : track.indexes) {
+    if (p.file < 0 && !no_data) {
+      lose(number, "index point " + std::to_string(p.number) + " lies in no file; it is not written");
+    }
+  }
   if (points.empty()) {
     // Each gap is a length, never negative.
-    if (track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0) lose(number, "has no index point, so no data");
+    if (no_data) lose(number, "has no index point, so no data");
     // A track made of silence alone. START needs silence after it.
     const bool proper = track.toc.silence > 0 || track.postgap > 0;
     if (track.pregap > 0 || track.toc.silence > 0) timed(out_, silence, frames_sum(track.pregap, track.toc.silence));
     if (track.pregap > 0 && proper) timed(out_, "START ", track.pregap);
     if (track.pregap > 0 && !proper) lose(number, "has nothing after its pregap, which is written as the track");
+    // A CUE sheet's gaps without a point: a track the sheet does not have.
+    if (proper) lose(number, "has no index point in a file, so its gaps are written as a track of silence");
     if (track.postgap > 0) timed(out_, silence, track.postgap);
     return;
   }
@@ -302,11 +333,7 @@ void TocWriter::track_data(int i) {
 
 DiscMode TocWriter::disc_mode() const {
   // The type the tracks need, unless the sheet said a wider one.
-  DiscMode needed = CD_DA;
-  for (const Track& t : disc_.tracks) {
-    if (t.mode == MODE1 || t.mode == MODE1_RAW || t.mode == MODE_UNKNOWN) needed = std::max(needed, CD_ROM);
-    if (t.mode >= MODE2 && t.mode <= MODE2_RAW) needed = CD_ROM_XA;
-  }
+  const DiscMode needed = disc_mode_needed(disc_);
   return disc_.mode > needed && disc_.mode <= CD_ROM_XA ? disc_.mode : needed;
 }
 

@@ -431,6 +431,50 @@ TEST(TocWriter, TracksReadFromATocFileAreWrittenBackAsTheyWere) {
 }
 
 
+// What a TOC file cannot say of a CUE sheet: a type word other than WAVE
+// of a file named .wav (a disc writer goes by the name), MOTOROLA of a
+// file of data alone, a point before the first FILE line, gaps of a track
+// with no point, which become a track of silence the sheet has not.
+TEST(TocWriter, WhatACueSheetSaysThatATocFileCannot) {
+  const struct {
+    const char* what;
+    const char* cue;
+    Losses losses;
+  } cases[] = {
+      {"MP3 in a .wav file", "FILE \"a.wav\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       {"a.wav holds MP3 audio, which a TOC file reads as WAVE audio in a file named .wav"}},
+      {"FLAC in a .WAV file", "FILE \"a.WAV\" FLAC\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       {"a.WAV holds FLAC audio, which a TOC file reads as WAVE audio in a file named .wav"}},
+      {"WAVE in a .wav file", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", {}},
+      {"MOTOROLA data", "FILE \"d.bin\" MOTOROLA\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n",
+       {"d.bin is of type MOTOROLA, which a TOC file's DATAFILE line cannot say"}},
+      // The audio keeps the type: a CUE sheet written of the TOC file has
+      // MOTOROLA again.
+      {"MOTOROLA data and audio", "FILE \"d.bin\" MOTOROLA\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                  "INDEX 01 01:00:00\n", {}},
+      {"a point before the first FILE line", "TRACK 01 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 00:01:00\n",
+       {"track 1: index point 1 lies in no file; it is not written",
+        "track 1: has no index point in a file, so its gaps are written as a track of silence"}},
+      {"gaps without a point", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nPREGAP 00:02:00\n"
+                               "POSTGAP 00:01:00\n",
+       {"track 2: has no index point in a file, so its gaps are written as a track of silence"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_text(FORMAT_CUE, c.cue);
+    Losses losses;
+    const std::string text = toc_text(*r.disc, &losses);
+    EXPECT_EQ(losses, c.losses) << c.what << "\n" << text;
+  }
+  // A name no shorter once escaped cannot be cut: it is written whole, and
+  // said.
+  const std::string name = std::string(4080, 'a') + ".wav";
+  auto disc = std::make_unique<Disc>();
+  test::add_track(*disc, {0}, name.c_str());
+  Losses losses;
+  EXPECT_NE(toc_text(*disc, &losses).find("FILE \"" + name + "\" 00:00:00 00:00:00\n"), std::string::npos);
+  EXPECT_EQ(losses, Losses{"a file name is longer than a line the format is read in, which cuts it: " + name});
+}
+
 // INDEX lines come after all of a track's data, as cdrdao reads them
 // (an INDEX line before SILENCE is its syntax error), and as a track read
 // from a TOC file is written.

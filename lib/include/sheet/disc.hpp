@@ -250,6 +250,14 @@ struct Disc {
 /// Disc::files; a file not here is of a length not known.
 using KnownLengths = std::map<int, frames>;
 
+/// The disc type the disc's tracks need: CD_ROM_XA for a MODE2 track of
+/// any form, else CD_ROM for a MODE1 one, else CD_DA.
+DiscMode disc_mode_needed(const Disc& disc);
+
+/// For each of the disc's files, whether a point of an audio track lies
+/// in it.
+std::vector<bool> files_with_audio(const Disc& disc);
+
 /// The first index point of track i, where its data begins; null when it
 /// has none.
 const IndexPoint* track_first_index(const Disc& disc, int i);

@@ -93,8 +93,15 @@ std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers
   if (i < 0 || i >= disc.track_count()) return faults;
   const Track& t = disc.tracks[i];
   const std::string name = "track " + std::to_string(i + 1);
-  const bool pieces = std::count_if(t.toc.layout.pieces.begin(), t.toc.layout.pieces.end(),
-                                    [](const TrackPiece& p) { return p.file >= 0; }) > 1;
+  // Pieces of files that do not read as one may take their files in any
+  // order.
+  bool pieces = false;
+  const TrackPiece* before = nullptr;
+  for (const TrackPiece& p : t.toc.layout.pieces) {
+    if (p.file < 0) continue;
+    pieces = pieces || (before != nullptr && !piece_continues(*before, p));
+    before = &p;
+  }
   for (std::size_t k = 1; k < t.indexes.size(); ++k) {
     const IndexPoint& a = t.indexes[k - 1];
     const IndexPoint& b = t.indexes[k];
@@ -112,8 +119,10 @@ std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers
     const Track& before = disc.tracks[i - 1];
     if (!before.indexes.empty() && before.indexes.back().file == first->file && first->file >= 0 &&
         first->position <= before.indexes.back().position) {
-      faults.push_back({first->line, name + " begins at " + time_text(first->position) + ", not after track " +
-                                         std::to_string(i) + " (" + time_text(before.indexes.back().position) + ")"});
+      faults.push_back({first->line,
+                        name + " begins at " + time_text(first->position) + ", not after track " + std::to_string(i) +
+                            " (" + time_text(before.indexes.back().position) + ")",
+                        true});
     }
   }
   return faults;

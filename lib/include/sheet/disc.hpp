@@ -280,13 +280,16 @@ const std::string* track_file(const Disc& disc, int i);
 struct OrderFault {
   int line = 0;
   std::string text;
+  /// It is of where the track begins, against the track before it.
+  bool begins = false;
 };
 
 /// The points of track i out of order: one that does not come after the
-/// point before it in their file (not asked of a TOC track of several
-/// file pieces, which may take its file in any order); with `numbers`,
-/// one whose number does not grow; and a track whose first point does
-/// not come after the last point of the track before it in their file.
+/// point before it in their file (not asked of a TOC track of file pieces
+/// that do not read as one, which may take its files in any order); with
+/// `numbers`, one whose number does not grow; and a track whose first
+/// point does not come after the last point of the track before it in
+/// their file.
 std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers);
 
 }  // namespace sheet

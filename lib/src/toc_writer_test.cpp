@@ -65,9 +65,15 @@ TEST(TocWriter, FieldsOfTheDiscAloneGoFromTheTracksToTheDisc) {
     const char* written;  // the disc's GENRE, null for none
     Losses losses;
   } cases[] = {
-      {"one track's", nullptr, {nullptr, "Ambient"}, "Ambient", {}},
-      {"the first track's", nullptr, {"Rock", "Jazz", "Rock"}, "Rock", {"track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
-      {"the disc's own", "Pop", {"Pop", "Jazz"}, "Pop", {"track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
+      {"one track's", nullptr, {nullptr, "Ambient"}, "Ambient",
+       {"track 2: GENRE is a field of the disc alone; it is written as the disc's"}},
+      {"the first track's", nullptr, {"Rock", "Jazz", "Rock"}, "Rock",
+       {"track 1: GENRE is a field of the disc alone; it is written as the disc's",
+        "track 2: GENRE is a field of the disc alone, which has another; it is not written",
+        "track 3: GENRE is a field of the disc alone, which has the same; it is not written again"}},
+      {"the disc's own", "Pop", {"Pop", "Jazz"}, "Pop",
+       {"track 1: GENRE is a field of the disc alone, which has the same; it is not written again",
+        "track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
       {"none", nullptr, {nullptr}, nullptr, {}},
   };
   for (const auto& c : cases) {
@@ -111,7 +117,10 @@ TEST(TocWriter, FieldsOfTheDiscAloneGoFromTheTracksToTheDisc) {
             "LANGUAGE 0 {\nTOC_INFO1 \"i\"\nTOC_INFO2 \"j\"\nSIZE_INFO { 1, 2 }\n}\nLANGUAGE 1 {\nGENRE \"Genre\"\n}\n}\n"
             "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\nUPC_EAN \"u\"\n}\nLANGUAGE 1 {\n}\n}\n"
             "FILE \"a.wav\" 00:00:00 00:00:00\n");
-  EXPECT_EQ(losses, Losses{});
+  // Each is the disc's now, which the sheet read back says: a loss.
+  const std::string moved = " is a field of the disc alone; it is written as the disc's";
+  EXPECT_EQ(losses, (Losses{"track 1: TOC_INFO" + moved, "track 1: TOC_INFO2" + moved, "track 1: SIZE_INFO" + moved,
+                            "track 1: GENRE" + moved}));
 }
 
 TEST(TocWriter, TwoTracksInOneFile) {

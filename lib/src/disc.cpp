@@ -38,6 +38,15 @@ DiscMode disc_mode_needed(const Disc& disc) {
   return needed;
 }
 
+bool disc_in_a_file(const Disc& disc) {
+  for (const Track& t : disc.tracks) {
+    for (const IndexPoint& p : t.indexes) {
+      if (p.file >= 0) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<bool> files_with_audio(const Disc& disc) {
   std::vector<bool> audio(disc.files.size(), false);
   for (const Track& t : disc.tracks) {

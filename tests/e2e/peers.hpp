@@ -75,18 +75,8 @@ inline bool one_audio_file(const sheet::Disc& disc) {
   return file >= 0;
 }
 
-/// Whether an index point of the sheet lies in a file: a CUE sheet
-/// written of a TOC file whose tracks lie in none is refused.
-inline bool lies_in_a_file(const sheet::Disc& disc) {
-  for (const auto& t : disc.tracks) {
-    for (const auto& p : t.indexes) {
-      if (p.file >= 0) return true;
-    }
-  }
-  return false;
-}
-
-/// What sheetflip says when it refuses such a CUE sheet.
+/// What sheetflip says when it refuses a CUE sheet of a TOC file whose
+/// tracks lie in no file (sheet::disc_in_a_file).
 inline std::string needs_a_file(const std::string& input) {
   return "error: a CUE sheet needs a file, and no track lies in one: " + input + "\n";
 }

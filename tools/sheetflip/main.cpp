@@ -216,16 +216,6 @@ int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const
   return 0;
 }
 
-/// Whether an index point of the disc lies in a file.
-bool in_a_file(const sheet::Disc& disc) {
-  for (const sheet::Track& t : disc.tracks) {
-    for (const sheet::IndexPoint& p : t.indexes) {
-      if (p.file >= 0) return true;
-    }
-  }
-  return false;
-}
-
 /// The disc into the FLAC file the output names: its CUESHEET block and
 /// tag (-t flac), or the tag alone (-t tag), which a WavPack, APE or Ogg
 /// file takes too; a FLAC file's points are checked against its audio
@@ -361,7 +351,7 @@ int run(int argc, char** argv) {
   // name none, and is not written.
   const bool cue = output.format == sheet::FORMAT_CUE ||
                    (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_CUE);
-  if (cue && read.format != sheet::FORMAT_CUE && !in_a_file(disc)) {
+  if (cue && read.format != sheet::FORMAT_CUE && !sheet::disc_in_a_file(disc)) {
     tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
   }
   if (cue || toc) write.lengths = ended_file_lengths(disc, sheet::sheet_directory(input.name));

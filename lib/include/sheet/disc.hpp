@@ -254,6 +254,10 @@ using KnownLengths = std::map<int, frames>;
 /// any form, else CD_ROM for a MODE1 one, else CD_DA.
 DiscMode disc_mode_needed(const Disc& disc);
 
+/// Whether an index point of the disc lies in a file: a CUE sheet names
+/// the file its tracks lie in, and is made of no other disc.
+bool disc_in_a_file(const Disc& disc);
+
 /// For each of the disc's files, whether a point of an audio track lies
 /// in it.
 std::vector<bool> files_with_audio(const Disc& disc);

@@ -11,7 +11,9 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "line_source.hpp"
 #include "sheet/text.hpp"
 #include "sheet/cue.hpp"
 #include "text_out.hpp"
@@ -26,7 +28,7 @@ namespace {
 class CueWriter {
  public:
   CueWriter(const Disc& disc, Losses* losses, const KnownLengths& lengths)
-      : disc_(disc), losses_(losses), lengths_(lengths) {}
+      : disc_(disc), losses_(losses), lengths_(lengths), audio_(files_with_audio(disc)) {}
 
   void write();
   /// The text written, taken.
@@ -34,6 +36,9 @@ class CueWriter {
 
  private:
   void lose(int track, const std::string& what) { loss_add(losses_, track, what); }
+  /// Puts a line; one longer than a reader takes, which cuts it, is a loss,
+  /// said of `what`.
+  void line(const std::string& text, const std::string& what, int track);
   /// The text with each control character (C0 but the tab, and DEL; a NUL
   /// or a line end would break the sheet's lines) as a blank, which is a
   /// loss, said of `what`.
@@ -44,6 +49,9 @@ class CueWriter {
   void cdtext_lines(const std::optional<CdTextTable>& table, const std::vector<CdTextLanguage>& others, int track);
   void rem_lines(const std::vector<RemEntry>& rem, int track);
   void timed(const char* keyword, frames time);
+  /// The type word of a FILE line for the file: that of its audio where
+  /// an audio track lies in it, else that of data.
+  std::string_view type_of(int file) const;
   void file_line(int file, const Track& track);
   /// What of a TOC track's pieces the points cannot say.
   void pieces_losses(const Track& track, int number);
@@ -55,12 +63,22 @@ class CueWriter {
   const Disc& disc_;
   Losses* losses_;
   const KnownLengths& lengths_;
+  /// Whether an audio track lies in each of the disc's files.
+  std::vector<bool> audio_;
   /// The file of the last FILE line written.
   int current_ = -1;
   /// Whether a line has been written: the first track block then needs
   /// its empty line.
   bool started_ = false;
 };
+
+void CueWriter::line(const std::string& text, const std::string& what, int track) {
+  if (text.size() > LineSource::MAX_LINE) {
+    lose(track, what + " is longer than a line the format is read in, which cuts it");
+  }
+  out_.put(text);
+  out_.put("\n");
+}
 
 std::string CueWriter::plain(std::string_view text, std::string_view what, int track) {
   bool changed = false;
@@ -75,7 +93,7 @@ void CueWriter::quoted(const char* prefix, const char* keyword, const std::strin
     for (char& c : value) c = c == '"' ? '\'' : c;
     lose(track, std::string(keyword) + " holds a double quote, written as an apostrophe");
   }
-  out_.printf("%s%s \"%s\"\n", prefix, keyword, value.c_str());
+  line(std::string(prefix) + keyword + " \"" + value + "\"", std::string(prefix) + keyword, track);
   started_ = true;
 }
 
@@ -105,7 +123,7 @@ void CueWriter::rem_lines(const std::vector<RemEntry>& rem, int track) {
       quoted("REM ", key.c_str(), r.value, track);
       continue;
     }
-    out_.printf("REM %s %s\n", key.c_str(), plain(r.value, "REM " + r.key, track).c_str());
+    line("REM " + key + " " + plain(r.value, "REM " + r.key, track), "REM " + key, track);
     started_ = true;
   }
 }
@@ -116,8 +134,7 @@ void CueWriter::timed(const char* keyword, frames time) {
   out_.put("\n");
 }
 
-void CueWriter::file_line(int file, const Track& track) {
-  if (file < 0 || file == current_) return;
+std::string_view CueWriter::type_of(int file) const {
   const FileEntry& entry = disc_.files[file];
   // The type as the sheet gave it where the format has the word, else
   // WAVE, for audio; BINARY (or MOTOROLA, its big-endian form) for data.
@@ -129,13 +146,26 @@ void CueWriter::file_line(int file, const Track& track) {
   if (kind.coding == AudioCoding::RAW_LITTLE) from_kind = "BINARY";
   if (kind.coding == AudioCoding::RAW_BIG) from_kind = "MOTOROLA";
   if (kind.format == "MP3" || kind.format == "AIFF") from_kind = kind.format;
-  std::string_view type = track.mode == AUDIO ? (given.empty() ? from_kind : given)
-                                              : (given == "MOTOROLA" ? given : "BINARY");
+  // One type for the file's data and audio alike, which the audio needs.
+  return audio_[file] ? (given.empty() ? from_kind : given) : (given == "MOTOROLA" ? given : "BINARY");
+}
+
+void CueWriter::file_line(int file, const Track& track) {
+  if (file < 0 || file == current_) return;
+  const FileEntry& entry = disc_.files[file];
+  const AudioKind kind = audio_kind(entry);
+  const std::string_view type = type_of(file);
   if (entry.swap && kind.coding == AudioCoding::WAVE && track.mode == AUDIO) {
     lose(0, entry.name + " is read with its bytes swapped, which a CUE sheet cannot say");
   }
   const std::string name = plain(entry.name, "the file name " + entry.name, 0);
-  out_.printf("FILE \"%s\" %.*s\n", name.c_str(), static_cast<int>(type.size()), type.data());
+  const std::string text = "FILE \"" + name + "\" " + std::string(type);
+  // A name cannot be cut to fit as a text can: it would name another file.
+  if (text.size() > LineSource::MAX_LINE) {
+    lose(0, "a file name is longer than a line the format is read in, which cuts it: " + entry.name);
+  }
+  out_.put(text);
+  out_.put("\n");
   if (entry.name.find('"') != std::string::npos) lose(0, "a file name holds a double quote: " + entry.name);
   current_ = file;
 }
@@ -155,6 +185,9 @@ void CueWriter::pieces_losses(const Track& track, int number) {
       if (!before->open) {
         lose(number, "the data of " + disc_.files[before->file].name + " ends at " +
                          time_text(frames_sum(before->start, before->length)) + " of it, which a CUE sheet cannot say");
+      } else if (p.file == before->file) {
+        // The next point in the file ends it.
+        lose(number, "the data of " + name + " runs to the end of it, which a CUE sheet cannot say");
       }
       if (marked.count({p.file, p.start}) == 0) lose(number, "the data of " + name + " from " + time_text(p.start) + " is not written");
     }
@@ -170,8 +203,8 @@ void CueWriter::end_loss(int i) {
   std::int64_t end = 0;
   const auto& pieces = track.toc.layout.pieces;
   const auto last = std::find_if(pieces.rbegin(), pieces.rend(), [](const TrackPiece& p) { return p.file >= 0; });
+  const bool open = last != pieces.rend() && last->open;
   if (last != pieces.rend()) {
-    if (last->open) return;
     file = last->file;
     end = std::int64_t{last->start} + last->length;
   } else if (const IndexPoint* first = track_first_index(disc_, i); first != nullptr && track.length != 0) {
@@ -189,9 +222,15 @@ void CueWriter::end_loss(int i) {
     const auto next = std::find_if(points.begin(), points.end(), [](const IndexPoint& p) { return p.file >= 0; });
     if (next == points.end()) continue;
     if (next->file != file) break;
-    if (next->position != end) lose(i + 1, said + "it runs on to track " + std::to_string(k + 1));
+    if (open) {
+      lose(i + 1, "the data of " + disc_.files[file].name + " runs to the end of it, which a CUE sheet cannot say: " +
+                      "it ends at track " + std::to_string(k + 1));
+    } else if (next->position != end) {
+      lose(i + 1, said + "it runs on to track " + std::to_string(k + 1));
+    }
     return;
   }
+  if (open) return;  // to the file's end, as a CUE track runs
   const auto known = lengths_.find(file);
   if (known == lengths_.end()) {
     lose(i + 1, said + "it runs to the end of the file, whose length is not known");
@@ -210,9 +249,16 @@ void CueWriter::track_block(int i) {
     // from anywhere in it.
     const IndexPoint& first = track.indexes.front();
     const Track* before = i > 0 ? &disc_.tracks[i - 1] : nullptr;
-    if (before != nullptr && !before->indexes.empty() && before->indexes.back().file == first.file &&
-        first.file >= 0 && first.position < before->indexes.back().position) {
-      lose(number, "begins before the track before it in its file, which a CUE sheet cannot hold");
+    const bool before_it = before != nullptr && !before->indexes.empty() && before->indexes.back().file == first.file &&
+                           first.file >= 0 && first.position < before->indexes.back().position;
+    if (before_it) lose(number, "begins before the track before it in its file, which a CUE sheet cannot hold");
+    // A TOC track's points follow from its lines in any order of the
+    // file; a CUE sheet's are read in order, and those out of order give
+    // another disc, or one a disc writer refuses: in the words of -c.
+    if (!track.toc.layout.pieces.empty()) {
+      for (const auto& fault : track_order_faults(disc_, i, true)) {
+        if (!(fault.begins && before_it)) lose(0, fault.text);
+      }
     }
     file_line(first.file, track);
   } else if (track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0) {
@@ -227,7 +273,13 @@ void CueWriter::track_block(int i) {
     }
     out_.put("\n");
   }
-  if (track.isrc) out_.printf("ISRC %s\n", plain(*track.isrc, "ISRC", number).c_str());
+  if (track.isrc) {
+    // In quotes where a reader would take less as a word: at a blank, or
+    // a quote it begins with, or nothing.
+    const std::string code = plain(*track.isrc, "ISRC", number);
+    const bool quote = code.empty() || code.front() == '"' || code.find_first_of(" \t") != std::string::npos;
+    line("ISRC " + (quote ? "\"" + code + "\"" : code), "ISRC", number);
+  }
   cdtext_lines(track.cdtext, track.languages, number);
   rem_lines(track.rem, number);
   // Silence that opens the track proper can only come before INDEX 01.
@@ -262,15 +314,29 @@ void CueWriter::track_block(int i) {
 }
 
 void CueWriter::write() {
+  // A CUE sheet has no word for the disc's type: it reads as the type its
+  // tracks need.
+  const DiscMode needed = disc_mode_needed(disc_);
+  if (disc_.mode > needed && disc_.mode <= CD_ROM_XA) {
+    lose(0, "the disc type " + std::string(DISC_MODE_WORDS[disc_.mode]) +
+                " is not written: a CUE sheet's disc is of the type its tracks need, " +
+                std::string(DISC_MODE_WORDS[needed]));
+  }
   if (disc_.catalog) {
-    out_.printf("CATALOG \"%s\"\n", plain(*disc_.catalog, "CATALOG", 0).c_str());
+    line("CATALOG \"" + plain(*disc_.catalog, "CATALOG", 0) + "\"", "CATALOG", 0);
     started_ = true;
   }
   if (disc_.cdtextfile) {
-    out_.printf("CDTEXTFILE \"%s\"\n", plain(*disc_.cdtextfile, "CDTEXTFILE", 0).c_str());
+    line("CDTEXTFILE \"" + plain(*disc_.cdtextfile, "CDTEXTFILE", 0) + "\"", "CDTEXTFILE", 0);
     started_ = true;
   }
   rem_lines(disc_.rem, 0);
+  // A TOC file's map of languages to countries: a CUE sheet has one
+  // language, whose country it does not say.
+  const auto& map = disc_.language_map;
+  const bool plain_map =
+      map.empty() || (map.size() == 1 && map[0].language == 0 && (map[0].code.empty() || map[0].code == "9"));
+  if (!plain_map && disc_.languages.empty()) lose(0, "the LANGUAGE_MAP of CD-TEXT is not written");
   cdtext_lines(disc_.cdtext, disc_.languages, 0);
   for (int i = 0; i < disc_.track_count(); ++i) track_block(i);
 }

@@ -233,5 +233,98 @@ TEST(CueWriter, TocTracksOfSeveralPiecesAndOpeningSilence) {
   }
 }
 
+// An ISRC is a word, in quotes where a reader would take less of it as
+// one; it reads back as it was, whatever it holds (a TOC file's may hold
+// anything).
+TEST(CueWriter, AnIsrcReadsBackAsItWas) {
+  const struct {
+    const char* isrc;
+    const char* line;
+  } cases[] = {
+      {"GBAAA0300351", "ISRC GBAAA0300351"},
+      {"\"GBAAA0300351", "ISRC \"\"GBAAA0300351\""},
+      {"GB AAA 03", "ISRC \"GB AAA 03\""},
+      {"GB\"AA", "ISRC GB\"AA"},
+  };
+  for (const auto& c : cases) {
+    auto disc = std::make_unique<Disc>();
+    test::add_track(*disc, {0}, "a.wav").isrc = c.isrc;
+    const std::string cue = cue_text(*disc, nullptr);
+    EXPECT_NE(cue.find(std::string("\n") + c.line + "\n"), std::string::npos) << cue;
+    const auto back = test::read_text(FORMAT_CUE, cue);
+    ASSERT_EQ(back.disc->track_count(), 1) << cue;
+    EXPECT_EQ(back.disc->tracks[0].isrc.value_or("<none>"), c.isrc) << cue;
+  }
+}
+
+// What a CUE sheet reads otherwise than the TOC file it is made of: data
+// that runs to its file's end where the CUE track ends at the next point
+// in the file, points out of order (in the words of -c), a disc type its
+// tracks do not need, a map of CD-TEXT languages. A file of data and
+// audio has one FILE line, whose type the audio needs.
+TEST(CueWriter, WhatATocFileSaysThatACueSheetReadsOtherwise) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* written;  // a line of the CUE sheet, "" for any
+    Losses losses;
+  } cases[] = {
+      {"data to the end of the file before the next track in it",
+       {"TRACK AUDIO", "FILE \"a.wav\" 0 0", "TRACK AUDIO", "FILE \"a.wav\" 1:00:00 0"}, "",
+       {"track 1: the data of a.wav runs to the end of it, which a CUE sheet cannot say: it ends at track 2"}},
+      {"the next track where the track before begins",
+       {"TRACK AUDIO", "FILE \"a.bin\" 1:0:0", "TRACK AUDIO", "FILE \"a.bin\" 1:0:0", "START 0:5:0"}, "",
+       {"track 1: the data of a.bin runs to the end of it, which a CUE sheet cannot say: it ends at track 2",
+        "track 2 begins at 01:00:00, not after track 1 (01:00:00)"}},
+      {"data to the end of the file, then more of it",
+       {"TRACK AUDIO", "FILE \"a.bin\" 1:0:0", "FILE \"a.bin\" 1:0:0"}, "",
+       {"track 1: the data of a.bin runs to the end of it, which a CUE sheet cannot say"}},
+      {"an INDEX line twice, in pieces that read as one",
+       {"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:0", "FILE \"a.wav\" 0:10:0 0", "INDEX 0:30:0", "INDEX 0:30:0"}, "",
+       {"track 1: index 3 at 00:30:00 does not come after 00:30:00"}},
+      {"tracks in order", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "TRACK AUDIO", "FILE \"a.wav\" 1:00:00 0"}, "", {}},
+      {"a disc type the tracks do not need", {"CD_ROM", "TRACK AUDIO", "FILE \"a.wav\" 0 0"}, "",
+       {"the disc type CD_ROM is not written: a CUE sheet's disc is of the type its tracks need, CD_DA"}},
+      {"the disc type the tracks need", {"CD_ROM_XA", "TRACK MODE2_FORM1", "DATAFILE \"d.bin\" 0"}, "", {}},
+      {"a map of languages", {"CD_TEXT { LANGUAGE_MAP { 0:EN } LANGUAGE 0 { TITLE \"t\" } }", "TRACK AUDIO",
+                              "FILE \"a.wav\" 0 0"}, "",
+       {"the LANGUAGE_MAP of CD-TEXT is not written"}},
+      {"the map a CUE sheet's language has", {"CD_TEXT { LANGUAGE_MAP { 0:9 } LANGUAGE 0 { TITLE \"t\" } }",
+                                              "TRACK AUDIO", "FILE \"a.wav\" 0 0"}, "", {}},
+      // Data of 2352-byte frames, then raw big-endian audio: MOTOROLA for
+      // both, as the audio needs.
+      {"data and audio in one file", {"CD_ROM", "TRACK MODE1_RAW", "DATAFILE \"a.bin\" 1:00:00", "TRACK AUDIO",
+                                      "FILE \"a.bin\" #10584000 0 0"},
+       "FILE \"a.bin\" MOTOROLA", {}},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_lines(FORMAT_TOC, c.lines);
+    Losses losses;
+    const std::string cue = cue_text(*r.disc, &losses);
+    EXPECT_EQ(losses, c.losses) << c.what << "\n" << r.messages << cue;
+    if (*c.written != '\0') {
+      EXPECT_NE(cue.find(std::string(c.written) + "\n"), std::string::npos) << c.what << "\n" << cue;
+    }
+  }
+}
+
+// A line longer than the reader takes (which cuts it) is a loss of what
+// it holds; a file's name is not cut, as a cut name names another file.
+TEST(CueWriter, ALineLongerThanAReaderTakesIsALoss) {
+  const std::string name = std::string(4090, 'a') + ".wav";
+  auto disc = std::make_unique<Disc>();
+  test::add_track(*disc, {0}, name.c_str());
+  disc->cdtext = cdtext_create();
+  cdtext_set("TITLE", std::string(4090, 't'), &*disc->cdtext);
+  cdtext_set("PERFORMER", std::string(4080, 'p'), &*disc->cdtext);  // a line of 4093 bytes
+  disc->rem.push_back(RemEntry{"COMMENT", std::string(4090, 'c'), false, 0});
+  Losses losses;
+  const std::string cue = cue_text(*disc, &losses);
+  EXPECT_NE(cue.find("FILE \"" + name + "\" WAVE\n"), std::string::npos);
+  EXPECT_EQ(losses, (Losses{"REM COMMENT is longer than a line the format is read in, which cuts it",
+                            "TITLE is longer than a line the format is read in, which cuts it",
+                            "a file name is longer than a line the format is read in, which cuts it: " + name}));
+}
+
 }  // namespace
 }  // namespace sheet

@@ -29,6 +29,34 @@ bool isrc_valid(std::string_view code) {
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};
 
+DiscMode disc_mode_needed(const Disc& disc) {
+  DiscMode needed = CD_DA;
+  for (const Track& t : disc.tracks) {
+    if (t.mode == MODE1 || t.mode == MODE1_RAW || t.mode == MODE_UNKNOWN) needed = std::max(needed, CD_ROM);
+    if (t.mode >= MODE2 && t.mode <= MODE2_RAW) needed = CD_ROM_XA;
+  }
+  return needed;
+}
+
+bool disc_in_a_file(const Disc& disc) {
+  for (const Track& t : disc.tracks) {
+    for (const IndexPoint& p : t.indexes) {
+      if (p.file >= 0) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<bool> files_with_audio(const Disc& disc) {
+  std::vector<bool> audio(disc.files.size(), false);
+  for (const Track& t : disc.tracks) {
+    for (const IndexPoint& p : t.indexes) {
+      if (p.file >= 0 && t.mode == AUDIO) audio[p.file] = true;
+    }
+  }
+  return audio;
+}
+
 const IndexPoint* track_first_index(const Disc& disc, int i) {
   if (i < 0 || i >= disc.track_count()) return nullptr;
   const auto& indexes = disc.tracks[i].indexes;
@@ -74,8 +102,15 @@ std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers
   if (i < 0 || i >= disc.track_count()) return faults;
   const Track& t = disc.tracks[i];
   const std::string name = "track " + std::to_string(i + 1);
-  const bool pieces = std::count_if(t.toc.layout.pieces.begin(), t.toc.layout.pieces.end(),
-                                    [](const TrackPiece& p) { return p.file >= 0; }) > 1;
+  // Pieces of files that do not read as one may take their files in any
+  // order.
+  bool pieces = false;
+  const TrackPiece* before = nullptr;
+  for (const TrackPiece& p : t.toc.layout.pieces) {
+    if (p.file < 0) continue;
+    pieces = pieces || (before != nullptr && !piece_continues(*before, p));
+    before = &p;
+  }
   for (std::size_t k = 1; k < t.indexes.size(); ++k) {
     const IndexPoint& a = t.indexes[k - 1];
     const IndexPoint& b = t.indexes[k];
@@ -93,8 +128,10 @@ std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers
     const Track& before = disc.tracks[i - 1];
     if (!before.indexes.empty() && before.indexes.back().file == first->file && first->file >= 0 &&
         first->position <= before.indexes.back().position) {
-      faults.push_back({first->line, name + " begins at " + time_text(first->position) + ", not after track " +
-                                         std::to_string(i) + " (" + time_text(before.indexes.back().position) + ")"});
+      faults.push_back({first->line,
+                        name + " begins at " + time_text(first->position) + ", not after track " + std::to_string(i) +
+                            " (" + time_text(before.indexes.back().position) + ")",
+                        true});
     }
   }
   return faults;

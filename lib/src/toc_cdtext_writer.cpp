@@ -108,17 +108,21 @@ TocDiscText toc_disc_text(const Disc& disc, int written, Losses* losses) {
   text.languages = disc.languages;
   // A disc writer refuses GENRE and the like in a track's block: each goes
   // to the disc, the first track's where tracks hold several; one the
-  // disc holds already is the same field again where its value is the
-  // same, and otherwise lost.
+  // disc holds already is not written. Either way the track holds it no
+  // more, which is a loss: the sheet read back has it of the disc.
   auto gather = [&](const CdTextTable& table, int language, int track) {
     for (int k = 0; k < CDTEXT_KEYWORDS; ++k) {
       const CdTextEntry& entry = table.entries[k];
       if (!cdtext_disc_only(k) || !entry.value) continue;
       CdTextEntry& held = disc_table(text, language).entries[k];
+      const std::string field = std::string(entry.keyword) + " is a field of the disc alone";
       if (!held.value) {
         held = entry;
+        loss_add(losses, track, field + "; it is written as the disc's");
       } else if (held.value != entry.value || held.binary != entry.binary) {
-        loss_add(losses, track, std::string(entry.keyword) + " is a field of the disc alone, which has another; it is not written");
+        loss_add(losses, track, field + ", which has another; it is not written");
+      } else {
+        loss_add(losses, track, field + ", which has the same; it is not written again");
       }
     }
   };

@@ -20,8 +20,8 @@ struct TocDiscText {
 /// The disc's own CD-TEXT, with each field of the disc alone (GENRE and
 /// the like, which a disc writer refuses in a track's block) that one of
 /// the first `written` tracks holds where the disc has none of it: the
-/// first track's where several hold one; another value than the disc's is
-/// a loss of its track.
+/// first track's where several hold one. Each such field of a track is a
+/// loss of its track, moved to the disc or not written.
 TocDiscText toc_disc_text(const Disc& disc, int written, Losses* losses);
 
 /// "LANGUAGE 0 { ... }" of `first`, then a block for each of `others`;

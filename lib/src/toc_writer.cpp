@@ -1,13 +1,15 @@
 // The TOC file writer: the disc header, then one block per track, each led
 // by an empty line. A track read from a TOC file is written as its pieces
-// were read. Any other track's data is a FILE line (audio) or DATAFILE line
-// (data) for each file its index points lie in, with START where the track
-// proper begins and INDEX lines for later points, both counted from the
-// track's beginning as the format reads them; silence in no file is PREGAP
-// (or SILENCE/ZERO) and the postgap SILENCE/ZERO. Strings are escaped as
-// the format reads them. What a TOC file cannot hold is said in the losses.
+// were read (those that read as one, as one). Any other track's data is a
+// FILE line (audio) or DATAFILE line (data) for each file its index points
+// lie in, with START where the track proper begins, silence in no file as
+// PREGAP (or SILENCE/ZERO) and the postgap SILENCE/ZERO, and after all of
+// it INDEX lines for later points, counted from START as the format reads
+// them. Strings are escaped as the format reads them. What a TOC file
+// cannot hold is said in the losses.
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "sheet/text.hpp"
 #include "sheet/files.hpp"
@@ -32,7 +34,8 @@ bool is_data(TrackMode mode) { return mode != AUDIO; }
 
 class TocWriter {
  public:
-  TocWriter(const Disc& disc, Losses* losses) : disc_(disc), losses_(losses) {}
+  TocWriter(const Disc& disc, Losses* losses, const KnownLengths& lengths)
+      : disc_(disc), losses_(losses), lengths_(lengths), audio_(files_with_audio(disc)) {}
 
   void write();
   /// The text written, taken.
@@ -51,7 +54,11 @@ class TocWriter {
   void rem_comments(const std::vector<RemEntry>& rem, int track);
   /// FILE "name" with SWAP for little-endian raw audio, and a blank; the
   /// file's loss, once, where a disc writer cannot read it.
-  void file_words(int file);
+  std::string file_words(int file);
+  /// The FILE or DATAFILE line of a piece of the file for a track of its
+  /// mode: where its data begins in the file and its length (0 to the
+  /// file's end).
+  void data_line(const Track& track, int file, frames start, frames length);
   void track_data(int i);
   /// The loss of a point written where a TOC file gives it another number
   /// (0 before START, 1 at START, then 2, 3, ... in order).
@@ -62,14 +69,21 @@ class TocWriter {
   }
   void track_layout(const Track& track, int number);
   void piece_line(const Track& track, const TrackPiece& piece);
+  /// The loss, once for the file, of the type MOTOROLA of a file of data
+  /// alone, which a DATAFILE line cannot say (a CUE sheet of it has
+  /// BINARY).
+  void data_order(int file);
   DiscMode disc_mode() const;
   bool any_cdtext() const;
 
   TextOut out_;
   const Disc& disc_;
   Losses* losses_;
-  /// The files whose loss has been said.
-  std::set<int> said_;
+  const KnownLengths& lengths_;
+  /// Whether an audio track lies in each of the disc's files.
+  const std::vector<bool> audio_;
+  /// The files whose loss has been said; those whose name is too long.
+  std::set<int> said_, long_names_;
 };
 
 
@@ -83,11 +97,11 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
   // line: a blank in its place, and that is a loss, as is a line longer
   // than the reader takes.
   for (const auto& r : rem) {
-    bool changed = false;
-    const std::string key = without_controls(r.key, ' ', false, false, &changed);
-    const std::string value = without_controls(r.value, ' ', true, false, &changed);
+    bool in_key = false, in_value = false;
+    const std::string key = without_controls(r.key, ' ', false, false, &in_key);
+    const std::string value = without_controls(r.value, ' ', true, false, &in_value);
     const std::string line = "// REM " + key + " " + (r.quoted ? "\"" + value + "\"" : value);
-    if (changed) lose(track, "REM " + key + " holds a control character, written as a blank");
+    if (in_key || in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
     if (line.size() > LineSource::MAX_LINE) {
       lose(track, "REM " + key + " is longer than a line the format is read in, which cuts it");
     }
@@ -96,54 +110,108 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
   }
 }
 
-void TocWriter::file_words(int file) {
+std::string TocWriter::file_words(int file) {
   const FileEntry& entry = disc_.files[file];
   const AudioKind kind = audio_kind(entry);
-  out_.put("FILE \"");
-  out_.put(toc_string_encode(entry.name));
-  out_.put(kind.coding == AudioCoding::RAW_LITTLE ? "\" SWAP " : "\" ");
+  const std::string words =
+      "FILE \"" + toc_string_encode(entry.name) + (kind.coding == AudioCoding::RAW_LITTLE ? "\" SWAP " : "\" ");
   if (kind.coding == AudioCoding::ENCODED && said_.insert(file).second) {
     lose(0, entry.name + " is " + std::string(kind.format) + " audio, which must be decoded before burning");
   }
   // A TOC file has no type word: a disc writer takes a .wav file for WAVE
   // and any other for raw samples.
   const bool named_wave = wave_named(entry.name);
-  const std::string_view type = cue_type_word(entry.type, false);
+  const std::string_view type = cue_type_word(entry.type, true);
   if (kind.coding == AudioCoding::WAVE && !named_wave && said_.insert(file).second) {
     lose(0, entry.name + " holds WAVE audio, which a TOC file reads as raw samples in a file not named .wav");
   }
-  if (named_wave && (type == "BINARY" || type == "MOTOROLA") && said_.insert(file).second) {
-    lose(0, entry.name + " holds raw samples, which a TOC file reads as WAVE audio in a file named .wav");
+  if (named_wave && !type.empty() && type != "WAVE" && said_.insert(file).second) {
+    const bool raw = type == "BINARY" || type == "MOTOROLA";
+    lose(0, entry.name + " holds " + (raw ? std::string("raw samples") : std::string(type) + " audio") +
+                ", which a TOC file reads as WAVE audio in a file named .wav");
   }
+  return words;
+}
+
+void TocWriter::data_order(int file) {
+  const FileEntry& entry = disc_.files[file];
+  if (cue_type_word(entry.type, false) == "MOTOROLA" && !audio_[file] && said_.insert(file).second) {
+    lose(0, entry.name + " is of type MOTOROLA, which a TOC file's DATAFILE line cannot say");
+  }
+}
+
+void TocWriter::data_line(const Track& track, int file, frames start, frames length) {
+  std::string line;
+  if (is_data(track.mode)) {
+    data_order(file);
+    line = "DATAFILE \"" + toc_string_encode(disc_.files[file].name) + "\" ";
+    const long long block = track_mode_words(track.mode).block;
+    if (start > 0) line += "#" + std::to_string(static_cast<long long>(start) * block) + " ";
+  } else {
+    line = file_words(file) + time_text(start) + " ";
+  }
+  line += time_text(length);
+  // A name no shorter escaped cannot be cut to fit as a text can: it
+  // would name another file.
+  if (line.size() > LineSource::MAX_LINE && long_names_.insert(file).second) {
+    lose(0, "a file name is longer than a line the format is read in, which cuts it: " + disc_.files[file].name);
+  }
+  out_.put(line);
+  out_.put("\n");
 }
 
 /// One FILE, DATAFILE, SILENCE or ZERO line.
 void TocWriter::piece_line(const Track& track, const TrackPiece& piece) {
-  const bool data = is_data(track.mode);
-  if (piece.file < 0) return timed(out_, data ? "ZERO " : "SILENCE ", piece.length);
-  if (data) {
-    out_.put("DATAFILE \"");
-    out_.put(toc_string_encode(disc_.files[piece.file].name));
-    out_.put("\" ");
-  } else {
-    file_words(piece.file);
-  }
-  if (data) {
-    const int block = track_mode_words(track.mode).block;
-    if (piece.start > 0) out_.printf("#%lld ", static_cast<long long>(piece.start) * block);
-  } else {
-    out_.put(time_text(piece.start));
-    out_.put(" ");
-  }
-  out_.put(time_text(piece.open ? 0 : piece.length));  // 0 runs to the end of the file
-  out_.put("\n");
+  if (piece.file < 0) return timed(out_, is_data(track.mode) ? "ZERO " : "SILENCE ", piece.length);
+  // 0 runs to the end of the file: so is a piece written that ends there.
+  const auto known = lengths_.find(piece.file);
+  const bool to_end = piece.open || (known != lengths_.end() && frames_sum(piece.start, piece.length) == known->second);
+  data_line(track, piece.file, piece.start, to_end ? 0 : piece.length);
 }
 
-/// A track read from a TOC file, as its lines gave it: the pieces, START
-/// where it fell (PREGAP for silence that START follows at once), and the
-/// INDEX lines, which count from START, after the pieces.
+/// Whether the piece after `before` reads as part of it: it takes up the
+/// file where `before` ends, or both are silence and START is not between
+/// them (silence before START is the pregap, as a CUE sheet's is).
+bool joins(const TrackPiece& before, const TrackPiece& next, bool start_between) {
+  return piece_continues(before, next) || (before.file < 0 && next.file < 0 && !start_between);
+}
+
+/// The layout with each piece that joins the piece before it made part of
+/// that piece: the same data, as a CUE sheet's track has it, which holds
+/// no place where they meet.
+TrackLayout joined(const TrackLayout& layout) {
+  TrackLayout out;
+  out.index_offsets = layout.index_offsets;
+  out.start_offset = layout.start_offset;
+  out.start_piece = layout.start_piece;
+  for (std::size_t k = 0; k < layout.pieces.size(); ++k) {
+    const TrackPiece& p = layout.pieces[k];
+    const bool start = static_cast<int>(k) == layout.start_piece;
+    if (out.pieces.empty() || !joins(out.pieces.back(), p, start && layout.start_offset == 0)) {
+      if (start) out.start_piece = static_cast<int>(out.pieces.size());
+      out.pieces.push_back(p);
+      continue;
+    }
+    TrackPiece& before = out.pieces.back();
+    if (start) {
+      out.start_piece = static_cast<int>(out.pieces.size()) - 1;
+      out.start_offset = frames_sum(before.length, layout.start_offset);
+    }
+    before.open = p.open;
+    before.length = p.open ? 0 : frames_sum(before.length, p.length);
+  }
+  if (layout.start_piece >= static_cast<int>(layout.pieces.size())) {
+    out.start_piece = layout.start_piece - static_cast<int>(layout.pieces.size() - out.pieces.size());
+  }
+  return out;
+}
+
+/// A track read from a TOC file, as its lines gave it, but for pieces
+/// that read as one (joined): the pieces, START where it fell (PREGAP for
+/// silence that START follows at once), and the INDEX lines, which count
+/// from START, after the pieces.
 void TocWriter::track_layout(const Track& track, int number) {
-  const TrackLayout& layout = track.toc.layout;
+  const TrackLayout layout = joined(track.toc.layout);
   const auto& pieces = layout.pieces;
   const bool pregap = pieces.size() > 1 && pieces[0].file < 0 && layout.start_piece == 1 && layout.start_offset == 0;
   if (pregap) timed(out_, "PREGAP ", pieces[0].length);
@@ -174,21 +242,30 @@ void TocWriter::track_data(int i) {
   const int number = i + 1;
   if (!track.toc.layout.pieces.empty()) return track_layout(track, number);
   int index_lines = 0;  // a disc's track holds 99 points, START among them
-  const bool data = is_data(track.mode);
-  const int block = track_mode_words(track.mode).block;
-  const char* silence = data ? "ZERO " : "SILENCE ";
+  std::vector<frames> index_offsets;  // the INDEX lines, from START
+  const char* silence = is_data(track.mode) ? "ZERO " : "SILENCE ";
   std::vector<const IndexPoint*> points;
   for (const IndexPoint& p : track.indexes) {
     if (p.file >= 0) points.push_back(&p);
   }
+  const bool no_data = points.empty() && track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0;
+  // A point of a CUE sheet before its first FILE line lies in no file:
+  // a TOC file's points lie in the data of its files.
+  for (const IndexPoint& p : track.indexes) {
+    if (p.file < 0 && !no_data) {
+      lose(number, "index point " + std::to_string(p.number) + " lies in no file; it is not written");
+    }
+  }
   if (points.empty()) {
     // Each gap is a length, never negative.
-    if (track.pregap == 0 && track.toc.silence == 0 && track.postgap == 0) lose(number, "has no index point, so no data");
+    if (no_data) lose(number, "has no index point, so no data");
     // A track made of silence alone. START needs silence after it.
     const bool proper = track.toc.silence > 0 || track.postgap > 0;
     if (track.pregap > 0 || track.toc.silence > 0) timed(out_, silence, frames_sum(track.pregap, track.toc.silence));
     if (track.pregap > 0 && proper) timed(out_, "START ", track.pregap);
     if (track.pregap > 0 && !proper) lose(number, "has nothing after its pregap, which is written as the track");
+    // A CUE sheet's gaps without a point: a track the sheet does not have.
+    if (proper) lose(number, "has no index point in a file, so its gaps are written as a track of silence");
     if (track.postgap > 0) timed(out_, silence, track.postgap);
     return;
   }
@@ -219,20 +296,7 @@ void TocWriter::track_data(int i) {
       out_.put("START\n");  // the pregap runs to the end of the previous file
       started = true;
     }
-    const std::string& name = disc_.files[first->file].name;
-    if (data) {
-      out_.put("DATAFILE \"");
-      out_.put(toc_string_encode(name));
-      out_.put("\"");
-      if (first->position > 0) out_.printf(" #%lld", static_cast<long long>(first->position) * block);
-      out_.put(" ");
-    } else {
-      file_words(first->file);
-      out_.put(time_text(first->position));
-      out_.put(" ");
-    }
-    out_.put(time_text(length));
-    out_.put("\n");
+    data_line(track, first->file, first->position, length);
     for (std::size_t j = k; j < end; ++j) {
       const IndexPoint* p = points[j];
       if (p == proper) {
@@ -249,7 +313,7 @@ void TocWriter::track_data(int i) {
         if (++index_lines + 1 > MAX_INDEXES) {
           lose(number, "index points past 99 are not written: a disc's track holds 99");
         } else {
-          timed(out_, "INDEX ", frames_difference(p->position, proper->position));
+          index_offsets.push_back(frames_difference(p->position, proper->position));
           renumbered(number, *p, index_lines + 1);
         }
       } else {
@@ -261,16 +325,15 @@ void TocWriter::track_data(int i) {
     k = end;
   }
   if (track.postgap > 0) timed(out_, silence, track.postgap);
+  // After all the track's data, as the format has them, and as a track
+  // read from a TOC file is written.
+  for (const frames offset : index_offsets) timed(out_, "INDEX ", offset);
   if (track.toc.silence > 0) lose(number, "silence inside the track is not written");
 }
 
 DiscMode TocWriter::disc_mode() const {
   // The type the tracks need, unless the sheet said a wider one.
-  DiscMode needed = CD_DA;
-  for (const Track& t : disc_.tracks) {
-    if (t.mode == MODE1 || t.mode == MODE1_RAW || t.mode == MODE_UNKNOWN) needed = std::max(needed, CD_ROM);
-    if (t.mode >= MODE2 && t.mode <= MODE2_RAW) needed = CD_ROM_XA;
-  }
+  const DiscMode needed = disc_mode_needed(disc_);
   return disc_.mode > needed && disc_.mode <= CD_ROM_XA ? disc_.mode : needed;
 }
 
@@ -349,12 +412,12 @@ void TocWriter::write() {
 
 }  // namespace
 
-std::string toc_text(const Disc& disc, Losses* losses) {
-  TocWriter writer(disc, losses);
+std::string toc_text(const Disc& disc, Losses* losses, const KnownLengths& lengths) {
+  TocWriter writer(disc, losses, lengths);
   writer.write();
   return writer.text();
 }
 
-std::string toc_text(const Disc& disc, Losses* losses, const KnownLengths&) { return toc_text(disc, losses); }
+std::string toc_text(const Disc& disc, Losses* losses) { return toc_text(disc, losses, KnownLengths{}); }
 
 }  // namespace sheet

@@ -65,9 +65,15 @@ TEST(TocWriter, FieldsOfTheDiscAloneGoFromTheTracksToTheDisc) {
     const char* written;  // the disc's GENRE, null for none
     Losses losses;
   } cases[] = {
-      {"one track's", nullptr, {nullptr, "Ambient"}, "Ambient", {}},
-      {"the first track's", nullptr, {"Rock", "Jazz", "Rock"}, "Rock", {"track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
-      {"the disc's own", "Pop", {"Pop", "Jazz"}, "Pop", {"track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
+      {"one track's", nullptr, {nullptr, "Ambient"}, "Ambient",
+       {"track 2: GENRE is a field of the disc alone; it is written as the disc's"}},
+      {"the first track's", nullptr, {"Rock", "Jazz", "Rock"}, "Rock",
+       {"track 1: GENRE is a field of the disc alone; it is written as the disc's",
+        "track 2: GENRE is a field of the disc alone, which has another; it is not written",
+        "track 3: GENRE is a field of the disc alone, which has the same; it is not written again"}},
+      {"the disc's own", "Pop", {"Pop", "Jazz"}, "Pop",
+       {"track 1: GENRE is a field of the disc alone, which has the same; it is not written again",
+        "track 2: GENRE is a field of the disc alone, which has another; it is not written"}},
       {"none", nullptr, {nullptr}, nullptr, {}},
   };
   for (const auto& c : cases) {
@@ -111,7 +117,10 @@ TEST(TocWriter, FieldsOfTheDiscAloneGoFromTheTracksToTheDisc) {
             "LANGUAGE 0 {\nTOC_INFO1 \"i\"\nTOC_INFO2 \"j\"\nSIZE_INFO { 1, 2 }\n}\nLANGUAGE 1 {\nGENRE \"Genre\"\n}\n}\n"
             "\nTRACK AUDIO\nCD_TEXT {\nLANGUAGE 0 {\nUPC_EAN \"u\"\n}\nLANGUAGE 1 {\n}\n}\n"
             "FILE \"a.wav\" 00:00:00 00:00:00\n");
-  EXPECT_EQ(losses, Losses{});
+  // Each is the disc's now, which the sheet read back says: a loss.
+  const std::string moved = " is a field of the disc alone; it is written as the disc's";
+  EXPECT_EQ(losses, (Losses{"track 1: TOC_INFO" + moved, "track 1: TOC_INFO2" + moved, "track 1: SIZE_INFO" + moved,
+                            "track 1: GENRE" + moved}));
 }
 
 TEST(TocWriter, TwoTracksInOneFile) {
@@ -218,6 +227,7 @@ TEST(TocWriter, RemLinesAreCommentsTheReaderTakesBack) {
       {{"COMMENT", "", false, 0}, "// REM COMMENT \n", ""},
       {{"COMMENT", "a\nREM b", true, 0}, "// REM COMMENT \"a REM b\"\n",
        "track 1: REM COMMENT holds a control character, written as a blank"},
+      {{"\x04Id:", "v", false, 0}, "// REM  Id: v\n", "track 1: REM  Id: holds a control character, written as a blank"},
       {{"COMMENT", std::string(4090, 'x'), false, 0}, nullptr,
        "track 1: REM COMMENT is longer than a line the format is read in, which cuts it"},
   };
@@ -427,6 +437,120 @@ TEST(TocWriter, TracksReadFromATocFileAreWrittenBackAsTheyWere) {
   // Data counts in its blocks.
   const auto data = test::read_lines(FORMAT_TOC, {"TRACK MODE1", "DATAFILE \"d.iso\" #20480 00:10:00", "ZERO 00:02:00"});
   EXPECT_EQ(toc_of(*data.disc), "CD_ROM\n\nTRACK MODE1\nDATAFILE \"d.iso\" #20480 00:10:00\nZERO 00:02:00\n");
+}
+
+
+// What a TOC file cannot say of a CUE sheet: a type word other than WAVE
+// of a file named .wav (a disc writer goes by the name), MOTOROLA of a
+// file of data alone, a point before the first FILE line, gaps of a track
+// with no point, which become a track of silence the sheet has not.
+TEST(TocWriter, WhatACueSheetSaysThatATocFileCannot) {
+  const struct {
+    const char* what;
+    const char* cue;
+    Losses losses;
+  } cases[] = {
+      {"MP3 in a .wav file", "FILE \"a.wav\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       {"a.wav holds MP3 audio, which a TOC file reads as WAVE audio in a file named .wav"}},
+      {"FLAC in a .WAV file", "FILE \"a.WAV\" FLAC\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       {"a.WAV holds FLAC audio, which a TOC file reads as WAVE audio in a file named .wav"}},
+      {"WAVE in a .wav file", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", {}},
+      {"MOTOROLA data", "FILE \"d.bin\" MOTOROLA\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n",
+       {"d.bin is of type MOTOROLA, which a TOC file's DATAFILE line cannot say"}},
+      // The audio keeps the type: a CUE sheet written of the TOC file has
+      // MOTOROLA again.
+      {"MOTOROLA data and audio", "FILE \"d.bin\" MOTOROLA\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                  "INDEX 01 01:00:00\n", {}},
+      {"a point before the first FILE line", "TRACK 01 AUDIO\nINDEX 01 00:00:00\nPOSTGAP 00:01:00\n",
+       {"track 1: index point 1 lies in no file; it is not written",
+        "track 1: has no index point in a file, so its gaps are written as a track of silence"}},
+      {"gaps without a point", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nPREGAP 00:02:00\n"
+                               "POSTGAP 00:01:00\n",
+       {"track 2: has no index point in a file, so its gaps are written as a track of silence"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_text(FORMAT_CUE, c.cue);
+    Losses losses;
+    const std::string text = toc_text(*r.disc, &losses);
+    EXPECT_EQ(losses, c.losses) << c.what << "\n" << text;
+  }
+  // A name no shorter once escaped cannot be cut: it is written whole, and
+  // said.
+  const std::string name = std::string(4080, 'a') + ".wav";
+  auto disc = std::make_unique<Disc>();
+  test::add_track(*disc, {0}, name.c_str());
+  Losses losses;
+  EXPECT_NE(toc_text(*disc, &losses).find("FILE \"" + name + "\" 00:00:00 00:00:00\n"), std::string::npos);
+  EXPECT_EQ(losses, Losses{"a file name is longer than a line the format is read in, which cuts it: " + name});
+}
+
+// INDEX lines come after all of a track's data, as cdrdao reads them
+// (an INDEX line before SILENCE is its syntax error), and as a track read
+// from a TOC file is written.
+TEST(TocWriter, IndexLinesComeAfterTheTracksData) {
+  const struct {
+    const char* cue;
+    const char* written;  // the track's lines
+    Losses losses;
+  } cases[] = {
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 02 03:00:00\nPOSTGAP 00:01:00\n",
+       "FILE \"a.wav\" 00:00:00 00:00:00\nSILENCE 00:01:00\nINDEX 03:00:00\n", {}},
+      {"FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 00 00:10:00\nINDEX 01 00:15:00\nINDEX 02 01:15:00\n"
+       "FILE \"b.wav\" WAVE\nINDEX 03 00:10:00\n",
+       "FILE \"a.wav\" 00:10:00 00:00:00\nSTART 00:05:00\nFILE \"b.wav\" 00:10:00 00:00:00\nINDEX 01:00:00\n",
+       {"track 1: index point 3 is not written"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_text(FORMAT_CUE, c.cue);
+    Losses losses;
+    const std::string text = toc_text(*r.disc, &losses);
+    EXPECT_EQ(text.substr(text.find('\n', text.find("TRACK")) + 1), c.written) << c.cue;
+    EXPECT_EQ(losses, c.losses) << c.cue;
+  }
+}
+
+// A TOC file's track is written as a CUE sheet's of the same data is:
+// pieces that read as one (a file taken up where the piece before ended,
+// silence after silence) as one, and data that ends where its file ends,
+// as measured, to the file's end; so that a TOC file and a CUE sheet made
+// of it give the same TOC file.
+TEST(TocWriter, PiecesThatReadAsOneAndDataToTheFilesEnd) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    KnownLengths lengths;
+    const char* written;  // the track's lines
+  } cases[] = {
+      {"a file taken up where it ended", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 1:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 00:00:00 02:00:00\n"},
+      {"to its end", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 1:00:00 0"}, {},
+       "FILE \"a.wav\" 00:00:00 00:00:00\n"},
+      {"START where they meet", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "START", "FILE \"a.wav\" 1:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 00:00:00 02:00:00\nSTART 01:00:00\n"},
+      {"silence after silence", {"TRACK AUDIO", "SILENCE 0:1:0", "SILENCE 0:1:0", "FILE \"a.wav\" 0 0"}, {},
+       "SILENCE 00:02:00\nFILE \"a.wav\" 00:00:00 00:00:00\n"},
+      {"a pregap of silence after silence", {"TRACK AUDIO", "SILENCE 0:1:0", "SILENCE 0:1:0", "START", "FILE \"a.wav\" 0 0"},
+       {}, "PREGAP 00:02:00\nFILE \"a.wav\" 00:00:00 00:00:00\n"},
+      {"a pregap, then silence", {"TRACK AUDIO", "PREGAP 0:2:0", "SILENCE 1:0:0"}, {},
+       "PREGAP 00:02:00\nSILENCE 01:00:00\n"},
+      {"another place in the file", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 2:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 00:00:00 01:00:00\nFILE \"a.wav\" 02:00:00 01:00:00\n"},
+      {"data that ends where its file does", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {{0, 9000}},
+       "FILE \"a.wav\" 01:00:00 00:00:00\n"},
+      {"data that ends before its file does", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {{0, 9001}},
+       "FILE \"a.wav\" 01:00:00 01:00:00\n"},
+      {"a file of a length not known", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {},
+       "FILE \"a.wav\" 01:00:00 01:00:00\n"},
+      {"data of blocks that ends where its file does", {"TRACK MODE1", "DATAFILE \"d.iso\" #20480 00:10:00"}, {{0, 760}},
+       "DATAFILE \"d.iso\" #20480 00:00:00\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_lines(FORMAT_TOC, c.lines);
+    Losses losses;
+    const std::string text = toc_text(*r.disc, &losses, c.lengths);
+    EXPECT_EQ(text.substr(text.find('\n', text.find("TRACK")) + 1), c.written) << c.what;
+    EXPECT_EQ(losses, Losses{}) << c.what;
+  }
 }
 
 }  // namespace

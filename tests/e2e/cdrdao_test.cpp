@@ -634,7 +634,8 @@ TEST(Cdrdao, LayoutRewritesASetForTheImageAndBack) {
 // What cdrdao refuses is never written: a catalog or an ISRC of another
 // form is left out, and a field of the disc alone that a track holds goes
 // to the disc where the disc has none, else is left out, each of these a
-// loss that -s refuses; where nothing is lost, -s converts.
+// loss that -s refuses (the sheet read back has the field of the disc);
+// where nothing is lost, -s converts.
 TEST(Cdrdao, ShowTocTakesTheCodesAndCdTextWeWrite) {
   if (!e2e::have_program("cdrdao")) GTEST_SKIP() << "cdrdao is not installed (Debian's cdrdao package)";
   const std::string track = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n";
@@ -653,13 +654,17 @@ TEST(Cdrdao, ShowTocTakesTheCodesAndCdTextWeWrite) {
        "error: track 1: ISRC \"usabc1234567\" is not of the form CCOOOYYSSSSS; it is not written\n"},
       {"an ISRC with dashes", track + "ISRC US-ABC-12-34567\nINDEX 01 00:00:00\n",
        "error: track 1: ISRC \"US-ABC-12-34567\" is not of the form CCOOOYYSSSSS; it is not written\n"},
-      {"a track's GENRE", track + "REM GENRE Ambient\nINDEX 01 00:00:00\n", ""},
-      {"a track's SIZE_INFO", track + "REM SIZE_INFO x\nINDEX 01 00:00:00\n", ""},
-      {"TOC_INFO of the disc and of a track", "REM TOC_INFO x\n" + track + "REM TOC_INFO2 y\nINDEX 01 00:00:00\n", ""},
+      {"a track's GENRE", track + "REM GENRE Ambient\nINDEX 01 00:00:00\n",
+       "error: track 1: GENRE is a field of the disc alone; it is written as the disc's\n"},
+      {"a track's SIZE_INFO", track + "REM SIZE_INFO x\nINDEX 01 00:00:00\n",
+       "error: track 1: SIZE_INFO is a field of the disc alone; it is written as the disc's\n"},
+      {"TOC_INFO of the disc and of a track", "REM TOC_INFO x\n" + track + "REM TOC_INFO2 y\nINDEX 01 00:00:00\n",
+       "error: track 1: TOC_INFO2 is a field of the disc alone; it is written as the disc's\n"},
       {"a track's GENRE where the disc has another", "REM GENRE Rock\n" + track + "REM GENRE Ambient\nINDEX 01 00:00:00\n",
        "error: track 1: GENRE is a field of the disc alone, which has another; it is not written\n"},
       {"valid codes", "CATALOG 0652637280326\n" + track + "ISRC USABC1234567\nINDEX 01 00:00:00\n", ""},
       {"fooyin's trailing metadata", CORPUS "/fooyin__fooyin/tests__data__playlists__multifiletrailingmetadata.cue",
+       "error: track 4: GENRE is a field of the disc alone; it is written as the disc's\n"
        "error: multifile-side-b.flac is FLAC audio, which must be decoded before burning\n"},
       {"flac's catalog", CORPUS "/xiph__flac/test__cuesheets__bad.003.CATALOG_not_13_digits.cue",
        "error: CATALOG \"123456789012z\" is not 13 digits; it is not written\n"},

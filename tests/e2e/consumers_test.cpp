@@ -90,7 +90,7 @@ TEST(Consumers, ShowTocTakesEveryConversionWithTheSameLayout) {
     const std::string out = to_cue ? "out.cue" : "out.toc";
     const auto flip = run({SHEETFLIP, "-f", w.sheet, "-f", out}, e2e::in_dir(w.dir));
     // Tracks that lie in no file make no CUE sheet.
-    if (to_cue && !e2e::lies_in_a_file(w.disc)) {
+    if (to_cue && !sheet::disc_in_a_file(w.disc)) {
       EXPECT_EQ(flip.status, 1) << path;
       EXPECT_TRUE(flip.err.ends_with(e2e::needs_a_file(w.sheet))) << path << "\n" << flip.err;
       ++no_file;

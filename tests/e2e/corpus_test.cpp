@@ -274,7 +274,7 @@ TEST(Corpus, SheetflipRoundTripsKeepTheDisc) {
     }
     // Tracks that lie in no file make no CUE sheet of a TOC file: that
     // step is refused, and nothing is written.
-    const bool in_a_file = e2e::lies_in_a_file(*read_sheet(sheet.string()));
+    const bool in_a_file = sheet::disc_in_a_file(*read_sheet(sheet.string()));
     if (!is_cue && !in_a_file) {
       EXPECT_EQ(there.status, 1) << sheet;
       EXPECT_TRUE(there.err.ends_with(e2e::needs_a_file(sheet.string()))) << there.err;

@@ -3,6 +3,8 @@
 // made here, sparse and of a length that holds every piece of the sheet.
 #pragma once
 
+#include <strings.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -73,18 +75,8 @@ inline bool one_audio_file(const sheet::Disc& disc) {
   return file >= 0;
 }
 
-/// Whether an index point of the sheet lies in a file: a CUE sheet
-/// written of a TOC file whose tracks lie in none is refused.
-inline bool lies_in_a_file(const sheet::Disc& disc) {
-  for (const auto& t : disc.tracks) {
-    for (const auto& p : t.indexes) {
-      if (p.file >= 0) return true;
-    }
-  }
-  return false;
-}
-
-/// What sheetflip says when it refuses such a CUE sheet.
+/// What sheetflip says when it refuses a CUE sheet of a TOC file whose
+/// tracks lie in no file (sheet::disc_in_a_file).
 inline std::string needs_a_file(const std::string& input) {
   return "error: a CUE sheet needs a file, and no track lies in one: " + input + "\n";
 }
@@ -137,21 +129,25 @@ inline std::map<int, long> file_lengths(const sheet::Disc& disc) {
 }
 
 /// Makes the disc's files in `dir`: WAVE files (by their name) with a
-/// header, others raw; false when a name cannot be made there.
-inline bool make_files(const sheet::Disc& disc, const std::string& dir, const std::map<int, long>& lengths) {
+/// header, others raw; false when a name cannot be made there, or a file
+/// would be longer than a WAVE file's 4 GiB.
+inline bool make_files(const sheet::Disc& disc, const std::string& dir, const std::map<int, long>& lengths) try {
   namespace fs = std::filesystem;
   for (const auto& [id, frames] : lengths) {
     const std::string& name = disc.files[id].name;
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    const bool wav = name.size() > 4 && fs::path(name).extension() == ".wav";
-    // Frames of the mode of the first track in the file.
-    int block = 2352;
+    // A disc writer takes a .wav file in any case for WAVE.
+    const bool wav = name.size() > 4 && strcasecmp(fs::path(name).extension().c_str(), ".wav") == 0;
+    // Bytes of a frame: the widest of the modes of the tracks that begin
+    // in the file (data, then audio, in one file of a mixed disc).
+    int block = 0;
     for (const auto& t : disc.tracks) {
       if (!t.indexes.empty() && t.indexes.front().file == id) {
-        block = sheet::track_mode_words(t.mode).block;
-        break;
+        block = std::max(block, sheet::track_mode_words(t.mode).block);
       }
     }
+    if (block == 0) block = 2352;
+    if (frames * block > long{UINT32_MAX} - 44) return false;
     const std::uint32_t bytes = static_cast<std::uint32_t>(frames * block);
     const std::string path = dir + "/" + name;
     if (wav) {
@@ -162,6 +158,8 @@ inline bool make_files(const sheet::Disc& disc, const std::string& dir, const st
     }
   }
   return true;
+} catch (const std::filesystem::filesystem_error&) {
+  return false;  // a name the file system does not take
 }
 
 /// A FLAC file of metadata alone whose STREAMINFO says `frames` CD frames,

@@ -570,6 +570,36 @@ TEST(Sheetflip, MissingAndUnreadableAudioAreSaidAsSuch) {
   }
 }
 
+// A file named as MP3 audio that holds none: libsndfile's decoder, which
+// measures it, says its own words of it on stderr, which are no message of
+// the tools; each says only its own.
+TEST(Sheetflip, MeasuringAudioSaysNothingOfTheDecoders) {
+  e2e::TempDir dir;
+  dir.file("a.mp3", std::string(200000, '\0'));  // past the 64 KiB the decoder searches
+  dir.file("s.cue", "FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:20:00\n");
+  dir.file("s.toc", "CD_DA\nTRACK AUDIO\nFILE \"a.mp3\" 0 0:10:00\n");
+  const std::string unreadable = "cannot be read: libsndfile reads no audio in it";
+  const struct {
+    std::vector<std::string> argv;
+    std::string err;
+  } cases[] = {
+      {{SHEETFLIP, "-f", "s.toc", "-t", "cue", "-f", "-"},
+       "warning: track 1: the data of a.mp3 ends at 00:10:00 of it, which a CUE sheet cannot say: it runs to the end of "
+       "the file, whose length is not known\n"},
+      {{SHEETFLIP, "-f", "s.cue", "-t", "discid", "-f", "-"},
+       "error: the length of \"a.mp3\" is not known (it " + unreadable + "): s.cue\n"},
+      {{SHEETFLIP, "-c", "-f", "s.cue"}, ""},
+      {{SPLITMARKS, "--ends", "-f", "s.cue"}, "warning: the end of \"a.mp3\" is not known: it " + unreadable + "\n"},
+  };
+  e2e::Options here;
+  here.cwd = dir.path();
+  for (const auto& c : cases) {
+    const auto r = run(c.argv, here);
+    EXPECT_EQ(r.err, c.err) << c.argv[1] << " " << c.argv[2];
+    EXPECT_EQ(r.out.find("libmpg123"), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,8 @@
 #include "file_length.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -61,6 +63,28 @@ const Sndfile& sndfile() {
   return library;
 }
 
+/// Standard error sent to /dev/null while it stands: libsndfile's MPEG
+/// decoder prints what it makes of a file that holds no MPEG audio, which
+/// is no message of the tool's.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::fcntl(2, F_DUPFD_CLOEXEC, 3)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
 FileLength measured(sheet::frames frames) { return FileLength{FileLength::State::MEASURED, frames, {}}; }
 
 FileLength unreadable(std::string reason) { return FileLength{FileLength::State::UNREADABLE, 0, std::move(reason)}; }
@@ -87,9 +111,12 @@ FileLength sndfile_length(const std::string& path, bool& mpeg) {
   const Sndfile& lib = sndfile();
   if (lib.open == nullptr) return unreadable("libsndfile cannot be loaded");
   SfInfo info{};
-  void* file = lib.open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return unreadable("libsndfile reads no audio in it");
-  lib.close(file);
+  {
+    const QuietStderr quiet;
+    void* file = lib.open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return unreadable("libsndfile reads no audio in it");
+    lib.close(file);
+  }
   mpeg = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
   // A length that is not known (a file encoded to a pipe says the largest
   // count there is) cannot be measured.

@@ -163,8 +163,9 @@ std::vector<tool::FileLength> chapter_file_lengths(const sheet::Disc& disc, cons
 }
 
 /// The measured lengths of the files a TOC track's data ends in before
-/// the end of the file, which a CUE sheet's track runs to; those that
-/// cannot be measured are left out, as not known.
+/// the end of the file, which a CUE sheet's track runs to, and which a
+/// TOC file writes as running to the end where the file ends there; those
+/// that cannot be measured are left out, as not known.
 sheet::KnownLengths ended_file_lengths(const sheet::Disc& disc, const std::string& directory) {
   sheet::KnownLengths lengths;
   auto measure = [&](int file) {
@@ -228,16 +229,6 @@ int write_disc_ids(const sheet::Disc& disc, const sheet::SheetFile& input, const
   if (const auto error = tool::disc_ids_text(toc, text)) tool::fail(sheet::SheetFailure{*error, input.name, 0});
   if (const auto failure = sheet::sheet_put(output, text)) tool::fail(*failure);
   return 0;
-}
-
-/// Whether an index point of the disc lies in a file.
-bool in_a_file(const sheet::Disc& disc) {
-  for (const sheet::Track& t : disc.tracks) {
-    for (const sheet::IndexPoint& p : t.indexes) {
-      if (p.file >= 0) return true;
-    }
-  }
-  return false;
 }
 
 /// The disc into the FLAC file the output names: its CUESHEET block and
@@ -544,10 +535,10 @@ int run(int argc, char** argv) {
   // name none, and is not written.
   const bool cue = output.format == sheet::FORMAT_CUE ||
                    (output.format == sheet::FORMAT_UNKNOWN && sheet::format_from_name(output.name) == sheet::FORMAT_CUE);
-  if (cue && read.format != sheet::FORMAT_CUE && !in_a_file(disc)) {
+  if (cue && read.format != sheet::FORMAT_CUE && !sheet::disc_in_a_file(disc)) {
     tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
   }
-  if (cue) write.lengths = layout ? relaid_lengths : ended_file_lengths(disc, sheet::sheet_directory(input.name));
+  if (cue || toc) write.lengths = layout ? relaid_lengths : ended_file_lengths(disc, sheet::sheet_directory(input.name));
   std::string text;
   sheet::Losses losses;
   if (const auto failure = sheet::sheet_render(disc, output, write, text, &losses)) tool::fail(*failure);

@@ -18,6 +18,7 @@
 #include <wavfile.h>
 #include <wavpackfile.h>
 #include <tpropertymap.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,12 +105,32 @@ int sample_bits(TagLib::File* file) {
 /// "rate N", "channels N", "bits N", then "samples N" where the count is
 /// exact, else "milliseconds N"; then "tag KEY=VALUE" for each value of
 /// each tag, a value on one line (one_line).
-int info(const char* path) {
-  TagLib::FileRef file(path, true, TagLib::AudioProperties::Accurate);
-  if (file.isNull() || file.file() == nullptr || !file.file()->isValid()) {
-    std::fprintf(stderr, "sheettools-tags: not a file TagLib reads: %s\n", path);
-    return 2;
+/// Whether a file TagLib would read as MPEG audio shows it within its first
+/// 64 KiB: an ID3v2 tag or a frame's sync. TagLib otherwise looks for a
+/// frame through the whole file, a minute for a large file of anything
+/// else under an MP3 name, which a sheet may name.
+bool looks_like_mpeg(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char head[65536];
+  const ssize_t got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  if (got >= 3 && std::memcmp(head, "ID3", 3) == 0) return true;
+  for (ssize_t i = 0; i + 1 < got; ++i) {
+    if (head[i] == 0xFF && (head[i + 1] & 0xE0) == 0xE0) return true;
   }
+  return false;
+}
+
+int info(const char* path) {
+  const std::string suffix = std::filesystem::path(path).extension().string();
+  if (strcasecmp(suffix.c_str(), ".mp3") == 0 || strcasecmp(suffix.c_str(), ".mp2") == 0) {
+    if (!looks_like_mpeg(path)) return 2;
+  }
+  TagLib::FileRef file(path, true, TagLib::AudioProperties::Accurate);
+  // Status 2 alone: the tool that measures says why in its own words, once
+  // (a file it cannot measure is named beside its other findings).
+  if (file.isNull() || file.file() == nullptr || !file.file()->isValid()) return 2;
   std::string out;
   if (const TagLib::AudioProperties* audio = file.audioProperties()) {
     out += "rate " + std::to_string(audio->sampleRate()) + "\n";

@@ -250,6 +250,18 @@ struct Disc {
 /// Disc::files; a file not here is of a length not known.
 using KnownLengths = std::map<int, frames>;
 
+/// The disc type the disc's tracks need: CD_ROM_XA for a MODE2 track of
+/// any form, else CD_ROM for a MODE1 one, else CD_DA.
+DiscMode disc_mode_needed(const Disc& disc);
+
+/// Whether an index point of the disc lies in a file: a CUE sheet names
+/// the file its tracks lie in, and is made of no other disc.
+bool disc_in_a_file(const Disc& disc);
+
+/// For each of the disc's files, whether a point of an audio track lies
+/// in it.
+std::vector<bool> files_with_audio(const Disc& disc);
+
 /// The first index point of track i, where its data begins; null when it
 /// has none.
 const IndexPoint* track_first_index(const Disc& disc, int i);
@@ -272,13 +284,16 @@ const std::string* track_file(const Disc& disc, int i);
 struct OrderFault {
   int line = 0;
   std::string text;
+  /// It is of where the track begins, against the track before it.
+  bool begins = false;
 };
 
 /// The points of track i out of order: one that does not come after the
-/// point before it in their file (not asked of a TOC track of several
-/// file pieces, which may take its file in any order); with `numbers`,
-/// one whose number does not grow; and a track whose first point does
-/// not come after the last point of the track before it in their file.
+/// point before it in their file (not asked of a TOC track of file pieces
+/// that do not read as one, which may take its files in any order); with
+/// `numbers`, one whose number does not grow; and a track whose first
+/// point does not come after the last point of the track before it in
+/// their file.
 std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers);
 
 }  // namespace sheet

@@ -24,8 +24,10 @@ bool toc_sniff(std::string_view head);
 /// The disc as a TOC file's text; changes nothing of the disc. What the
 /// format cannot hold is added to `losses`, one line each.
 std::string toc_text(const Disc& disc, Losses* losses = nullptr);
-/// The same, for the format table: a TOC file holds its tracks' lengths,
-/// so it needs no file's.
+/// The same, with the measured lengths of the files: a piece of a track
+/// read from a TOC file whose data ends where its file ends is written to
+/// the file's end (a length of 0), as a CUE sheet's track runs to it, so
+/// that the same track from either format is written alike.
 std::string toc_text(const Disc& disc, Losses* losses, const KnownLengths& lengths);
 
 }  // namespace sheet

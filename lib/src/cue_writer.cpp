@@ -333,10 +333,7 @@ void CueWriter::write() {
   rem_lines(disc_.rem, 0);
   // A TOC file's map of languages to countries: a CUE sheet has one
   // language, whose country it does not say.
-  const auto& map = disc_.language_map;
-  const bool plain_map =
-      map.empty() || (map.size() == 1 && map[0].language == 0 && (map[0].code.empty() || map[0].code == "9"));
-  if (!plain_map && disc_.languages.empty()) lose(0, "the LANGUAGE_MAP of CD-TEXT is not written");
+  if (!language_map_plain(disc_) && disc_.languages.empty()) lose(0, "the LANGUAGE_MAP of CD-TEXT is not written");
   cdtext_lines(disc_.cdtext, disc_.languages, 0);
   for (int i = 0; i < disc_.track_count(); ++i) track_block(i);
 }

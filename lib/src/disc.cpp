@@ -47,6 +47,11 @@ bool disc_in_a_file(const Disc& disc) {
   return false;
 }
 
+bool language_map_plain(const Disc& disc) {
+  const auto& map = disc.language_map;
+  return map.empty() || (map.size() == 1 && map[0].language == 0 && (map[0].code.empty() || map[0].code == "9"));
+}
+
 std::vector<bool> files_with_audio(const Disc& disc) {
   std::vector<bool> audio(disc.files.size(), false);
   for (const Track& t : disc.tracks) {

@@ -338,9 +338,16 @@ DiscMode TocWriter::disc_mode() const {
 }
 
 bool TocWriter::any_cdtext() const {
-  if (disc_.cdtext || !disc_.languages.empty()) return true;
-  return std::any_of(disc_.tracks.begin(), disc_.tracks.end(),
-                     [](const Track& t) { return t.cdtext || !t.languages.empty(); });
+  // A table of no value (a sheet's TITLE "") is no CD-TEXT, as a CUE sheet
+  // of it has none; a map of languages is some.
+  auto held = [](const std::optional<CdTextTable>& table, const std::vector<CdTextLanguage>& others) {
+    auto any = [](const CdTextTable& t) {
+      return std::any_of(t.entries.begin(), t.entries.end(), [](const CdTextEntry& e) { return e.value.has_value(); });
+    };
+    return (table && any(*table)) || std::any_of(others.begin(), others.end(), [&](const auto& l) { return any(l.table); });
+  };
+  if (!language_map_plain(disc_) || held(disc_.cdtext, disc_.languages)) return true;
+  return std::any_of(disc_.tracks.begin(), disc_.tracks.end(), [&](const Track& t) { return held(t.cdtext, t.languages); });
 }
 
 void TocWriter::write() {

@@ -170,6 +170,28 @@ TEST(TocWriter, CdTextBlocks) {
             "DATAFILE \"a.wav\" #10512000 00:00:00\n");  // 4500 frames of 2336 bytes
 }
 
+// A table of no value (a sheet's TITLE "", a TOC file's SONGWRITER "") is
+// no CD-TEXT, as a CUE sheet written of it has none; a map of languages
+// brings the blocks.
+TEST(TocWriter, CdTextOfNoValueBringsNoBlocks) {
+  const struct {
+    SheetFormat format;
+    const char* sheet;
+    bool blocks;
+  } cases[] = {
+      {FORMAT_CUE, "TITLE \"\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", false},
+      {FORMAT_TOC, "CD_DA\nTRACK AUDIO\nSONGWRITER \"\"\nFILE \"a.wav\" 0\n", false},
+      {FORMAT_TOC, "CD_DA\nCD_TEXT { LANGUAGE_MAP { 0:9 } LANGUAGE 0 { } }\nTRACK AUDIO\nFILE \"a.wav\" 0\n", false},
+      {FORMAT_TOC, "CD_DA\nCD_TEXT { LANGUAGE_MAP { 0:EN } LANGUAGE 0 { } }\nTRACK AUDIO\nFILE \"a.wav\" 0\n", true},
+      {FORMAT_CUE, "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"t\"\nINDEX 01 00:00:00\n", true},
+  };
+  for (const auto& c : cases) {
+    const auto r = test::read_text(c.format, c.sheet);
+    const std::string text = toc_of(*r.disc);
+    EXPECT_EQ(text.find("CD_TEXT") != std::string::npos, c.blocks) << c.sheet << "\n" << text;
+  }
+}
+
 TEST(TocWriter, TrackCdTextBringsTheBlocks) {
   auto disc = std::make_unique<Disc>();
   Track& t = test::add_track(*disc, {0}, "a.wav");

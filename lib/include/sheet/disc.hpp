@@ -258,6 +258,10 @@ DiscMode disc_mode_needed(const Disc& disc);
 /// the file its tracks lie in, and is made of no other disc.
 bool disc_in_a_file(const Disc& disc);
 
+/// Whether the disc's LANGUAGE_MAP says no more than a TOC file written
+/// without one: language 0 of the country code 9 (English), or nothing.
+bool language_map_plain(const Disc& disc);
+
 /// For each of the disc's files, whether a point of an audio track lies
 /// in it.
 std::vector<bool> files_with_audio(const Disc& disc);

@@ -169,6 +169,13 @@ TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
     ASSERT_EQ(again.disc->rem.size(), 1u) << c.line;
     EXPECT_EQ(again.disc->rem[0].value, once.disc->rem[0].value) << c.line;
   }
+  // A control character in the key: a blank would make it two words, which
+  // read back as another key (here GENRE, of the CD-TEXT) and value.
+  const auto control = test::read_text(FORMAT_CUE, "REM GENRE\x1e\"Ambient\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  ASSERT_EQ(control.disc->rem.size(), 1u);
+  Losses losses;
+  EXPECT_EQ(cue_text(*control.disc, &losses), "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(losses, Losses{"REM GENRE \"Ambient\" is not written: its key holds a control character"});
 }
 
 TEST(CueWriter, TypeWordsOfTocAudioFiles) {

@@ -95,13 +95,18 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
   // the value in quotes where the sheet had them, which the reader takes
   // back as the REM line. A control character would end the comment's
   // line: a blank in its place, and that is a loss, as is a line longer
-  // than the reader takes.
+  // than the reader takes; in the key, a blank would make it two words,
+  // which read back as another key and value: the line is not written.
   for (const auto& r : rem) {
     bool in_key = false, in_value = false;
     const std::string key = without_controls(r.key, ' ', false, false, &in_key);
+    if (in_key) {
+      lose(track, "REM " + key + " is not written: its key holds a control character");
+      continue;
+    }
     const std::string value = without_controls(r.value, ' ', true, false, &in_value);
     const std::string line = "// REM " + key + " " + (r.quoted ? "\"" + value + "\"" : value);
-    if (in_key || in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
+    if (in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
     if (line.size() > LineSource::MAX_LINE) {
       lose(track, "REM " + key + " is longer than a line the format is read in, which cuts it");
     }

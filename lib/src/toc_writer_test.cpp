@@ -249,7 +249,7 @@ TEST(TocWriter, RemLinesAreCommentsTheReaderTakesBack) {
       {{"COMMENT", "", false, 0}, "// REM COMMENT \n", ""},
       {{"COMMENT", "a\nREM b", true, 0}, "// REM COMMENT \"a REM b\"\n",
        "track 1: REM COMMENT holds a control character, written as a blank"},
-      {{"\x04Id:", "v", false, 0}, "// REM  Id: v\n", "track 1: REM  Id: holds a control character, written as a blank"},
+      {{"\x04Id:", "v", false, 0}, "", "track 1: REM  Id: is not written: its key holds a control character"},
       {{"COMMENT", std::string(4090, 'x'), false, 0}, nullptr,
        "track 1: REM COMMENT is longer than a line the format is read in, which cuts it"},
   };

@@ -263,7 +263,7 @@ void CueWriter::track_block(int i) {
     // file; a CUE sheet's are read in order, and those out of order give
     // another disc, or one a disc writer refuses: in the words of -c.
     if (!track.toc.layout.pieces.empty()) {
-      for (const auto& fault : track_order_faults(disc_, i, true)) {
+      for (const auto& fault : track_order_faults(disc_, i, true, true)) {
         if (!(fault.begins && before_it)) lose(0, fault.text);
       }
     }

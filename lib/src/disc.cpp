@@ -102,7 +102,7 @@ const std::string* track_file(const Disc& disc, int i) {
   return nullptr;
 }
 
-std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers) {
+std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers, bool file_order) {
   std::vector<OrderFault> faults;
   if (i < 0 || i >= disc.track_count()) return faults;
   const Track& t = disc.tracks[i];
@@ -113,7 +113,7 @@ std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers
   const TrackPiece* before = nullptr;
   for (const TrackPiece& p : t.toc.layout.pieces) {
     if (p.file < 0) continue;
-    pieces = pieces || (before != nullptr && !piece_continues(*before, p));
+    pieces = !file_order && (pieces || (before != nullptr && !piece_continues(*before, p)));
     before = &p;
   }
   for (std::size_t k = 1; k < t.indexes.size(); ++k) {

@@ -294,10 +294,11 @@ struct OrderFault {
 
 /// The points of track i out of order: one that does not come after the
 /// point before it in their file (not asked of a TOC track of file pieces
-/// that do not read as one, which may take its files in any order); with
+/// that do not read as one, which may take its files in any order, but
+/// with `file_order`, as a CUE sheet of it reads its points); with
 /// `numbers`, one whose number does not grow; and a track whose first
 /// point does not come after the last point of the track before it in
 /// their file.
-std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers);
+std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers, bool file_order = false);
 
 }  // namespace sheet

@@ -169,6 +169,14 @@ TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
     ASSERT_EQ(again.disc->rem.size(), 1u) << c.line;
     EXPECT_EQ(again.disc->rem[0].value, once.disc->rem[0].value) << c.line;
   }
+  // A value that begins with a quote, as a TOC file's comment may have it,
+  // which a reader would take for one: in quotes, its own an apostrophe,
+  // and said.
+  auto quote = std::make_unique<Disc>();
+  quote->rem.push_back(RemEntry{"COMMENT", "\"a", false, 0});
+  Losses quote_losses;
+  EXPECT_EQ(cue_text(*quote, &quote_losses), "REM COMMENT \"'a\"\n");
+  EXPECT_EQ(quote_losses, Losses{"COMMENT holds a double quote, written as an apostrophe"});
   // A control character in the key: a blank would make it two words, which
   // read back as another key (here GENRE, of the CD-TEXT) and value.
   const auto control = test::read_text(FORMAT_CUE, "REM GENRE\x1e\"Ambient\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");

@@ -182,16 +182,23 @@ bool joins(const TrackPiece& before, const TrackPiece& next, bool start_between)
 }
 
 /// The layout with each piece that joins the piece before it made part of
-/// that piece: the same data, as a CUE sheet's track has it, which holds
-/// no place where they meet.
+/// that piece, and silence of no length left out: the same data, as a CUE
+/// sheet's track has it, which holds no place where pieces meet.
 TrackLayout joined(const TrackLayout& layout) {
   TrackLayout out;
   out.index_offsets = layout.index_offsets;
   out.start_offset = layout.start_offset;
   out.start_piece = layout.start_piece;
+  bool start_next = false;  // START falls where a silence of no length was
   for (std::size_t k = 0; k < layout.pieces.size(); ++k) {
     const TrackPiece& p = layout.pieces[k];
-    const bool start = static_cast<int>(k) == layout.start_piece;
+    const bool start = static_cast<int>(k) == layout.start_piece || start_next;
+    // Kept where START falls at the end of the track's data.
+    if (p.file < 0 && p.length == 0 && !(start && k + 1 == layout.pieces.size())) {
+      start_next = start;
+      continue;
+    }
+    start_next = false;
     if (out.pieces.empty() || !joins(out.pieces.back(), p, start && layout.start_offset == 0)) {
       if (start) out.start_piece = static_cast<int>(out.pieces.size());
       out.pieces.push_back(p);

@@ -124,10 +124,7 @@ void CueWriter::rem_lines(const std::vector<RemEntry>& rem, int track) {
       lose(track, "REM " + key + " is not written: its key holds a control character");
       continue;
     }
-    // In quotes as it was read, and wherever a reader would otherwise take
-    // less than the value: at a tab, or blanks at its ends, or nothing, or
-    // a quote it begins with.
-    if (r.quoted || r.value.empty() || r.value.find_first_of(" \t") != std::string::npos || r.value.front() == '"') {
+    if (rem_quoted(r)) {
       quoted("REM ", key.c_str(), r.value, track);
       continue;
     }

@@ -29,6 +29,11 @@ bool isrc_valid(std::string_view code) {
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};
 
+bool rem_quoted(const RemEntry& rem) {
+  return rem.quoted || rem.value.empty() || rem.value.find_first_of(" \t") != std::string::npos ||
+         rem.value.front() == '"';
+}
+
 DiscMode disc_mode_needed(const Disc& disc) {
   DiscMode needed = CD_DA;
   for (const Track& t : disc.tracks) {

@@ -105,7 +105,7 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
       continue;
     }
     const std::string value = without_controls(r.value, ' ', true, false, &in_value);
-    const std::string line = "// REM " + key + " " + (r.quoted ? "\"" + value + "\"" : value);
+    const std::string line = "// REM " + key + " " + (rem_quoted(r) ? "\"" + value + "\"" : value);
     if (in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
     if (line.size() > LineSource::MAX_LINE) {
       lose(track, "REM " + key + " is longer than a line the format is read in, which cuts it");

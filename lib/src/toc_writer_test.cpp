@@ -246,7 +246,10 @@ TEST(TocWriter, RemLinesAreCommentsTheReaderTakesBack) {
       {{"DATE", "1971", false, 0}, "// REM DATE 1971\n", ""},
       {{"DATE", "2008", true, 0}, "// REM DATE \"2008\"\n", ""},
       {{"COMMENT", "a\tb", true, 0}, "// REM COMMENT \"a\tb\"\n", ""},
-      {{"COMMENT", "", false, 0}, "// REM COMMENT \n", ""},
+      // In quotes wherever a CUE sheet needs them, read so or not: the
+      // comment then reads back alike through a CUE sheet.
+      {{"COMMENT", "", false, 0}, "// REM COMMENT \"\"\n", ""},
+      {{"COMMENT", "ExactAudioCopy v0.99pb4", false, 0}, "// REM COMMENT \"ExactAudioCopy v0.99pb4\"\n", ""},
       {{"COMMENT", "a\nREM b", true, 0}, "// REM COMMENT \"a REM b\"\n",
        "track 1: REM COMMENT holds a control character, written as a blank"},
       {{"\x04Id:", "v", false, 0}, "", "track 1: REM  Id: is not written: its key holds a control character"},

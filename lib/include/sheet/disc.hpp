@@ -139,6 +139,12 @@ struct RemEntry {
   int line = 0;
 };
 
+/// Whether a REM line is written with its value in quotes: as it was read,
+/// and wherever a CUE sheet's reader would take less of it bare (at a tab,
+/// blanks at its ends, nothing, a quote it begins with). Both formats
+/// write it so, that it reads back alike through either.
+bool rem_quoted(const RemEntry& rem);
+
 /// A part of a TOC track's data as its line gives it: data from a file,
 /// or silence in no file.
 struct TrackPiece {

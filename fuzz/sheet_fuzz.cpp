@@ -1,8 +1,11 @@
 // Whole sheets, read as CUE and as TOC through the sheet input's own line
 // loop, written in both formats and read back: once a disc has been written
 // and read in a format, writing and reading it again gives the same disc
-// (nothing a value holds can add a line or a point); and the line source,
-// which must hand out every byte of the text, in order, in whole characters.
+// (nothing a value holds can add a line or a point); what sheetflip -s
+// promises: a conversion to the other format that says no loss reads back
+// to the sheet the source's own format writes of it, byte for byte; and the
+// line source, which must hand out every byte of the text, in order, in
+// whole characters.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,8 +26,23 @@ using fuzz::check;
 using fuzz::longest_line;
 using fuzz::read_into;
 
-std::string write_as(const Disc& disc, SheetFormat format) {
-  return format == FORMAT_CUE ? cue_text(disc) : toc_text(disc);
+std::string write_as(const Disc& disc, SheetFormat format, Losses* losses = nullptr) {
+  return format == FORMAT_CUE ? cue_text(disc, losses) : toc_text(disc, losses);
+}
+
+/// A disc read as `in`, converted to the other format as sheetflip -s
+/// converts it (a sheet of no tracks, or a CUE sheet of tracks in no file,
+/// is refused), and, where that says no loss, read back and written as
+/// `in` again: the sheet written of the disc directly.
+void check_round_trip(const Disc& disc, SheetFormat in) {
+  const SheetFormat out = in == FORMAT_CUE ? FORMAT_TOC : FORMAT_CUE;
+  if (disc.tracks.empty() || (out == FORMAT_CUE && !disc_in_a_file(disc))) return;
+  Losses losses;
+  const std::string text = write_as(disc, out, &losses);
+  if (!losses.empty()) return;
+  static auto back = std::make_unique<Disc>();
+  read_into(*back, text.data(), text.size(), out);
+  check(write_as(*back, in) == write_as(disc, in));
 }
 
 void check_bounds(const Disc& disc) {
@@ -98,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (SheetFormat in : {FORMAT_CUE, FORMAT_TOC}) {
     read_into(*disc, reinterpret_cast<const char*>(data), size, in);
     check_bounds(*disc);
+    check_round_trip(*disc, in);
     for (SheetFormat out : {FORMAT_CUE, FORMAT_TOC}) {
       const std::string text = write_as(*disc, out);
       read_into(*again, text.data(), text.size(), out);

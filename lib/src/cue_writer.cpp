@@ -116,10 +116,15 @@ void CueWriter::cdtext_lines(const std::optional<CdTextTable>& table, const std:
 
 void CueWriter::rem_lines(const std::vector<RemEntry>& rem, int track) {
   for (const auto& r : rem) {
-    const std::string key = plain(r.key, "REM " + r.key, track);
-    // In quotes as it was read, and wherever a reader would otherwise take
-    // less than the value: at a tab, or blanks at its ends, or nothing.
-    if (r.quoted || r.value.empty() || r.value.find_first_of(" \t") != std::string::npos) {
+    // A blank for a control character would make the key two words, which
+    // read back as another key and value: the line is not written.
+    bool control = false;
+    const std::string key = without_controls(r.key, ' ', false, false, &control);
+    if (control) {
+      lose(track, "REM " + key + " is not written: its key holds a control character");
+      continue;
+    }
+    if (rem_quoted(r)) {
       quoted("REM ", key.c_str(), r.value, track);
       continue;
     }
@@ -256,7 +261,7 @@ void CueWriter::track_block(int i) {
     // file; a CUE sheet's are read in order, and those out of order give
     // another disc, or one a disc writer refuses: in the words of -c.
     if (!track.toc.layout.pieces.empty()) {
-      for (const auto& fault : track_order_faults(disc_, i, true)) {
+      for (const auto& fault : track_order_faults(disc_, i, true, true)) {
         if (!(fault.begins && before_it)) lose(0, fault.text);
       }
     }

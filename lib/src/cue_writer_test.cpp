@@ -169,6 +169,21 @@ TEST(CueWriter, RemValuesKeepTheirQuotesAndWhatAReaderWouldLose) {
     ASSERT_EQ(again.disc->rem.size(), 1u) << c.line;
     EXPECT_EQ(again.disc->rem[0].value, once.disc->rem[0].value) << c.line;
   }
+  // A value that begins with a quote, as a TOC file's comment may have it,
+  // which a reader would take for one: in quotes, its own an apostrophe,
+  // and said.
+  auto quote = std::make_unique<Disc>();
+  quote->rem.push_back(RemEntry{"COMMENT", "\"a", false, 0});
+  Losses quote_losses;
+  EXPECT_EQ(cue_text(*quote, &quote_losses), "REM COMMENT \"'a\"\n");
+  EXPECT_EQ(quote_losses, Losses{"COMMENT holds a double quote, written as an apostrophe"});
+  // A control character in the key: a blank would make it two words, which
+  // read back as another key (here GENRE, of the CD-TEXT) and value.
+  const auto control = test::read_text(FORMAT_CUE, "REM GENRE\x1e\"Ambient\"\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  ASSERT_EQ(control.disc->rem.size(), 1u);
+  Losses losses;
+  EXPECT_EQ(cue_text(*control.disc, &losses), "TRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(losses, Losses{"REM GENRE \"Ambient\" is not written: its key holds a control character"});
 }
 
 TEST(CueWriter, TypeWordsOfTocAudioFiles) {
@@ -278,10 +293,15 @@ TEST(CueWriter, WhatATocFileSaysThatACueSheetReadsOtherwise) {
         "track 2 begins at 01:00:00, not after track 1 (01:00:00)"}},
       {"data to the end of the file, then more of it",
        {"TRACK AUDIO", "FILE \"a.bin\" 1:0:0", "FILE \"a.bin\" 1:0:0"}, "",
-       {"track 1: the data of a.bin runs to the end of it, which a CUE sheet cannot say"}},
+       {"track 1: index 2 at 01:00:00 does not come after 01:00:00",
+        "track 1: the data of a.bin runs to the end of it, which a CUE sheet cannot say"}},
       {"an INDEX line twice, in pieces that read as one",
        {"TRACK AUDIO", "FILE \"a.wav\" 0 0:10:0", "FILE \"a.wav\" 0:10:0 0", "INDEX 0:30:0", "INDEX 0:30:0"}, "",
        {"track 1: index 3 at 00:30:00 does not come after 00:30:00"}},
+      // INDEX lines that go back, in the first of pieces of two files.
+      {"points out of order in a track of pieces", {"TRACK AUDIO", "FILE \"a.bin\" 0:10:0", "INDEX 2:0:0", "INDEX 1:0:0",
+                                                     "FILE \"b.bin\" 0:10:0"}, "",
+       {"track 1: index 3 at 01:10:00 does not come after 02:10:00"}},
       {"tracks in order", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "TRACK AUDIO", "FILE \"a.wav\" 1:00:00 0"}, "", {}},
       {"a disc type the tracks do not need", {"CD_ROM", "TRACK AUDIO", "FILE \"a.wav\" 0 0"}, "",
        {"the disc type CD_ROM is not written: a CUE sheet's disc is of the type its tracks need, CD_DA"}},

@@ -29,6 +29,11 @@ bool isrc_valid(std::string_view code) {
 
 const std::array<std::string_view, 3> DISC_MODE_WORDS = {"CD_DA", "CD_ROM", "CD_ROM_XA"};
 
+bool rem_quoted(const RemEntry& rem) {
+  return rem.quoted || rem.value.empty() || rem.value.find_first_of(" \t") != std::string::npos ||
+         rem.value.front() == '"';
+}
+
 DiscMode disc_mode_needed(const Disc& disc) {
   DiscMode needed = CD_DA;
   for (const Track& t : disc.tracks) {
@@ -102,7 +107,7 @@ const std::string* track_file(const Disc& disc, int i) {
   return nullptr;
 }
 
-std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers) {
+std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers, bool file_order) {
   std::vector<OrderFault> faults;
   if (i < 0 || i >= disc.track_count()) return faults;
   const Track& t = disc.tracks[i];
@@ -113,7 +118,7 @@ std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers
   const TrackPiece* before = nullptr;
   for (const TrackPiece& p : t.toc.layout.pieces) {
     if (p.file < 0) continue;
-    pieces = pieces || (before != nullptr && !piece_continues(*before, p));
+    pieces = !file_order && (pieces || (before != nullptr && !piece_continues(*before, p)));
     before = &p;
   }
   for (std::size_t k = 1; k < t.indexes.size(); ++k) {

@@ -95,13 +95,18 @@ void TocWriter::rem_comments(const std::vector<RemEntry>& rem, int track) {
   // the value in quotes where the sheet had them, which the reader takes
   // back as the REM line. A control character would end the comment's
   // line: a blank in its place, and that is a loss, as is a line longer
-  // than the reader takes.
+  // than the reader takes; in the key, a blank would make it two words,
+  // which read back as another key and value: the line is not written.
   for (const auto& r : rem) {
     bool in_key = false, in_value = false;
     const std::string key = without_controls(r.key, ' ', false, false, &in_key);
+    if (in_key) {
+      lose(track, "REM " + key + " is not written: its key holds a control character");
+      continue;
+    }
     const std::string value = without_controls(r.value, ' ', true, false, &in_value);
-    const std::string line = "// REM " + key + " " + (r.quoted ? "\"" + value + "\"" : value);
-    if (in_key || in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
+    const std::string line = "// REM " + key + " " + (rem_quoted(r) ? "\"" + value + "\"" : value);
+    if (in_value) lose(track, "REM " + key + " holds a control character, written as a blank");
     if (line.size() > LineSource::MAX_LINE) {
       lose(track, "REM " + key + " is longer than a line the format is read in, which cuts it");
     }
@@ -177,16 +182,23 @@ bool joins(const TrackPiece& before, const TrackPiece& next, bool start_between)
 }
 
 /// The layout with each piece that joins the piece before it made part of
-/// that piece: the same data, as a CUE sheet's track has it, which holds
-/// no place where they meet.
+/// that piece, and silence of no length left out: the same data, as a CUE
+/// sheet's track has it, which holds no place where pieces meet.
 TrackLayout joined(const TrackLayout& layout) {
   TrackLayout out;
   out.index_offsets = layout.index_offsets;
   out.start_offset = layout.start_offset;
   out.start_piece = layout.start_piece;
+  bool start_next = false;  // START falls where a silence of no length was
   for (std::size_t k = 0; k < layout.pieces.size(); ++k) {
     const TrackPiece& p = layout.pieces[k];
-    const bool start = static_cast<int>(k) == layout.start_piece;
+    const bool start = static_cast<int>(k) == layout.start_piece || start_next;
+    // Kept where START falls at the end of the track's data.
+    if (p.file < 0 && p.length == 0 && !(start && k + 1 == layout.pieces.size())) {
+      start_next = start;
+      continue;
+    }
+    start_next = false;
     if (out.pieces.empty() || !joins(out.pieces.back(), p, start && layout.start_offset == 0)) {
       if (start) out.start_piece = static_cast<int>(out.pieces.size());
       out.pieces.push_back(p);

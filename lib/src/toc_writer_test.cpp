@@ -246,10 +246,13 @@ TEST(TocWriter, RemLinesAreCommentsTheReaderTakesBack) {
       {{"DATE", "1971", false, 0}, "// REM DATE 1971\n", ""},
       {{"DATE", "2008", true, 0}, "// REM DATE \"2008\"\n", ""},
       {{"COMMENT", "a\tb", true, 0}, "// REM COMMENT \"a\tb\"\n", ""},
-      {{"COMMENT", "", false, 0}, "// REM COMMENT \n", ""},
+      // In quotes wherever a CUE sheet needs them, read so or not: the
+      // comment then reads back alike through a CUE sheet.
+      {{"COMMENT", "", false, 0}, "// REM COMMENT \"\"\n", ""},
+      {{"COMMENT", "ExactAudioCopy v0.99pb4", false, 0}, "// REM COMMENT \"ExactAudioCopy v0.99pb4\"\n", ""},
       {{"COMMENT", "a\nREM b", true, 0}, "// REM COMMENT \"a REM b\"\n",
        "track 1: REM COMMENT holds a control character, written as a blank"},
-      {{"\x04Id:", "v", false, 0}, "// REM  Id: v\n", "track 1: REM  Id: holds a control character, written as a blank"},
+      {{"\x04Id:", "v", false, 0}, "", "track 1: REM  Id: is not written: its key holds a control character"},
       {{"COMMENT", std::string(4090, 'x'), false, 0}, nullptr,
        "track 1: REM COMMENT is longer than a line the format is read in, which cuts it"},
   };
@@ -555,6 +558,11 @@ TEST(TocWriter, PiecesThatReadAsOneAndDataToTheFilesEnd) {
        {}, "PREGAP 00:02:00\nFILE \"a.wav\" 00:00:00 00:00:00\n"},
       {"a pregap, then silence", {"TRACK AUDIO", "PREGAP 0:2:0", "SILENCE 1:0:0"}, {},
        "PREGAP 00:02:00\nSILENCE 01:00:00\n"},
+      {"silence of no length", {"TRACK AUDIO", "SILENCE 0", "FILE \"a.wav\" 0 1:00:00", "SILENCE 0"}, {},
+       "FILE \"a.wav\" 00:00:00 01:00:00\n"},
+      {"START after silence of no length", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "SILENCE 0", "START",
+                                            "FILE \"b.wav\" 0 0"}, {},
+       "FILE \"a.wav\" 00:00:00 01:00:00\nSTART\nFILE \"b.wav\" 00:00:00 00:00:00\n"},
       {"another place in the file", {"TRACK AUDIO", "FILE \"a.wav\" 0 1:00:00", "FILE \"a.wav\" 2:00:00 1:00:00"}, {},
        "FILE \"a.wav\" 00:00:00 01:00:00\nFILE \"a.wav\" 02:00:00 01:00:00\n"},
       {"data that ends where its file does", {"TRACK AUDIO", "FILE \"a.wav\" 1:00:00 1:00:00"}, {{0, 9000}},

@@ -139,6 +139,12 @@ struct RemEntry {
   int line = 0;
 };
 
+/// Whether a REM line is written with its value in quotes: as it was read,
+/// and wherever a CUE sheet's reader would take less of it bare (at a tab,
+/// blanks at its ends, nothing, a quote it begins with). Both formats
+/// write it so, that it reads back alike through either.
+bool rem_quoted(const RemEntry& rem);
+
 /// A part of a TOC track's data as its line gives it: data from a file,
 /// or silence in no file.
 struct TrackPiece {
@@ -294,10 +300,11 @@ struct OrderFault {
 
 /// The points of track i out of order: one that does not come after the
 /// point before it in their file (not asked of a TOC track of file pieces
-/// that do not read as one, which may take its files in any order); with
+/// that do not read as one, which may take its files in any order, but
+/// with `file_order`, as a CUE sheet of it reads its points); with
 /// `numbers`, one whose number does not grow; and a track whose first
 /// point does not come after the last point of the track before it in
 /// their file.
-std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers);
+std::vector<OrderFault> track_order_faults(const Disc& disc, int i, bool numbers, bool file_order = false);
 
 }  // namespace sheet

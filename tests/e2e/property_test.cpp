@@ -296,9 +296,11 @@ TEST_P(Property, EveryRealSheetIsRefusedOrKept) {
   std::cout << "shard " << GetParam() << " of the real sheets: " << tally.text() << "\n";
 }
 
-/// The mutants of a run by default: as many as the shards take about two
-/// minutes for on two cores under the sanitizers, a quarter of a minute
-/// without.
+/// The mutants of a run by default: the shards take half a minute for
+/// them on many cores. The sanitizers' suite asks a tenth as many (its
+/// preset sets SHEETTOOLS_PROPERTY_MUTANTS), since every sanitized
+/// sheetflip starts slowly and the sheet fuzz target, sanitized too, asks
+/// the same of its inputs in-process.
 constexpr std::uint64_t MUTANTS = 4000;
 
 TEST_P(Property, EveryMutantIsRefusedOrKept) {

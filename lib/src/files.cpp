@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 namespace sheet {
 
@@ -141,6 +142,29 @@ std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory
     if (found.by == FoundBy::NAME || found.by == FoundBy::NONE) continue;
     renamed.push_back(FoundName{{f.name, found.name}, found.by});
     f.name = std::move(found.name);
+  }
+  if (renamed.empty()) return renamed;
+  // One name is one file, as the readers keep it: a file found under the
+  // name of another ("x.flac" as the "x.wav" the sheet also names) becomes
+  // that file, so that its points are weighed on the one file's timeline.
+  std::vector<int> to(disc.files.size());
+  std::map<std::string, int> ids;
+  for (std::size_t k = 0; k < disc.files.size(); ++k) {
+    to[k] = ids.try_emplace(disc.files[k].name, static_cast<int>(ids.size())).first->second;
+  }
+  if (ids.size() == disc.files.size()) return renamed;
+  std::vector<FileEntry> files;
+  for (std::size_t k = 0; k < disc.files.size(); ++k) {
+    if (to[k] == static_cast<int>(files.size())) files.push_back(std::move(disc.files[k]));
+  }
+  disc.files = std::move(files);
+  for (Track& t : disc.tracks) {
+    for (IndexPoint& p : t.indexes) {
+      if (p.file >= 0) p.file = to[p.file];
+    }
+    for (TrackPiece& p : t.toc.layout.pieces) {
+      if (p.file >= 0) p.file = to[p.file];
+    }
   }
   return renamed;
 }

@@ -157,5 +157,30 @@ TEST(Files, TheDiscTakesTheNamesFoundOtherThanByTheirOwn) {
   for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(disc.files[k].name, names[k]);
 }
 
+TEST(Files, AFileFoundUnderTheNameOfAnotherBecomesThatFile) {
+  test_support::TempDir dir;
+  dir.file("a.wav", "");
+  dir.file("b.wav", "");
+  Disc disc;
+  for (const char* name : {"a.wav", "b.wav", "a.flac", "b.flac"}) disc.files.push_back(FileEntry{name, "WAVE", 1});
+  for (int k = 0; k < 4; ++k) {
+    Track t;
+    t.indexes.push_back(IndexPoint{1, k, 0, 1});
+    t.toc.layout.pieces.push_back(TrackPiece{k});
+    disc.tracks.push_back(t);
+  }
+  const auto renamed = disc_found_names(disc, dir.path());
+  ASSERT_EQ(renamed.size(), 2u);
+  EXPECT_EQ(renamed[1].names, (Renamed{"b.flac", "b.wav"}));
+  ASSERT_EQ(disc.files.size(), 2u);
+  EXPECT_EQ(disc.files[0].name, "a.wav");
+  EXPECT_EQ(disc.files[1].name, "b.wav");
+  const int files[] = {0, 1, 0, 1};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(disc.tracks[k].indexes[0].file, files[k]) << k;
+    EXPECT_EQ(disc.tracks[k].toc.layout.pieces[0].file, files[k]) << k;
+  }
+}
+
 }  // namespace
 }  // namespace sheet

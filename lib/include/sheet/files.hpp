@@ -114,7 +114,10 @@ struct FoundName {
 };
 
 /// Gives each of the disc's files that sheet_file_find finds other than by
-/// its name the name it is found by; returns those renamed, in order.
+/// its name the name it is found by; returns those renamed, in order. A
+/// file found under a name another of the disc's files has is made that
+/// file (the first of them in Disc::files), every point and piece of it
+/// with it, so that one name stays one file.
 std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory);
 
 }  // namespace sheet

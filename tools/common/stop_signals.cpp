@@ -104,7 +104,9 @@ StopSignalsHeld::StopSignalsHeld() {
   sigprocmask(SIG_BLOCK, &held_, &saved_);
 }
 
-StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+StopSignalsHeld::~StopSignalsHeld() {
+  if (!kept_) sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 int StopSignalsHeld::pending() const {
   sigset_t waiting;

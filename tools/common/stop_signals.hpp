@@ -20,9 +20,16 @@ class StopSignalsHeld {
   /// A stop signal that came meanwhile and waits, else 0.
   int pending() const;
 
+  /// Keeps the signals held to the end of the run, once the step is whole:
+  /// a stop signal from then on is too late to undo it, and the run ends
+  /// as it would have (with its status of the step done, not the signal's;
+  /// a signal that waits goes with the process).
+  void to_the_end() { kept_ = true; }
+
  private:
   sigset_t held_;
   sigset_t saved_;
+  bool kept_ = false;
 };
 
 /// Has a stop signal end the run with no temporary of replace_file's

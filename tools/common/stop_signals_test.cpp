@@ -122,5 +122,19 @@ TEST(StopSignals, AHeldSignalWaitsUntilTheRunEndsByIt) {
   EXPECT_EQ(end, "signal " + std::to_string(SIGTERM));
 }
 
+// Held to the end, a signal that comes once the step is whole waits with
+// the process: the run ends as it would have.
+TEST(StopSignals, HeldToTheEndASignalIsTooLate) {
+  const std::string end = child_end([] {
+    {
+      StopSignalsHeld held;
+      held.to_the_end();
+    }
+    ::kill(::getpid(), SIGINT);
+    return 0;
+  });
+  EXPECT_EQ(end, "exit 0");
+}
+
 }  // namespace
 }  // namespace tool

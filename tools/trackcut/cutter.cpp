@@ -366,6 +366,9 @@ void batch_commit(sheet::FileBatch& batch) {
     tool::end_by_signal(stopped);
   }
   if (failure) tool::fail(*failure);
+  // Every file is in place: a signal from here on would end the run with
+  // the status of one that wrote nothing.
+  held.to_the_end();
 }
 
 }  // namespace trackcut

@@ -215,6 +215,9 @@ bool renames_apply(const RenameSettings& settings, const std::vector<std::string
     return false;
   }
   stop_if_signalled();
+  // Whole now: a signal from here on would end a run whose renames are
+  // all done with the status of one that undid them.
+  held.to_the_end();
   return true;
 }
 

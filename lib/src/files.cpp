@@ -135,24 +135,18 @@ std::string sheet_file_path(const std::string& directory, const std::string& nam
   return sheet_file_find(directory, name).path;
 }
 
-std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory) {
-  std::vector<FoundName> renamed;
-  for (FileEntry& f : disc.files) {
-    FoundFile found = sheet_file_find(directory, f.name);
-    if (found.by == FoundBy::NAME || found.by == FoundBy::NONE) continue;
-    renamed.push_back(FoundName{{f.name, found.name}, found.by});
-    f.name = std::move(found.name);
-  }
-  if (renamed.empty()) return renamed;
-  // One name is one file, as the readers keep it: a file found under the
-  // name of another ("x.flac" as the "x.wav" the sheet also names) becomes
-  // that file, so that its points are weighed on the one file's timeline.
+namespace {
+
+/// Makes the disc's files of one key (`keys`, one for each of
+/// Disc::files) one file: the first of them, every point and piece of the
+/// others with it. Whether any were.
+bool merge_files(Disc& disc, const std::vector<std::string>& keys) {
   std::vector<int> to(disc.files.size());
   std::map<std::string, int> ids;
   for (std::size_t k = 0; k < disc.files.size(); ++k) {
-    to[k] = ids.try_emplace(disc.files[k].name, static_cast<int>(ids.size())).first->second;
+    to[k] = ids.try_emplace(keys[k], static_cast<int>(ids.size())).first->second;
   }
-  if (ids.size() == disc.files.size()) return renamed;
+  if (ids.size() == disc.files.size()) return false;
   std::vector<FileEntry> files;
   for (std::size_t k = 0; k < disc.files.size(); ++k) {
     if (to[k] == static_cast<int>(files.size())) files.push_back(std::move(disc.files[k]));
@@ -166,7 +160,34 @@ std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory
       if (p.file >= 0) p.file = to[p.file];
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory) {
+  std::vector<FoundName> renamed;
+  for (FileEntry& f : disc.files) {
+    FoundFile found = sheet_file_find(directory, f.name);
+    if (found.by == FoundBy::NAME || found.by == FoundBy::NONE) continue;
+    renamed.push_back(FoundName{{f.name, found.name}, found.by});
+    f.name = std::move(found.name);
+  }
+  // One name is one file, as the readers keep it: a file found under the
+  // name of another ("x.flac" as the "x.wav" the sheet also names) becomes
+  // that file, so that its points are weighed on the one file's timeline.
+  if (!renamed.empty()) {
+    std::vector<std::string> names;
+    for (const FileEntry& f : disc.files) names.push_back(f.name);
+    merge_files(disc, names);
+  }
   return renamed;
+}
+
+bool disc_files_found_as_one(Disc& disc, const std::string& directory) {
+  std::vector<std::string> paths;
+  for (const FileEntry& f : disc.files) paths.push_back(sheet_file_find(directory, f.name).path);
+  return merge_files(disc, paths);
 }
 
 }  // namespace sheet

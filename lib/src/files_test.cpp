@@ -182,5 +182,27 @@ TEST(Files, AFileFoundUnderTheNameOfAnotherBecomesThatFile) {
   }
 }
 
+TEST(Files, NamesFoundAtOnePathBecomeOneFileUnderTheFirstName) {
+  test_support::TempDir dir;
+  dir.file("a.bin", "");
+  Disc disc;
+  for (const char* name : {"gone.bin", "\\a.bin", "a.bin", "also gone.bin"}) disc.files.push_back(FileEntry{name, "BINARY", 1});
+  for (int k = 0; k < 4; ++k) {
+    Track t;
+    t.indexes.push_back(IndexPoint{1, k, 0, 1});
+    t.toc.layout.pieces.push_back(TrackPiece{k});
+    disc.tracks.push_back(t);
+  }
+  EXPECT_TRUE(disc_files_found_as_one(disc, dir.path()));
+  ASSERT_EQ(disc.files.size(), 3u);
+  EXPECT_EQ(disc.files[1].name, "\\a.bin");  // as written
+  const int files[] = {0, 1, 1, 2};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(disc.tracks[k].indexes[0].file, files[k]) << k;
+    EXPECT_EQ(disc.tracks[k].toc.layout.pieces[0].file, files[k]) << k;
+  }
+  EXPECT_FALSE(disc_files_found_as_one(disc, dir.path()));
+}
+
 }  // namespace
 }  // namespace sheet

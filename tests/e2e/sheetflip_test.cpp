@@ -449,6 +449,44 @@ TEST(Sheetflip, FilesNamedElsewhereAreFoundBesideTheSheet) {
   }
 }
 
+// Two names a sheet gives that are found as one file are one file to the
+// conversion, as they are to the reader of what it writes: tracks that go
+// back in it are points out of order, said, and refused under -s, where
+// the sheet written read back as another disc.
+TEST(Sheetflip, NamesFoundAsOneFileAreOneFile) {
+  e2e::TempDir dir;
+  e2e::Options here;
+  here.cwd = dir.path();
+  test_support::write_wave(dir.path("x.wav"), 4500 * 2352);
+  // Half a minute of raw CD audio, taken whole by both tracks.
+  dir.file("a.bin", std::string(2250 * 2352, '\0'));
+  const struct {
+    const char* sheet;
+    const char* text;
+    const char* to;
+  } cases[] = {
+      // A CUE sheet's other-suffix name found as the WAVE file it also names.
+      {"s.cue", "FILE \"x.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"x.flac\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+       "toc"},
+      // A TOC file's tracks may each take any stretch of any file; a CUE
+      // sheet's reader finds "\a.bin" as a.bin.
+      {"s.toc",
+       "CD_DA\nTRACK AUDIO\nFILE \"a.bin\" 00:00:00 00:30:00\nTRACK AUDIO\nFILE \"\\\\a.bin\" 00:00:00 00:30:00\n", "cue"},
+  };
+  for (const auto& c : cases) {
+    dir.file(c.sheet, c.text);
+    const auto strict = flip({"-s", "-f", c.sheet, "-t", c.to, "-f", "-"}, here);
+    EXPECT_EQ(strict.status, 1) << c.sheet << " " << strict.out;
+    EXPECT_EQ(strict.out, "") << c.sheet;
+    EXPECT_NE(strict.err.find("error: track 2 begins at 00:00:00, not after track 1 (00:00:00)"), std::string::npos)
+        << c.sheet << " " << strict.err;
+    const auto loose = flip({"-f", c.sheet, "-t", c.to, "-f", "-"}, here);
+    EXPECT_EQ(loose.status, 0) << c.sheet;
+    EXPECT_NE(loose.err.find("warning: track 2 begins at 00:00:00, not after track 1 (00:00:00)"), std::string::npos)
+        << c.sheet << " " << loose.err;
+  }
+}
+
 // Nothing but a regular file in the sheet's own folder is found for a name:
 // not the root for "\", nor a system file for a Windows name that looks
 // like one, nor a file above the folder, nor a directory.

@@ -538,6 +538,12 @@ int run(int argc, char** argv) {
   if (cue && read.format != sheet::FORMAT_CUE && !sheet::disc_in_a_file(disc)) {
     tool::fail(sheet::SheetFailure{"a CUE sheet needs a file, and no track lies in one", input.name, 0});
   }
+  // A CUE sheet keeps the names as written, and its reader takes one name
+  // for one file: names of one file found (a TOC file's "\a.bin" and
+  // "a.bin") are made one, so that points out of order in it are said.
+  if (cue && read.format == sheet::FORMAT_TOC && !layout) {
+    sheet::disc_files_found_as_one(disc, sheet::sheet_directory(input.name));
+  }
   if (cue || toc) write.lengths = layout ? relaid_lengths : ended_file_lengths(disc, sheet::sheet_directory(input.name));
   std::string text;
   sheet::Losses losses;

@@ -120,4 +120,12 @@ struct FoundName {
 /// with it, so that one name stays one file.
 std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory);
 
+/// Makes the disc's files that sheet_file_find finds at one path one file
+/// under the first one's name as written ("\cdda.bin" and "cdda.bin" of a
+/// TOC file, whose tracks may each take any stretch of any file), every
+/// point and piece of the others with it, so that a sheet written of the
+/// disc weighs its points on the one file's timeline as a reader of it
+/// will. Whether any were made one.
+bool disc_files_found_as_one(Disc& disc, const std::string& directory);
+
 }  // namespace sheet

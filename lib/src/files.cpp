@@ -138,19 +138,25 @@ std::string sheet_file_path(const std::string& directory, const std::string& nam
 namespace {
 
 /// Makes the disc's files of one key (`keys`, one for each of
-/// Disc::files) one file: the first of them, every point and piece of the
-/// others with it. Whether any were.
-bool merge_files(Disc& disc, const std::vector<std::string>& keys) {
+/// Disc::files) one file, in the place of the first of them: the entry of
+/// the first that `own` marks, else of the first, every point and piece of
+/// the others with it. Whether any were.
+bool merge_files(Disc& disc, const std::vector<std::string>& keys, const std::vector<bool>& own) {
   std::vector<int> to(disc.files.size());
   std::map<std::string, int> ids;
+  std::vector<std::size_t> kept;  // the entry each file is made of
   for (std::size_t k = 0; k < disc.files.size(); ++k) {
-    to[k] = ids.try_emplace(keys[k], static_cast<int>(ids.size())).first->second;
+    const auto [it, added] = ids.try_emplace(keys[k], static_cast<int>(kept.size()));
+    if (added) {
+      kept.push_back(k);
+    } else if (own[k] && !own[kept[it->second]]) {
+      kept[it->second] = k;
+    }
+    to[k] = it->second;
   }
-  if (ids.size() == disc.files.size()) return false;
+  if (kept.size() == disc.files.size()) return false;
   std::vector<FileEntry> files;
-  for (std::size_t k = 0; k < disc.files.size(); ++k) {
-    if (to[k] == static_cast<int>(files.size())) files.push_back(std::move(disc.files[k]));
-  }
+  for (const std::size_t k : kept) files.push_back(std::move(disc.files[k]));
   disc.files = std::move(files);
   for (Track& t : disc.tracks) {
     for (IndexPoint& p : t.indexes) {
@@ -179,15 +185,20 @@ std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory
   if (!renamed.empty()) {
     std::vector<std::string> names;
     for (const FileEntry& f : disc.files) names.push_back(f.name);
-    merge_files(disc, names);
+    merge_files(disc, names, std::vector<bool>(names.size(), false));
   }
   return renamed;
 }
 
 bool disc_files_found_as_one(Disc& disc, const std::string& directory) {
   std::vector<std::string> paths;
-  for (const FileEntry& f : disc.files) paths.push_back(sheet_file_find(directory, f.name).path);
-  return merge_files(disc, paths);
+  std::vector<bool> own;
+  for (const FileEntry& f : disc.files) {
+    const FoundFile found = sheet_file_find(directory, f.name);
+    paths.push_back(found.path);
+    own.push_back(found.by == FoundBy::NAME);
+  }
+  return merge_files(disc, paths, own);
 }
 
 }  // namespace sheet

@@ -182,26 +182,41 @@ TEST(Files, AFileFoundUnderTheNameOfAnotherBecomesThatFile) {
   }
 }
 
-TEST(Files, NamesFoundAtOnePathBecomeOneFileUnderTheFirstName) {
+// Names found at one path are one file, in the place of the first, under
+// the name that is found as it is written where one is.
+TEST(Files, NamesFoundAtOnePathBecomeOneFile) {
   test_support::TempDir dir;
   dir.file("a.bin", "");
-  Disc disc;
-  for (const char* name : {"gone.bin", "\\a.bin", "a.bin", "also gone.bin"}) disc.files.push_back(FileEntry{name, "BINARY", 1});
-  for (int k = 0; k < 4; ++k) {
-    Track t;
-    t.indexes.push_back(IndexPoint{1, k, 0, 1});
-    t.toc.layout.pieces.push_back(TrackPiece{k});
-    disc.tracks.push_back(t);
+  dir.file("b.wav", "");
+  const struct {
+    std::vector<std::string> names;
+    std::vector<std::string> after;
+    std::vector<int> files;  // of each track, one in each file before
+  } cases[] = {
+      {{"gone.bin", "\\a.bin", "a.bin", "also gone.bin"}, {"gone.bin", "a.bin", "also gone.bin"}, {0, 1, 1, 2}},
+      {{"\\a.bin", "gone.bin", "a.bin"}, {"a.bin", "gone.bin"}, {0, 1, 0}},
+      // Found by other means alone: the first name as written.
+      {{"b.flac", "\\b.wav", "b"}, {"b.flac"}, {0, 0, 0}},
+      {{"a.bin", "b.wav"}, {"a.bin", "b.wav"}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    Disc disc;
+    for (const auto& name : c.names) disc.files.push_back(FileEntry{name, "BINARY", 1});
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      Track t;
+      t.indexes.push_back(IndexPoint{1, static_cast<int>(k), 0, 1});
+      t.toc.layout.pieces.push_back(TrackPiece{static_cast<int>(k)});
+      disc.tracks.push_back(t);
+    }
+    EXPECT_EQ(disc_files_found_as_one(disc, dir.path()), c.after.size() < c.names.size()) << c.names[0];
+    std::vector<std::string> after;
+    for (const auto& f : disc.files) after.push_back(f.name);
+    EXPECT_EQ(after, c.after);
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      EXPECT_EQ(disc.tracks[k].indexes[0].file, c.files[k]) << c.names[0] << " " << k;
+      EXPECT_EQ(disc.tracks[k].toc.layout.pieces[0].file, c.files[k]) << c.names[0] << " " << k;
+    }
   }
-  EXPECT_TRUE(disc_files_found_as_one(disc, dir.path()));
-  ASSERT_EQ(disc.files.size(), 3u);
-  EXPECT_EQ(disc.files[1].name, "\\a.bin");  // as written
-  const int files[] = {0, 1, 1, 2};
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(disc.tracks[k].indexes[0].file, files[k]) << k;
-    EXPECT_EQ(disc.tracks[k].toc.layout.pieces[0].file, files[k]) << k;
-  }
-  EXPECT_FALSE(disc_files_found_as_one(disc, dir.path()));
 }
 
 }  // namespace

@@ -121,10 +121,11 @@ struct FoundName {
 std::vector<FoundName> disc_found_names(Disc& disc, const std::string& directory);
 
 /// Makes the disc's files that sheet_file_find finds at one path one file
-/// under the first one's name as written ("\cdda.bin" and "cdda.bin" of a
-/// TOC file, whose tracks may each take any stretch of any file), every
-/// point and piece of the others with it, so that a sheet written of the
-/// disc weighs its points on the one file's timeline as a reader of it
+/// ("\cdda.bin" and "cdda.bin" of a TOC file, whose tracks may each take
+/// any stretch of any file), in the first one's place, under the name as
+/// written of the first found by its own name, else of the first; every
+/// point and piece of the others goes with it, so that a sheet written of
+/// the disc weighs its points on the one file's timeline as a reader of it
 /// will. Whether any were made one.
 bool disc_files_found_as_one(Disc& disc, const std::string& directory);
 

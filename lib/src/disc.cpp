@@ -61,7 +61,7 @@ std::vector<bool> files_with_audio(const Disc& disc) {
   std::vector<bool> audio(disc.files.size(), false);
   for (const Track& t : disc.tracks) {
     for (const IndexPoint& p : t.indexes) {
-      if (p.file >= 0 && t.mode == AUDIO) audio[p.file] = true;
+      if (p.file >= 0 && static_cast<std::size_t>(p.file) < audio.size() && t.mode == AUDIO) audio[p.file] = true;
     }
   }
   return audio;

@@ -48,13 +48,7 @@ std::vector<SplitPoint> split_points(const Disc& disc, GapMode gaps, bool hidden
 }
 
 std::vector<int> audio_files(const Disc& disc) {
-  std::vector<bool> used(disc.files.size());
-  for (const auto& t : disc.tracks) {
-    if (t.mode != AUDIO) continue;
-    for (const auto& p : t.indexes) {
-      if (p.file >= 0 && static_cast<std::size_t>(p.file) < used.size()) used[p.file] = true;
-    }
-  }
+  const std::vector<bool> used = files_with_audio(disc);
   std::vector<int> files;
   for (std::size_t f = 0; f < used.size(); ++f) {
     if (used[f]) files.push_back(static_cast<int>(f));

@@ -291,7 +291,8 @@ sheet::Disc relayout(const sheet::Disc& disc, sheetflip::Layout layout, const sh
   const std::string directory = sheet::sheet_directory(input.name);
   std::map<int, sheet::SampleLength> measured;
   bool unknown = false;
-  for (const int f : sheet::audio_files(disc)) {
+  const std::vector<int> files = sheet::audio_files(disc);
+  for (const int f : files) {
     const tool::FileLength length = tool::file_length(disc, f, directory);
     if (!length.length()) {
       tool::say_failure(sheet::SheetFailure{"the file " + length.unknown_words() + ": its length is not known, and no sheet is written",
@@ -304,7 +305,6 @@ sheet::Disc relayout(const sheet::Disc& disc, sheetflip::Layout layout, const sh
                       : sheet::SampleLength{static_cast<std::uint64_t>(length.frames) * 588, 44100};
   }
   if (unknown) throw tool::SheetExit{1};
-  const std::vector<int> files = sheet::audio_files(disc);
   if (files.empty()) tool::fail(sheet::SheetFailure{"no track lies in a file", input.name, 0});
   const sheet::FileEntry& first = disc.files[files.front()];
   const std::string first_base = sheet::base_name(first.name);
@@ -315,12 +315,9 @@ sheet::Disc relayout(const sheet::Disc& disc, sheetflip::Layout layout, const sh
     const std::string named_after = std::string(output.name) == "-" ? input.name : output.name;
     image = sheet::name_stem(sheet::base_name(named_after)) + first_suffix;
   }
-  std::string suffix = "wav";
-  for (const char* own : {".flac", ".wv"}) {
-    const std::string s = own;
-    const std::string base = sheet::base_name(image);
-    if (base.size() > s.size() && base.compare(base.size() - s.size(), s.size(), s) == 0) suffix = s.substr(1);
-  }
+  const std::string base = sheet::base_name(image);
+  auto named = [&](std::string_view own) { return base.size() > own.size() && base.ends_with(own); };
+  const std::string suffix = named(".flac") ? "flac" : named(".wv") ? "wv" : "wav";
   trackmove::RenameSettings names;
   names.name_template = trackcut::DEFAULT_TEMPLATE;
   trackmove::options_read_home(names);

@@ -102,9 +102,6 @@ int sample_bits(TagLib::File* file) {
   return 0;
 }
 
-/// "rate N", "channels N", "bits N", then "samples N" where the count is
-/// exact, else "milliseconds N"; then "tag KEY=VALUE" for each value of
-/// each tag, a value on one line (one_line).
 /// Whether a file TagLib would read as MPEG audio shows it within its first
 /// 64 KiB: an ID3v2 tag or a frame's sync. TagLib otherwise looks for a
 /// frame through the whole file, a minute for a large file of anything
@@ -122,6 +119,9 @@ bool looks_like_mpeg(const char* path) {
   return false;
 }
 
+/// "rate N", "channels N", "bits N", then "samples N" where the count is
+/// exact, else "milliseconds N"; then "tag KEY=VALUE" for each value of
+/// each tag, a value on one line (one_line).
 int info(const char* path) {
   const std::string suffix = std::filesystem::path(path).extension().string();
   if (strcasecmp(suffix.c_str(), ".mp3") == 0 || strcasecmp(suffix.c_str(), ".mp2") == 0) {
